@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, makes a Release build and starts the viewer.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+quorvel_setup
+
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+quorvel_build build-release
+if [ -x build-release/quorvel ]; then
+    exec build-release/quorvel
+fi
+echo "Built. The viewer is not part of the build yet."

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when any is missing.
+# Sourced by run.sh and test.sh. Quiet when everything is already there.
+set -euo pipefail
+
+quorvel_packages=(
+    cmake g++ make pkg-config
+    libgtest-dev libgmock-dev
+    qt6-base-dev
+)
+
+quorvel_setup() {
+    local missing=()
+    local p
+    for p in "${quorvel_packages[@]}" "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# Builds a configured tree quietly; prints the build's output only when it fails.
+quorvel_build() {
+    local dir=$1
+    shift
+    local log="$dir/build.log"
+    if ! cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "Build failed in $dir." >&2
+        return 1
+    fi
+}
