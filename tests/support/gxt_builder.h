@@ -1,0 +1,154 @@
+// Composes GXT bytes from named parts, so that a fixture reads like the layout it exercises:
+//
+//     GxtBuilder b;
+//     b.header(24).dirRecord("MAIN", 36).dirRecord("EXTRA", 80);
+//     b.keyBlockTkey({{0, 1}, {6, 2}}).textArea({"Hello", "World"});
+//
+// Also builds whole well-formed files from a list of tables (makeGxt). Used by the tests, the
+// benchmark, the fuzz corpus and the sample generator.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvel::testing {
+
+struct KeyRecord {
+    std::uint32_t textOffset;
+    std::uint32_t key;
+};
+
+class GxtBuilder {
+public:
+    std::vector<unsigned char> bytes;
+
+    std::size_t size() const { return bytes.size(); }
+
+    GxtBuilder& u32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        }
+        return *this;
+    }
+    GxtBuilder& raw(std::string_view s) {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    GxtBuilder& zeros(std::size_t n) {
+        bytes.insert(bytes.end(), n, 0);
+        return *this;
+    }
+    GxtBuilder& fill(std::size_t n, unsigned char c) {
+        bytes.insert(bytes.end(), n, c);
+        return *this;
+    }
+    // Overwrites the u32 at pos (which must already exist).
+    GxtBuilder& patchU32(std::size_t pos, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.at(pos + i) = static_cast<unsigned char>(v >> (8 * i));
+        }
+        return *this;
+    }
+
+    // The 12-byte header: 8 bytes nobody looks at, then the directory size S.
+    GxtBuilder& header(std::uint32_t directorySize) {
+        return raw("TABL").u32(0).u32(directorySize);
+    }
+    // One 12-byte directory record: the name padded with zeros to 8 bytes (an 8-byte name has no
+    // zero), then the table's offset.
+    GxtBuilder& dirRecord(std::string_view name, std::uint32_t offset) {
+        std::string field(name.substr(0, 8));
+        field.resize(8, '\0');
+        return raw(field).u32(offset);
+    }
+    // A table block's start and key block. Form A: the tag "TKEY", then K. Form B: 12 bytes whose
+    // first four are not the tag, then K. keyBlockSize defaults to 8 per record.
+    GxtBuilder& keyBlockTkey(const std::vector<KeyRecord>& records, std::int64_t keyBlockSize = -1) {
+        raw("TKEY");
+        return keys(records, keyBlockSize);
+    }
+    GxtBuilder& keyBlockPlain(const std::vector<KeyRecord>& records,
+                              std::int64_t keyBlockSize = -1, std::string_view lead = "MAIN") {
+        std::string field(lead.substr(0, 12));
+        field.resize(12, '\0');
+        raw(field);
+        return keys(records, keyBlockSize);
+    }
+    // The 8 bytes behind the key records, then each text with its zero byte.
+    GxtBuilder& textArea(const std::vector<std::string>& texts) {
+        raw("TDAT").u32(0);
+        for (const auto& t : texts) {
+            raw(t).zeros(1);
+        }
+        return *this;
+    }
+
+    void writeTo(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            throw std::runtime_error("cannot write " + path);
+        }
+    }
+
+private:
+    GxtBuilder& keys(const std::vector<KeyRecord>& records, std::int64_t keyBlockSize) {
+        u32(keyBlockSize < 0 ? static_cast<std::uint32_t>(8 * records.size())
+                             : static_cast<std::uint32_t>(keyBlockSize));
+        for (const auto& r : records) {
+            u32(r.textOffset).u32(r.key);
+        }
+        // Whatever K counts beyond the records is part of the block too.
+        if (keyBlockSize > static_cast<std::int64_t>(8 * records.size())) {
+            zeros(static_cast<std::size_t>(keyBlockSize) - 8 * records.size());
+        }
+        return *this;
+    }
+};
+
+// One table of a well-formed file: its entries in key-record order.
+struct TableSpec {
+    std::string name;
+    std::vector<std::pair<std::uint32_t, std::string>> entries;  // key, text
+    bool tkey = true;                                            // form A, else form B
+};
+
+// A well-formed file: header, directory, then each table's block with its texts stored in
+// entry order (each entry its own text).
+inline std::vector<unsigned char> makeGxt(const std::vector<TableSpec>& tables) {
+    GxtBuilder b;
+    const auto directorySize = static_cast<std::uint32_t>(12 * tables.size());
+    b.header(directorySize);
+    const std::size_t directoryStart = b.size();
+    for (const auto& t : tables) {
+        b.dirRecord(t.name, 0);
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const auto& t = tables[i];
+        b.patchU32(directoryStart + 12 * i + 8, static_cast<std::uint32_t>(b.size()));
+        std::vector<KeyRecord> records;
+        std::vector<std::string> texts;
+        std::uint32_t offset = 0;
+        for (const auto& [key, text] : t.entries) {
+            records.push_back({offset, key});
+            texts.push_back(text);
+            offset += static_cast<std::uint32_t>(text.size() + 1);
+        }
+        if (t.tkey) {
+            b.keyBlockTkey(records);
+        } else {
+            b.keyBlockPlain(records);
+        }
+        b.textArea(texts);
+    }
+    return b.bytes;
+}
+
+}  // namespace quorvel::testing
