@@ -1,0 +1,295 @@
+// quorvel-dump: prints what the viewer would show of a GXT file, for scripts, grep and diff.
+// It reads the file through the reader's public interface only, as any outside program would.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dump_output.h"
+#include "quorvel/gxt.h"
+
+namespace {
+
+using quorvel::dump::escapeUtf8;
+using quorvel::dump::OutputBuffer;
+
+// Exit statuses.
+constexpr int kStatusOk = 0;
+constexpr int kStatusMessage = 1;  // the reader reported bad data
+constexpr int kStatusError = 2;    // a run-time error, or no such file
+constexpr int kStatusUsage = 64;
+
+constexpr std::string_view kUsage =
+    "usage: quorvel-dump FILE          the table names of FILE, one a line\n"
+    "       quorvel-dump FILE INDEX    the rows of the table at list position INDEX\n"
+    "       quorvel-dump --all FILE    the rows of every table, each line led by its table's "
+    "name\n"
+    "       quorvel-dump --help | --version\n";
+
+enum class Mode { Names, Table, All, Help, Version };
+
+struct Options {
+    Mode mode = Mode::Names;
+    std::string file;
+    std::int64_t index = 0;
+};
+
+// Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
+// there being nowhere left to report them.
+void writeError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        if (n > 0) {
+            text.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
+}
+
+// A decimal integer with an optional minus sign and nothing else. Values beyond the 64-bit
+// range are held at its ends: they are outside every table list all the same.
+std::optional<std::int64_t> parseIndex(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const int digit = c - '0';
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// Returns what is wrong with the arguments, or nothing when they are usable.
+std::optional<std::string> parseArguments(const std::vector<std::string_view>& args,
+                                          Options& options) {
+    std::vector<std::string_view> positional;
+    bool all = false;
+    std::optional<std::string_view> alone;  // --help or --version
+    bool optionsEnded = false;
+    for (const std::string_view arg : args) {
+        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--all") {
+            if (all) {
+                return "--all given twice";
+            }
+            all = true;
+        } else if (arg == "--help" || arg == "--version") {
+            if (alone) {
+                return std::string(*alone) + " takes no other arguments";
+            }
+            alone = arg;
+        } else {
+            return "unknown option " + std::string(arg);
+        }
+    }
+    if (alone) {
+        if (args.size() != 1) {
+            return std::string(*alone) + " takes no other arguments";
+        }
+        options.mode = *alone == "--help" ? Mode::Help : Mode::Version;
+        return std::nullopt;
+    }
+    if (positional.empty()) {
+        return std::string("FILE is missing");
+    }
+    if (positional.size() > 2) {
+        return "too many arguments, from " + std::string(positional[2]);
+    }
+    options.file = std::string(positional[0]);
+    if (positional.size() == 1) {
+        options.mode = all ? Mode::All : Mode::Names;
+        return std::nullopt;
+    }
+    if (all) {
+        return "--all takes no INDEX";
+    }
+    const auto index = parseIndex(positional[1]);
+    if (!index) {
+        return "INDEX is not a decimal integer: \"" + std::string(positional[1]) + "\"";
+    }
+    options.mode = Mode::Table;
+    options.index = *index;
+    return std::nullopt;
+}
+
+// The window the reader fills: names and rows go to standard output, a message is kept for the
+// caller to report.
+class DumpWindow final : public quorvel::Window {
+public:
+    DumpWindow(OutputBuffer& out, bool printNames, bool keepNames)
+        : out_(out), printNames_(printNames), keepNames_(keepNames) {}
+
+    void clearTableList() override { names_.clear(); }
+
+    void appendTableName(std::string_view name) override {
+        if (printNames_) {
+            out_.append(escapeUtf8(name));
+            out_.append("\n");
+        }
+        if (keepNames_) {
+            names_.push_back(escapeUtf8(name));
+        }
+    }
+
+    void appendRow(std::uint32_t key, std::string_view text,
+                   const quorvel::SharedBytes& /*bytes*/) override {
+        out_.appendRow(prefix_, key, text);
+    }
+
+    void showMessage(std::string_view text) override {
+        if (!message_) {
+            message_ = std::string(text);
+        }
+    }
+
+    const std::optional<std::string>& message() const { return message_; }
+    void clearMessage() { message_.reset(); }
+
+    // The escaped display names in list order (kept only when asked for).
+    const std::vector<std::string>& names() const { return names_; }
+
+    // What each row line starts with: nothing, or a table's escaped name and a tab.
+    void setRowPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+
+private:
+    OutputBuffer& out_;
+    bool printNames_;
+    bool keepNames_;
+    std::vector<std::string> names_;
+    std::string prefix_;
+    std::optional<std::string> message_;
+};
+
+// Ends a run that stopped: what was printed before goes out first, then the report.
+int stop(OutputBuffer& out, std::string_view report, int status) {
+    out.flush();
+    writeError(std::string(report) + "\n");
+    return status;
+}
+
+// Every table in list order, each line led by the table's name. A table that stops is reported
+// with its name and the next one follows.
+int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
+    bool anyMessage = false;
+    bool anyError = false;
+    const std::vector<std::string>& names = window.names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        window.setRowPrefix(names[i] + "\t");
+        window.clearMessage();
+        try {
+            state.ReadCatEntries(static_cast<std::int64_t>(i), window);
+        } catch (const quorvel::RangeError& e) {
+            stop(out, names[i] + ": " + quorvel::withFullStop(e.what()), kStatusError);
+            anyError = true;
+        }
+        if (window.message()) {
+            stop(out, names[i] + ": " + *window.message(), kStatusMessage);
+            anyMessage = true;
+        }
+        // The rows are printed; the entries need not be kept in memory for the next table.
+        if (i < state.Cats.size()) {
+            std::vector<quorvel::TData>().swap(state.Cats[i].Entries);
+            state.Cats[i].EntriesBytes.reset();
+        }
+    }
+    out.flush();
+    return anyError ? kStatusError : anyMessage ? kStatusMessage : kStatusOk;
+}
+
+int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
+    Options options;
+    if (const auto wrong = parseArguments(args, options)) {
+        writeError("quorvel-dump: " + *wrong + "\n" + std::string(kUsage));
+        return kStatusUsage;
+    }
+    if (options.mode == Mode::Help) {
+        out.append(kUsage);
+        out.flush();
+        return kStatusOk;
+    }
+    if (options.mode == Mode::Version) {
+        out.append("quorvel-dump " QUORVEL_VERSION "\n");
+        out.flush();
+        return kStatusOk;
+    }
+
+    quorvel::GxtState state;
+    state.GxtFileName = options.file;
+    if (!quorvel::FileExists(state.GxtFileName)) {
+        return stop(out, "File not found.", kStatusError);
+    }
+    DumpWindow window(out, options.mode == Mode::Names, options.mode == Mode::All);
+    try {
+        state.ReadGxtFile();
+        state.ReadCats(window);
+    } catch (const quorvel::RunTimeError& e) {
+        return stop(out, quorvel::withFullStop(e.what()), kStatusError);
+    }
+    if (window.message()) {
+        return stop(out, *window.message(), kStatusMessage);
+    }
+
+    switch (options.mode) {
+        case Mode::Table:
+            try {
+                state.ReadCatEntries(options.index, window);
+            } catch (const quorvel::RunTimeError& e) {
+                return stop(out, quorvel::withFullStop(e.what()), kStatusError);
+            }
+            if (window.message()) {
+                return stop(out, *window.message(), kStatusMessage);
+            }
+            break;
+        case Mode::All:
+            return dumpAll(state, window, out);
+        default:
+            break;
+    }
+    out.flush();
+    return kStatusOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    OutputBuffer out(STDOUT_FILENO);
+    try {
+        return run(args, out);
+    } catch (const std::exception& e) {
+        // Writing standard output failed, or memory ran out: what can still be written goes out
+        // before the report (after a failed write, nothing can).
+        const std::string report = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
+                                       ? std::string("Out of memory.")
+                                       : quorvel::withFullStop(e.what());
+        try {
+            out.flush();
+        } catch (const std::exception&) {
+        }
+        writeError(report + "\n");
+    }
+    return kStatusError;
+}
