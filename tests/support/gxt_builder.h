@@ -69,12 +69,13 @@ public:
     }
     // A table block's start and key block. Form A: the tag "TKEY", then K. Form B: 12 bytes whose
     // first four are not the tag, then K. keyBlockSize defaults to 8 per record.
-    GxtBuilder& keyBlockTkey(const std::vector<KeyRecord>& records, std::int64_t keyBlockSize = -1) {
+    GxtBuilder& keyBlockTkey(const std::vector<KeyRecord>& records,
+                             std::int64_t keyBlockSize = -1) {
         raw("TKEY");
         return keys(records, keyBlockSize);
     }
-    GxtBuilder& keyBlockPlain(const std::vector<KeyRecord>& records,
-                              std::int64_t keyBlockSize = -1, std::string_view lead = "MAIN") {
+    GxtBuilder& keyBlockPlain(const std::vector<KeyRecord>& records, std::int64_t keyBlockSize = -1,
+                              std::string_view lead = "MAIN") {
         std::string field(lead.substr(0, 12));
         field.resize(12, '\0');
         raw(field);

@@ -1,0 +1,100 @@
+// Reading a file whole into memory, with the run time's I/O errors.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "quorvel/gxt.h"
+
+namespace quorvel {
+
+ByteBuffer::ByteBuffer(std::size_t size) : data_(new unsigned char[size]), size_(size) {}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+[[noreturn]] void throwIoError(int err) {
+    throw IoError(ioErrorCodeFromErrno(err));
+}
+
+// Closes the descriptor on every way out; a failed close on the normal path is reported.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    void close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 && errno != EINTR) {
+            throwIoError(errno);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+void GxtState::ReadGxtFile() {
+    // Read-only, never created, no lock taken: other programs may go on reading and writing the
+    // file. O_NONBLOCK keeps a named pipe from blocking the open; it changes nothing for files.
+    const int fd = ::open(GxtFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        throwIoError(errno);
+    }
+    FileHandle file(fd);
+
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) {
+        throwIoError(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        throwIoError(EISDIR);
+    }
+    // Only regular files have a size; devices and pipes read as empty.
+    const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (size > std::numeric_limits<std::size_t>::max() / 2) {
+        throw IoError(ENOMEM);
+    }
+
+    auto buffer = std::make_shared<ByteBuffer>(static_cast<std::size_t>(size));
+    GxtBytes = buffer;
+
+    // One read of the whole file; the kernel may hand it over in parts.
+    std::size_t done = 0;
+    while (done < buffer->size()) {
+        const ssize_t n = ::read(file.get(), buffer->data() + done, buffer->size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        const int err = n == 0 ? 0 : errno;
+        // What was not read reads as zeros, never as whatever the allocator left there.
+        std::memset(buffer->data() + done, 0, buffer->size() - done);
+        if (n == 0) {
+            throw IoError(kIoReadBeyondEnd);  // the file shrank since its size was taken
+        }
+        throwIoError(err);
+    }
+    file.close();
+}
+
+}  // namespace quorvel

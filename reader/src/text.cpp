@@ -1,0 +1,80 @@
+// Text conversion through the fixed 8-bit code page, and key text.
+#include "quorvel/gxt.h"
+
+namespace quorvel {
+
+namespace {
+
+// Bytes 0x80..0x9F; the rest of the code page is Latin-1. The five bytes the code page leaves
+// unassigned stand for the C1 control of the same value.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
+};
+
+constexpr std::array<char16_t, 256> makeUtf16Table() {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        t[b] = (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : static_cast<char16_t>(b);
+    }
+    return t;
+}
+
+constexpr std::array<Utf8Char, 256> makeUtf8Table(const std::array<char16_t, 256>& utf16) {
+    std::array<Utf8Char, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        const unsigned c = utf16[b];
+        Utf8Char& u = t[b];
+        if (c < 0x80) {
+            u = {1, {static_cast<char>(c), 0, 0}};
+        } else if (c < 0x800) {
+            u = {2, {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}};
+        } else {
+            u = {3,
+                 {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (c & 0x3F))}};
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+constinit const std::array<char16_t, 256> kWindows1252 = makeUtf16Table();
+constinit const std::array<Utf8Char, 256> kWindows1252Utf8 = makeUtf8Table(makeUtf16Table());
+
+std::string windows1252ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const Utf8Char& u = kWindows1252Utf8[static_cast<unsigned char>(ch)];
+        out.append(u.bytes, u.length);
+    }
+    return out;
+}
+
+void writeKeyText(std::uint32_t key, char* out) noexcept {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = 7; i >= 0; --i) {
+        out[i] = kDigits[key & 0xF];
+        key >>= 4;
+    }
+}
+
+std::string IntToHex(std::uint32_t value, int digits) {
+    char full[8];
+    writeKeyText(value, full);
+    int first = 0;
+    while (first < 7 && full[first] == '0') {
+        ++first;
+    }
+    std::string out(full + first, full + 8);
+    if (static_cast<int>(out.size()) < digits) {
+        out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
+    }
+    return out;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,42 @@
+// Finds where each text of a table ends (its zero byte) in time linear in the bytes plus the
+// number of texts, however the key records point into the text area: no byte is looked at more
+// than twice, whether texts are disjoint, shared, nested or visited in any order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorvel::detail {
+
+class TextEnds {
+public:
+    // Searches data[base, size). `scanned` counts the bytes looked at.
+    TextEnds(const unsigned char* data, std::size_t size, std::uint64_t base,
+             std::uint64_t& scanned);
+    ~TextEnds();
+
+    // The position of the first zero byte at or after start, or size() when there is none
+    // (also when start is at or past the end).
+    std::size_t find(std::uint64_t start);
+
+    std::size_t size() const { return size_; }
+
+private:
+    class ZeroIndex;
+
+    const unsigned char* data_;
+    std::size_t size_;
+    std::uint64_t base_;
+    std::uint64_t& scanned_;
+    // The text found last: starts in [lastStart_, lastEnd_] end at lastEnd_. While texts come in
+    // ascending order, everything past lastEnd_ is unsearched and a plain memchr is enough.
+    bool haveLast_ = false;
+    std::uint64_t lastStart_ = 0;
+    std::uint64_t lastEnd_ = 0;
+    // Built the first time a text starts before the last one: answers in any order.
+    std::unique_ptr<ZeroIndex> index_;
+};
+
+}  // namespace quorvel::detail

@@ -1,0 +1,118 @@
+// Text conversion, key text, and the wording of run-time errors.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "quorvel/gxt.h"
+
+namespace quorvel {
+namespace {
+
+// The C library's own Windows-1252 tables stand as an independent reference for every byte the
+// code page assigns; the five it leaves out must come through as the C1 control of that value.
+TEST(TextConversion, EveryHighByteMatchesTheCodePage) {
+    iconv_t cd = iconv_open("UTF-8", "CP1252");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "the C library has no CP1252 converter";
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const std::string in(1, static_cast<char>(b));
+        const std::string got = windows1252ToUtf8(in);
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+            EXPECT_EQ(got, std::string({'\xC2', static_cast<char>(b)})) << std::hex << b;
+            EXPECT_EQ(kWindows1252[b], b);
+            continue;
+        }
+        char source = static_cast<char>(b);
+        char* inPtr = &source;
+        std::size_t inLeft = 1;
+        char out[8];
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1))
+            << std::hex << b;
+        EXPECT_EQ(got, std::string(out, outPtr)) << "byte 0x" << std::hex << b;
+    }
+    iconv_close(cd);
+}
+
+TEST(TextConversion, Utf16AndUtf8TablesAgree) {
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = kWindows1252[b];
+        const Utf8Char& u = kWindows1252Utf8[b];
+        // Decode the UTF-8 bytes back to a code point.
+        const auto* p = reinterpret_cast<const unsigned char*>(u.bytes);
+        unsigned decoded = u.length == 1 ? p[0]
+                           : u.length == 2
+                               ? (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu)
+                               : (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        EXPECT_EQ(decoded, static_cast<unsigned>(c)) << "byte " << b;
+        EXPECT_EQ(b < 0x80, u.length == 1) << "byte " << b;
+    }
+}
+
+TEST(TextConversion, ConvertsAWholeText) {
+    EXPECT_EQ(windows1252ToUtf8(""), "");
+    EXPECT_EQ(windows1252ToUtf8("Caf\xE9 \x93ok\x94 \x80"
+                                "5"),
+              "Caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xE2\x82\xAC"
+              "5");
+}
+
+TEST(KeyText, EightUpperCaseDigits) {
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0, "00000000"},          {43981, "0000ABCD"},      {0x1234ABCD, "1234ABCD"},
+        {0xFFFFFFFF, "FFFFFFFF"}, {0x80000000, "80000000"}, {10, "0000000A"},
+    };
+    for (const auto& [key, text] : cases) {
+        EXPECT_EQ(IntToHex(key, 8), text);
+        char out[8];
+        writeKeyText(key, out);
+        EXPECT_EQ(std::string(out, 8), text);
+    }
+    EXPECT_EQ(IntToHex(0xABC, 2), "ABC");
+    EXPECT_EQ(IntToHex(0xABC, 5), "00ABC");
+}
+
+TEST(RunTimeErrors, IoErrorTexts) {
+    const std::pair<int, const char*> cases[] = {
+        {2, "File not found"},     {4, "Too many open files"},
+        {5, "File access denied"}, {100, "Read beyond end of file"},
+        {101, "Disk full"},        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},      {21, "I/O error 21"},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(IoError(code).what(), std::string(text));
+        EXPECT_EQ(IoError(code).code(), code);
+    }
+    EXPECT_STREQ(RangeError().what(), "Range check error");
+}
+
+TEST(RunTimeErrors, ErrnoMapsToTheNumbersShown) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 2}, {EMFILE, 4},      {ENFILE, 4}, {EACCES, 5},
+        {EPERM, 5},  {EISDIR, EISDIR}, {EIO, EIO},
+    };
+    for (const auto& [err, code] : cases) {
+        EXPECT_EQ(ioErrorCodeFromErrno(err), code) << "errno " << err;
+    }
+}
+
+TEST(RunTimeErrors, FullStopAfterCodesAbove46) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Range check error", "Range check error."},
+        {"I/O error 13", "I/O error 13."},
+        {"Ends with a stop.", "Ends with a stop."},
+        {"Ends with a space ", "Ends with a space "},
+        {"Bang!", "Bang!"},
+        {"Dash-", "Dash-"},
+        {"Slash/", "Slash/."},
+        {"Caf\xC3\xA9", "Caf\xC3\xA9."},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(withFullStop(text), shown);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,36 @@
+// A window that records what the reader tells it, one line per operation, for comparing with
+// an expected list:
+//     "clear"           the table list was cleared
+//     "name:MAIN"       a table name was appended (UTF-8)
+//     "row:0000ABCD=Hi" a grid row was appended (key text, value text as UTF-8)
+//     "message:Bad GXT file"
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quorvel/gxt.h"
+
+namespace quorvel::testing {
+
+class RecordingWindow : public Window {
+public:
+    std::vector<std::string> events;
+
+    void clearTableList() override { events.emplace_back("clear"); }
+    void appendTableName(std::string_view name) override {
+        events.push_back("name:" + std::string(name));
+    }
+    void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) override {
+        lastRowBytes = bytes;
+        events.push_back("row:" + IntToHex(key, 8) + "=" + windows1252ToUtf8(text));
+    }
+    void showMessage(std::string_view text) override {
+        events.push_back("message:" + std::string(text));
+    }
+
+    SharedBytes lastRowBytes;
+};
+
+}  // namespace quorvel::testing
