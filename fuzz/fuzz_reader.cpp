@@ -1,0 +1,121 @@
+// Fuzz target: each input is taken as a loaded file and read the way the viewer reads it, the
+// directory first, then every table, and the positions just outside the list. A checking window
+// aborts on anything the reader must never hand out.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "quorvel/gxt.h"
+
+namespace {
+
+using namespace quorvel;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+bool validUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80         ? 1
+                        : (c >> 5) == 6  ? 2
+                        : (c >> 4) == 14 ? 3
+                        : (c >> 3) == 30 ? 4
+                                         : 0;
+        if (n == 0 || i + n > s.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += n;
+    }
+    return true;
+}
+
+// Checks what it is given and keeps nothing but a count.
+class CheckingWindow : public Window {
+public:
+    explicit CheckingWindow(const GxtState& state) : state_(state) {}
+
+    void startTable(std::int64_t index) {
+        table_ = index;
+        rows_ = 0;
+    }
+
+    void clearTableList() override {}
+    void appendTableName(std::string_view name) override {
+        if (!validUtf8(name) || name.size() > 8 * 3) {
+            fail("table name is not the converted name field");
+        }
+    }
+    void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) override {
+        if (table_ < 0 || static_cast<std::size_t>(table_) >= state_.Cats.size()) {
+            fail("row for a table outside the list");
+        }
+        const auto& entries = state_.Cats[static_cast<std::size_t>(table_)].Entries;
+        if (rows_ >= entries.size()) {
+            fail("more rows than key records");
+        }
+        const TData& entry = entries[rows_++];
+        if (entry.Key != key || entry.Text.data() != text.data() ||
+            entry.Text.size() != text.size()) {
+            fail("rows out of key-record order");
+        }
+        const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned char* data = bytes->data();
+        if (bytes != state_.GxtBytes || begin < data ||
+            begin + text.size() >= data + bytes->size()) {
+            fail("text outside the loaded bytes");
+        }
+        if (std::memchr(begin, 0, text.size()) != nullptr || begin[text.size()] != 0) {
+            fail("text does not end at its first zero byte");
+        }
+        if (!validUtf8(windows1252ToUtf8(text))) {
+            fail("converted text is not UTF-8");
+        }
+    }
+    void showMessage(std::string_view text) override {
+        if (text.empty()) {
+            fail("empty message");
+        }
+    }
+
+private:
+    const GxtState& state_;
+    std::int64_t table_ = -1;
+    std::size_t rows_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    GxtState state;
+    auto bytes = std::make_shared<ByteBuffer>(size);
+    if (size != 0) {
+        std::memcpy(bytes->data(), data, size);
+    }
+    state.GxtBytes = bytes;
+    CheckingWindow window(state);
+    try {
+        state.ReadCats(window);
+    } catch (const RangeError&) {
+    }
+    const auto tables = static_cast<std::int64_t>(state.Cats.size());
+    for (std::int64_t i = -1; i <= tables; ++i) {
+        window.startTable(i);
+        try {
+            state.ReadCatEntries(i, window);
+        } catch (const RangeError&) {
+        }
+    }
+    return 0;
+}
