@@ -1,12 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test headless.
+# Installs what is missing, builds and runs every test headless: the normal build in build/,
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, and, where
+# clang is installed, the fuzz corpus replayed through the libFuzzer target in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 quorvel_setup
 
 export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc 2>/dev/null || echo 2)
 
+echo "== tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
 quorvel_build build
-ctest --test-dir build --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON \
+    -DQUORVEL_BENCH=OFF >/dev/null
+quorvel_build build-asan
+ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+if command -v clang++ >/dev/null 2>&1; then
+    echo "== fuzz corpus through the libFuzzer target"
+    CXX=clang++ cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    quorvel_build build-fuzz --target quorvel_fuzz_reader
+    build-fuzz/fuzz/quorvel_fuzz_reader -runs=0 fuzz/corpus 2>&1 | tail -n 1
+else
+    echo "== clang++ not installed: the libFuzzer replay is skipped (the corpus ran in both test builds)"
+fi
