@@ -1,0 +1,549 @@
+// Runs the built quorvel-dump as a separate process on small GXT fixtures and checks what it
+// writes to standard output and standard error, and its exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "gxt_builder.h"
+
+extern char** environ;
+
+namespace {
+
+using quorvel::testing::GxtBuilder;
+using quorvel::testing::makeGxt;
+using quorvel::testing::TableSpec;
+using Bytes = std::vector<unsigned char>;
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Starts the tool with the arguments, standard input from /dev/null, standard output into
+// stdoutPath and standard error into stderrPath; waits for it to end and collects both (standard
+// output only when captureOut: a device such as /dev/full has no end to read).
+RunResult runDump(const std::vector<std::string>& args, const std::string& stdoutPath,
+                  const std::string& stderrPath, bool captureOut) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+
+    std::vector<char*> argv;
+    std::string program = QUORVEL_DUMP_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies(args);
+    for (auto& a : copies) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    RunResult result;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
+        return result;
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+    }
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    if (captureOut) {
+        result.out = readWhole(stdoutPath);
+    }
+    result.err = readWhole(stderrPath);
+    return result;
+}
+
+std::string hexKey(std::uint32_t key) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", key);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixtures.
+
+Bytes bytesOf(const GxtBuilder& b) {
+    return b.bytes;
+}
+
+// MAIN in the tagged form, EXTRA in the untagged form.
+Bytes twoTables() {
+    return makeGxt({{"MAIN", {{1, "Hello"}, {2, "World"}}, true},
+                    {"EXTRA", {{0xABCD, "x"}, {0xFFFFFFFF, ""}}, false}});
+}
+
+Bytes noTables() {
+    return bytesOf(GxtBuilder().header(0));
+}
+
+// Texts that exercise every escape, the code page's upper half and the copying of plain runs
+// (whole eight-byte groups, groups with one special byte at various places, short tails).
+Bytes escapeTable() {
+    return makeGxt({{"ESC",
+                     {{1, "a\\b"},
+                      {2, "\t\n\r\\"},
+                      {3, "0123456789\\abcdefgh\tijklmnop\xE9qrstuvwxyz0123456\r"},
+                      {4, "abcdefgh"},
+                      {5, "abcdefghi"},
+                      {6, "abcdefghijklmnop"},
+                      {7, "\x80\x81\x9F\xA0\xE9\xFF\x7F\x01"},
+                      {8, "\\\\\\\\\\\\\\\\\\"},
+                      {9, "abcdefg\xE9"},
+                      {10, "x=y; \"quoted\" 'single' ~!@#$%^&*()_+{}|:<>?"}}}});
+}
+const char* const kEscapeRows =
+    "00000001\ta\\\\b\n"
+    "00000002\t\\t\\n\\r\\\\\n"
+    "00000003\t0123456789\\\\abcdefgh\\tijklmnop\xC3\xA9qrstuvwxyz0123456\\r\n"
+    "00000004\tabcdefgh\n"
+    "00000005\tabcdefghi\n"
+    "00000006\tabcdefghijklmnop\n"
+    "00000007\t\xE2\x82\xAC\xC2\x81\xC5\xB8\xC2\xA0\xC3\xA9\xC3\xBF\x7F\x01\n"
+    "00000008\t\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\\n"
+    "00000009\tabcdefg\xC3\xA9\n"
+    "0000000A\tx=y; \"quoted\" 'single' ~!@#$%^&*()_+{}|:<>?\n";
+
+// Table names that need escaping or conversion; the third is empty.
+Bytes oddNames() {
+    return makeGxt(
+        {{"T\\\tN\r\n\xE9", {{1, "one"}}}, {"ABCDEFGH", {{2, "two"}}}, {"", {{3, "three"}}}});
+}
+
+// One table of three entries whose third text starts far past the end of the file.
+Bytes cutTable() {
+    GxtBuilder b;
+    b.header(12).dirRecord("CUT", 24);
+    b.keyBlockTkey({{0, 1}, {6, 2}, {0xFFFFFFF0, 3}}).textArea({"Hello", "World"});
+    return b.bytes;
+}
+
+// The third text has no zero byte before the end of the file.
+Bytes unendedText() {
+    GxtBuilder b;
+    b.header(12).dirRecord("CUT", 24);
+    b.keyBlockTkey({{0, 1}, {6, 2}, {12, 3}}).textArea({"Hello", "World"}).raw("tail");
+    return b.bytes;
+}
+
+// 32 bytes with a directory of 24: the first record is read, the second's offset is past the end.
+Bytes cutDirectory() {
+    return bytesOf(GxtBuilder().header(24).dirRecord("MAIN", 0).raw("ABCDEFGH"));
+}
+
+Bytes elevenBytes() {
+    return bytesOf(GxtBuilder().raw("TABL").u32(0).raw("xyz"));
+}
+
+Bytes badHeader() {
+    return bytesOf(GxtBuilder().header(0xFFFFFFF8).dirRecord("MAIN", 0));
+}
+
+// MAIN's block lies past the end of the file.
+Bytes badOffset() {
+    return bytesOf(GxtBuilder().header(12).dirRecord("MAIN", 5000).zeros(20));
+}
+
+// MAIN's key block claims more bytes than the file has.
+Bytes badDataOffset() {
+    GxtBuilder b;
+    b.header(12).dirRecord("MAIN", 24);
+    b.raw("TKEY").u32(1000).u32(0).u32(1).zeros(8);
+    return b.bytes;
+}
+
+// Four tables for --all: rows, a block past the end (a message), rows cut by the range error,
+// rows again.
+Bytes mixedTables() {
+    GxtBuilder b;
+    b.header(48).dirRecord("GOOD1", 0).dirRecord("BADOFF", 90000).dirRecord("CUT", 0);
+    b.dirRecord("GOOD2", 0);
+    b.patchU32(12 + 8, static_cast<std::uint32_t>(b.size()));
+    b.keyBlockTkey({{0, 0x10}, {2, 0x11}}).textArea({"a", "b"});
+    b.patchU32(36 + 8, static_cast<std::uint32_t>(b.size()));
+    b.keyBlockPlain({{0, 0x20}, {0x7FFFFFFF, 0x21}, {0, 0x22}}).textArea({"c"});
+    b.patchU32(48 + 8, static_cast<std::uint32_t>(b.size()));
+    b.keyBlockTkey({{0, 0x30}}).textArea({"d"});
+    return b.bytes;
+}
+
+// Three tables for --all where two stop with messages and none with an error.
+Bytes messageTables() {
+    GxtBuilder b;
+    b.header(36).dirRecord("A\tB", 90000).dirRecord("GOOD", 0).dirRecord("BADDATA", 0);
+    b.patchU32(24 + 8, static_cast<std::uint32_t>(b.size()));
+    b.keyBlockTkey({{0, 1}}).textArea({"ok"});
+    b.patchU32(36 + 8, static_cast<std::uint32_t>(b.size()));
+    b.raw("TKEY").u32(0x100000).zeros(8);
+    return b.bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The work folder of one test: fixture files and the captured output.
+
+class DumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "quorvel-dump-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string write(const Bytes& bytes, const std::string& name = "file.gxt") const {
+        GxtBuilder b;
+        b.bytes = bytes;
+        b.writeTo(path(name));
+        return path(name);
+    }
+
+    // "@" in the arguments stands for the fixture file, "@dir" for the work folder. Standard
+    // output is collected unless it goes to the given stdoutPath.
+    RunResult run(std::vector<std::string> args, const std::string& file = "",
+                  const std::string& stdoutPath = "") const {
+        for (auto& a : args) {
+            if (a == "@") {
+                a = file;
+            } else if (a == "@dir") {
+                a = dir_;
+            }
+        }
+        const bool ownFile = stdoutPath.empty();
+        return runDump(args, ownFile ? path("stdout") : stdoutPath, path("stderr"), ownFile);
+    }
+
+    std::string dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// One run, one fixture, the exact output, errors and status.
+
+struct DumpCase {
+    const char* name;
+    std::function<Bytes()> file;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void PrintTo(const DumpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DumpCaseTest : public DumpTest, public ::testing::WithParamInterface<DumpCase> {};
+
+TEST_P(DumpCaseTest, PrintsExactly) {
+    const DumpCase& c = GetParam();
+    const std::string file = c.file ? write(c.file()) : "";
+    const RunResult r = run(c.args, file);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+const std::string kAllTwo =
+    "MAIN\t00000001\tHello\nMAIN\t00000002\tWorld\n"
+    "EXTRA\t0000ABCD\tx\nEXTRA\tFFFFFFFF\t\n";
+
+const DumpCase kCases[] = {
+    // Table names.
+    {"NamesInListOrder", twoTables, {"@"}, "MAIN\nEXTRA\n", "", 0},
+    {"NamesEscapedAndConverted", oddNames, {"@"}, "T\\\\\\tN\\r\\n\xC3\xA9\nABCDEFGH\n\n", "", 0},
+    {"NoTablesNoNames", noTables, {"@"}, "", "", 0},
+    {"DirectoryCutShortKeepsNamesBefore", cutDirectory, {"@"}, "MAIN\n", "Range check error.\n", 2},
+    {"EmptyFile", [] { return Bytes{}; }, {"@"}, "", "Bad GXT file\n", 1},
+    {"ElevenBytes", elevenBytes, {"@"}, "", "Bad GXT file\n", 1},
+    {"BadHeader", badHeader, {"@"}, "", "Bad Header of GXT file\n", 1},
+
+    // One table's rows.
+    {"RowsTaggedForm", twoTables, {"@", "0"}, "00000001\tHello\n00000002\tWorld\n", "", 0},
+    {"RowsUntaggedFormFullKeysEmptyText",
+     twoTables,
+     {"@", "1"},
+     "0000ABCD\tx\nFFFFFFFF\t\n",
+     "",
+     0},
+    {"IndexWithLeadingZeros", twoTables, {"@", "001"}, "0000ABCD\tx\nFFFFFFFF\t\n", "", 0},
+    {"IndexMinusZero", twoTables, {"@", "-0"}, "00000001\tHello\n00000002\tWorld\n", "", 0},
+    {"RowsEscapedAndConverted", escapeTable, {"@", "0"}, kEscapeRows, "", 0},
+    {"TableCutShortKeepsRowsBefore",
+     cutTable,
+     {"@", "0"},
+     "00000001\tHello\n00000002\tWorld\n",
+     "Range check error.\n",
+     2},
+    {"TextWithoutEndKeepsRowsBefore",
+     unendedText,
+     {"@", "0"},
+     "00000001\tHello\n00000002\tWorld\n",
+     "Range check error.\n",
+     2},
+    {"DirectoryCutShortBeforeTable", cutDirectory, {"@", "0"}, "", "Range check error.\n", 2},
+    {"DirectoryMessageBeforeTable", badHeader, {"@", "7"}, "", "Bad Header of GXT file\n", 1},
+    {"EmptyFileBeforeTable", [] { return Bytes{}; }, {"@", "0"}, "", "Bad GXT file\n", 1},
+    {"BadOffset", badOffset, {"@", "0"}, "", "Bad offset, file is too short!\n", 1},
+    {"BadDataOffset", badDataOffset, {"@", "0"}, "", "Bad data_offset, file is too short!\n", 1},
+    {"IndexPastLast", twoTables, {"@", "2"}, "", "Bad index in List Box\n", 1},
+    {"IndexMinusOne", twoTables, {"@", "-1"}, "", "Bad index in List Box\n", 1},
+    {"IndexLowest64Bit",
+     twoTables,
+     {"@", "-9223372036854775808"},
+     "",
+     "Bad index in List Box\n",
+     1},
+    {"IndexPast64Bit",
+     twoTables,
+     {"@", "99999999999999999999999"},
+     "",
+     "Bad index in List Box\n",
+     1},
+    {"IndexBelow64Bit",
+     twoTables,
+     {"@", "-99999999999999999999999"},
+     "",
+     "Bad index in List Box\n",
+     1},
+    {"IndexZeroWithoutTables", noTables, {"@", "0"}, "", "Bad index in List Box\n", 1},
+
+    // Every table.
+    {"AllBeforeFile", twoTables, {"--all", "@"}, kAllTwo, "", 0},
+    {"AllAfterFile", twoTables, {"@", "--all"}, kAllTwo, "", 0},
+    {"AllWithoutTables", noTables, {"--all", "@"}, "", "", 0},
+    {"AllNamesEscapedAndConverted",
+     oddNames,
+     {"--all", "@"},
+     "T\\\\\\tN\\r\\n\xC3\xA9\t00000001\tone\nABCDEFGH\t00000002\ttwo\n\t00000003\tthree\n",
+     "",
+     0},
+    {"AllGoesOnAfterMessageAndError",
+     mixedTables,
+     {"--all", "@"},
+     "GOOD1\t00000010\ta\nGOOD1\t00000011\tb\nCUT\t00000020\tc\nGOOD2\t00000030\td\n",
+     "BADOFF: Bad offset, file is too short!\nCUT: Range check error.\n",
+     2},
+    {"AllMessagesOnly",
+     messageTables,
+     {"--all", "@"},
+     "GOOD\t00000001\tok\n",
+     "A\\tB: Bad offset, file is too short!\nBADDATA: Bad data_offset, file is too short!\n",
+     1},
+    {"AllTableCutShort",
+     cutTable,
+     {"--all", "@"},
+     "CUT\t00000001\tHello\nCUT\t00000002\tWorld\n",
+     "CUT: Range check error.\n",
+     2},
+    {"AllDirectoryCutShort", cutDirectory, {"--all", "@"}, "", "Range check error.\n", 2},
+    {"AllDirectoryMessage", badHeader, {"@", "--all"}, "", "Bad Header of GXT file\n", 1},
+
+    // Names that are no file.
+    {"MissingFile", nullptr, {"/nonexistent/quorvel/file.gxt"}, "", "File not found.\n", 2},
+    {"MissingFileWithIndex", nullptr, {"/nonexistent.gxt", "0"}, "", "File not found.\n", 2},
+    {"MissingFileWithAll", nullptr, {"--all", "/nonexistent.gxt"}, "", "File not found.\n", 2},
+    {"FolderIsNoFile", nullptr, {"@dir"}, "", "File not found.\n", 2},
+    {"EmptyNameIsNoFile", nullptr, {""}, "", "File not found.\n", 2},
+    {"EmptyNameAfterOptionsEnd", nullptr, {"--", ""}, "", "File not found.\n", 2},
+
+    // Help and version.
+    {"Version", nullptr, {"--version"}, "quorvel-dump 0.1\n", "", 0},
+    {"OptionsEnd", twoTables, {"--", "@", "0"}, "00000001\tHello\n00000002\tWorld\n", "", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contract, DumpCaseTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DumpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Usage: --help prints it; every usage error prints one line saying what is wrong, then it.
+
+TEST_F(DumpTest, HelpPrintsTheUsage) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* form : {"quorvel-dump FILE ", "quorvel-dump FILE INDEX ",
+                             "quorvel-dump --all FILE ", "quorvel-dump --help | --version\n"}) {
+        EXPECT_NE(r.out.find(form), std::string::npos) << form;
+    }
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UsageTest : public DumpTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageTest, SaysWhatIsWrongThenTheUsage) {
+    const std::string usage = run({"--help"}).out;
+    ASSERT_FALSE(usage.empty());
+    const std::string file = write(twoTables());
+    const RunResult r = run(GetParam().args, file);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    const std::size_t lineEnd = r.err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("quorvel-dump: ", 0), 0u) << r.err;
+    EXPECT_GT(lineEnd, std::strlen("quorvel-dump: ")) << r.err;
+    EXPECT_EQ(r.err.substr(lineEnd + 1), usage);
+}
+
+const UsageCase kUsageCases[] = {
+    {"NoArguments", {}},
+    {"IndexNotANumber", {"@", "abc"}},
+    {"IndexTrailingJunk", {"@", "1x"}},
+    {"IndexEmpty", {"@", ""}},
+    {"IndexMinusOnly", {"@", "-"}},
+    {"IndexLeadingSpace", {"@", " 1"}},
+    {"IndexTrailingSpace", {"@", "1 "}},
+    {"IndexPlusSign", {"@", "+1"}},
+    {"IndexHex", {"@", "0x10"}},
+    {"IndexFraction", {"@", "1.0"}},
+    {"TooManyArguments", {"@", "0", "1"}},
+    {"UnknownOption", {"--bogus", "@"}},
+    {"AllWithIndex", {"--all", "@", "0"}},
+    {"AllTwice", {"--all", "@", "--all"}},
+    {"AllWithoutFile", {"--all"}},
+    {"HelpWithFile", {"--help", "@"}},
+    {"VersionWithHelp", {"--version", "--help"}},
+    {"BadIndexBeforeMissingFile", {"/nonexistent.gxt", "x"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contract, UsageTest, ::testing::ValuesIn(kUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Run-time errors from the file system and from writing the output.
+
+// A socket exists and is no folder, but cannot be opened for reading: the I/O error's own text.
+TEST_F(DumpTest, FileThatCannotBeOpenedGivesTheIoError) {
+    const std::string socketPath = path("s");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const RunResult r = run({socketPath, "0"});
+    close(s);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "I/O error 6.\n");  // ENXIO
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(DumpTest, UnreadableFileIsAccessDenied) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser reads every file";
+    }
+    const std::string file = write(twoTables());
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const RunResult r = run({"@"}, file);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "File access denied.\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(DumpTest, FullDiskIsReported) {
+    const std::string file = write(twoTables());
+    const RunResult r = run({"--all", "@"}, file, "/dev/full");
+    EXPECT_EQ(r.err, "Disk full.\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output larger than any buffer: every row before the stop is written, in order, once.
+
+TEST_F(DumpTest, LongTableCutShortWritesEveryRowBefore) {
+    constexpr std::uint32_t kRows = 200000;
+    TableSpec table{"BIG", {}, true};
+    std::string expected;
+    for (std::uint32_t i = 0; i < kRows; ++i) {
+        std::string text = "row " + std::to_string(i);
+        std::string shown = text;
+        if (i % 7 == 0) {
+            text += "\tend";
+            shown += "\\tend";
+        }
+        const std::uint32_t key = i * 2654435761u;
+        table.entries.push_back({key, text});
+        expected += hexKey(key) + "\t" + shown + "\n";
+    }
+    Bytes bytes = makeGxt({table});
+    // The last key record's text is made to start past the end of the file.
+    const std::size_t block = 12 + 12;
+    const std::size_t lastRecord = block + 4 + 4 + 8 * (kRows - 1);
+    GxtBuilder b;
+    b.bytes = bytes;
+    b.patchU32(lastRecord, 0xFFFFFF00);
+    const std::size_t lastLine = expected.rfind('\n', expected.size() - 2);
+    expected.resize(lastLine + 1);
+
+    const std::string file = write(b.bytes);
+    const RunResult r = run({"@", "0"}, file);
+    EXPECT_EQ(r.err, "Range check error.\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "output differs from the expected rows";
+}
+
+TEST_F(DumpTest, LongTextIsConvertedWhole) {
+    std::string text;
+    std::string shown;
+    for (int i = 0; i < 20000; ++i) {
+        text += "abcdefghijklm\\\xE9\x80";
+        shown += "abcdefghijklm\\\\\xC3\xA9\xE2\x82\xAC";
+    }
+    const std::string file = write(makeGxt({{"LONG", {{7, "short"}, {8, text}, {9, "after"}}}}));
+    const RunResult r = run({"@", "0"}, file);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    const std::string expected = "00000007\tshort\n00000008\t" + shown + "\n00000009\tafter\n";
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "output differs from the expected rows";
+}
+
+}  // namespace
