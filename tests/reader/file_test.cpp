@@ -1,5 +1,8 @@
 // Reading a file whole into memory, and the I/O errors on the way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +129,56 @@ TEST_F(FileTest, ShortReadIsReadBeyondEnd) {
         return;
     }
     GTEST_SKIP() << "no file here whose stated size exceeds what it reads";
+}
+
+// Loading only reads: the file is never opened for writing, its bytes and times stay as they
+// were, and other programs may lock, write and read it after it is loaded; the loaded bytes are
+// the program's own copy.
+TEST_F(FileTest, LoadingOnlyReads) {
+    const std::string content = "GXT bytes that must stay as they are";
+    const std::string path = write("watched.gxt", content);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, path.c_str(),
+                            IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE),
+        0);
+    GxtState state;
+    state.GxtFileName = path;
+    state.ReadGxtFile();
+
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = ::read(watch, events, sizeof events);
+    ::close(watch);
+    ASSERT_GT(n, 0) << "no events: the file was not opened";
+    std::uint32_t seen = 0;
+    for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        seen |= e->mask;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+    EXPECT_TRUE(seen & IN_CLOSE_NOWRITE);
+    EXPECT_FALSE(seen & (IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_size, before.st_size);
+
+    const int other = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(::pwrite(other, "CHANGED", 7, 0), 7);
+    char back[7];
+    EXPECT_EQ(::pread(other, back, 7, 0), 7);
+    ::close(other);
+    EXPECT_EQ(std::string(back, 7), "CHANGED");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.GxtBytes->data()), content.size()),
+              content);
 }
 
 }  // namespace
