@@ -1,0 +1,24 @@
+// Start-up and shut-down of the viewer.
+#include <QApplication>
+
+#include <quorvel/gxt.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "application_title.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    // Every Qt top-level window has its own task-bar button, the main window included.
+    QApplication::setApplicationName(QString::fromUtf8(quorvel::kApplicationTitle));
+
+    // The reading state outlives the forms: they are destroyed first (the about box, then the
+    // main window), then the state releases the bytes, the tables and the file name.
+    quorvel::GxtState state;
+    TForm1 Form1(state);
+    TForm2 Form2(&Form1);
+    Form1.setAboutBox(&Form2);
+
+    Form1.show();
+    return application.exec();
+}

@@ -1,0 +1,267 @@
+#include "Unit1.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "Unit2.h"
+#include "application_title.h"
+#include "form_font.h"
+#include "grid_model.h"
+#include "grid_view.h"
+#include "message_boxes.h"
+#include "message_pump.h"
+#include "table_list_model.h"
+#include "table_list_view.h"
+
+namespace {
+
+// Placement inside the client area: the list on the left, the grid overlapping it by one pixel,
+// both reaching down under the top two pixels of the status line.
+constexpr int kListWidth = 161;
+constexpr int kGridLeft = 160;
+constexpr int kBelowListAndGrid = TForm1::kClientHeight - 561;
+constexpr int kStatusHeight = 19;
+
+const QString kReady = QStringLiteral("Ready");
+const QString kLoading = QStringLiteral("Loading, please wait...");
+const QString kLoadingValues = QStringLiteral("Loading values, please wait...");
+
+}  // namespace
+
+TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
+    setWindowTitle(QString::fromUtf8(quorvel::kApplicationTitle));
+
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    tableList_ = new quorvel::TableListModel(this);
+    grid_ = new quorvel::GridModel(this);
+
+    ListBox1 = new quorvel::TableListView(client);
+    ListBox1->setFont(quorvel::formFont());
+    ListBox1->setTableModel(tableList_);
+
+    MainMenu1 = new QMenuBar(this);
+    setMenuBar(MainMenu1);
+    Fille1 = MainMenu1->addMenu(QStringLiteral("&Fille"));
+    Open1 = Fille1->addAction(QStringLiteral("&Open"));
+    N1 = Fille1->addSeparator();
+    Exit1 = Fille1->addAction(QStringLiteral("&Exit"));
+    About1 = MainMenu1->addAction(QStringLiteral("&About"));
+
+    ValueListEditor1 = new quorvel::GridView(client);
+    ValueListEditor1->setFont(quorvel::formFont());
+    ValueListEditor1->setModel(grid_);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setNameFilter(QStringLiteral("GXT Files (*.gxt)"));
+    OpenDialog1->setSizeGripEnabled(true);
+
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setSizeGripEnabled(true);
+    statusPanel_ = new QLabel(kReady, StatusBar1);
+    statusPanel_->setTextFormat(Qt::PlainText);
+    StatusBar1->addWidget(statusPanel_, 1);
+
+    setTabOrder(ListBox1, ValueListEditor1);
+    ListBox1->setFocus();
+
+    connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(ListBox1, &quorvel::TableListView::userChose, this, &TForm1::ListBox1Click);
+    connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+
+    openDialogRunner_ = [this](const QString& offered) { return runOpenDialog(offered); };
+    messageBox_ = quorvel::showMessageBox;
+    errorBox_ = quorvel::showErrorBox;
+
+    client->installEventFilter(this);
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    placeClientArea(QSize(kClientWidth, kClientHeight));
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+template <typename Body>
+void TForm1::runCommand(Body body) {
+    ++commandDepth_;
+    try {
+        body();
+    } catch (const std::exception& e) {
+        // The range error, an I/O error, or running out of memory: the command ends here and
+        // the program goes on.
+        errorBox_(QString::fromUtf8(quorvel::withFullStop(e.what())));
+    }
+    --commandDepth_;
+    if (commandDepth_ == 0 && closeRequested_) {
+        closeRequested_ = false;
+        close();
+    }
+}
+
+void TForm1::Open1Click() {
+    runCommand([this] {
+        if (const std::optional<QString> confirmed = openDialogRunner_(fileNameText())) {
+            const QString fullPath = QFileInfo(*confirmed).absoluteFilePath();
+            state_.GxtFileName = QFile::encodeName(fullPath).toStdString();
+        }
+        if (!quorvel::FileExists(state_.GxtFileName)) {
+            return;
+        }
+        setStatus(kLoading);
+        quorvel::processWaitingMessages();
+        state_.ReadGxtFile();
+        state_.ReadCats(*this);
+        setStatus(fileNameText());
+    });
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::ListBox1Click() {
+    runCommand([this] {
+        setStatus(kLoadingValues);
+        quorvel::processWaitingMessages();
+        grid_->clear();
+        const int i = ListBox1->itemIndex();
+        state_.ReadCatEntries(i, *this);
+        setStatus(fileNameText());
+    });
+}
+
+void TForm1::About1Click() {
+    runCommand([this] {
+        if (aboutBox_ != nullptr) {
+            aboutBox_->exec();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader's window
+
+void TForm1::clearTableList() {
+    tableList_->clear();
+}
+
+void TForm1::appendTableName(std::string_view name) {
+    tableList_->append(name);
+}
+
+void TForm1::appendRow(std::uint32_t key, std::string_view text,
+                       const quorvel::SharedBytes& bytes) {
+    grid_->appendRow(key, text, bytes);
+}
+
+void TForm1::showMessage(std::string_view text) {
+    messageBox_(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seams and state
+
+void TForm1::setAboutBox(TForm2* aboutBox) {
+    aboutBox_ = aboutBox;
+}
+
+void TForm1::setOpenDialogRunner(OpenDialogRunner runner) {
+    openDialogRunner_ = std::move(runner);
+}
+
+void TForm1::setMessageBox(BoxRunner runner) {
+    messageBox_ = std::move(runner);
+}
+
+void TForm1::setErrorBox(BoxRunner runner) {
+    errorBox_ = std::move(runner);
+}
+
+QString TForm1::statusText() const {
+    return statusPanel_->text();
+}
+
+void TForm1::setStatus(const QString& text) {
+    statusPanel_->setText(text);
+}
+
+QString TForm1::fileNameText() const {
+    return QFile::decodeName(QByteArray::fromStdString(state_.GxtFileName));
+}
+
+std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
+    // The name confirmed last is offered again, in its folder.
+    if (!offered.isEmpty()) {
+        OpenDialog1->selectFile(offered);
+    }
+    if (OpenDialog1->exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList names = OpenDialog1->selectedFiles();
+    if (names.isEmpty()) {
+        return std::nullopt;
+    }
+    return names.first();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void TForm1::placeClientArea(const QSize& size) {
+    const int w = size.width();
+    const int h = size.height();
+    ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - kBelowListAndGrid));
+    ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft),
+                                  std::max(0, h - kBelowListAndGrid));
+    StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+    StatusBar1->raise();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        placeClientArea(static_cast<QResizeEvent*>(event)->size());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        // In the centre of the desktop the first time.
+        if (const QScreen* desktop = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(desktop->virtualGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A close met while a command runs (in its message pump) waits for the command to finish.
+    if (commandDepth_ > 0) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,104 @@
+#include "Unit2.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "form_font.h"
+
+namespace {
+
+constexpr int kClientWidth = 428;
+constexpr int kClientHeight = 138;
+constexpr int kLabelHeight = 13;
+
+// A plain label at (left, top), as wide as its text.
+QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,
+                  const QFont& font = quorvel::formFont()) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setMargin(0);
+    label->move(left, top);
+    label->resize(label->sizeHint().width(), kLabelHeight);
+    return label;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow) {
+    setWindowTitle(QStringLiteral("About"));
+    setFont(quorvel::formFont());
+    setFixedSize(kClientWidth, kClientHeight);
+    setSizeGripEnabled(false);
+    setModal(true);
+
+    Label1 = makeLabel(this, QStringLiteral("QUORVEL"), 152, 8);
+    Label2 = makeLabel(this, QStringLiteral("v0.1"), 184, 24);
+    Label3 = makeLabel(this, QStringLiteral("\u00A9 2008 the Quorvel authors"), 135, 43);
+    Label4 = makeLabel(this, QStringLiteral("Please visit my web site"), 112, 64);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(160, 102, 75, 25);
+    Button1->setDefault(true);
+    Button1->setAutoDefault(true);
+    Button1->setFocus();
+    connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+
+    Label5 = makeLabel(this, QString(), 0, 0);
+
+    Label6 =
+        makeLabel(this, QStringLiteral("www.quorvel.example"), 231, 64, quorvel::formBoldFont());
+}
+
+void TForm2::Button1Click() {
+    close();
+}
+
+QPoint TForm2::firstPosition() const {
+    if (mainWindow_ == nullptr) {
+        return pos();
+    }
+    const QRect owner = mainWindow_->frameGeometry();
+    // Before its first showing the box has no frame yet; it will get one like the main window's.
+    QSize frame = frameGeometry().size() - size();
+    if (frame.isNull()) {
+        frame = owner.size() - mainWindow_->size();
+    }
+    const QSize outer = size() + frame;
+    int left = owner.left() + (owner.width() - outer.width()) / 2;
+    int top = owner.top() + (owner.height() - outer.height()) / 2;
+    if (const QScreen* screen = mainWindow_->screen()) {
+        const QRect desktop = screen->virtualGeometry();
+        left = std::max(left, desktop.left());
+        top = std::max(top, desktop.top());
+    }
+    return {left, top};
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        move(firstPosition());
+    }
+    QDialog::showEvent(event);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // The box has no cancel button: Escape does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

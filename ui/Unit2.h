@@ -1,0 +1,37 @@
+// The about box: the program's name, version, credit and web address, and an OK button.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+public:
+    // mainWindow is the window the box is centred over the first time it is shown.
+    explicit TForm2(QWidget* mainWindow);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QPushButton* Button1;
+    QLabel* Label5;
+    QLabel* Label6;
+
+    void Button1Click();
+
+    // Where the box goes the first time: centred over the main window, outer sizes compared,
+    // and neither left of nor above the desktop.
+    QPoint firstPosition() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* mainWindow_;
+    bool placed_ = false;
+};

@@ -1,0 +1,121 @@
+#include "grid_model.h"
+
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+// A model row number is an int; rows beyond it cannot be shown by a Qt view.
+constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+}  // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) {
+    if (rows_.size() >= kMaxRows) {
+        return;
+    }
+    if (buffers_.empty() || buffers_.back() != bytes) {
+        buffers_.push_back(bytes);
+    }
+    const Row row{text.data(), text.size(), key};
+    if (rows_.empty()) {
+        // The blank row becomes the first row: the count stays at one.
+        rows_.push_back(row);
+        emit dataChanged(index(0, kKeyColumn), index(0, kValueColumn));
+        return;
+    }
+    const int at = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), at, at);
+    rows_.push_back(row);
+    endInsertRows();
+}
+
+void GridModel::clear() {
+    if (rows_.empty()) {
+        return;
+    }
+    beginResetModel();
+    // Give the memory back: a table of a million rows may be followed by a small one.
+    std::vector<Row>().swap(rows_);
+    std::vector<SharedBytes>().swap(buffers_);
+    endResetModel();
+}
+
+QString GridModel::keyText(std::uint32_t key) {
+    char digits[8];
+    writeKeyText(key, digits);
+    return QString::fromLatin1(digits, 8);
+}
+
+QString GridModel::valueText(std::string_view text) {
+    return valueText(text, text.size());
+}
+
+QString GridModel::valueText(std::string_view text, std::size_t maxCharacters) {
+    text = text.substr(0, maxCharacters);
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const char c : text) {
+        *out++ = QChar(kWindows1252[static_cast<unsigned char>(c)]);
+    }
+    return result;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) {
+        return 0;
+    }
+    return rows_.empty() ? 1 : static_cast<int>(rows_.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+bool GridModel::isCell(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && !index.parent().isValid() &&
+           index.row() >= 0 && index.row() < rowCount() && index.column() >= 0 &&
+           index.column() < columnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!isCell(index) || (role != Qt::DisplayRole && role != kPaintTextRole)) {
+        return {};
+    }
+    if (rows_.empty()) {
+        return QString();
+    }
+    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (index.column() == kKeyColumn) {
+        return keyText(row.key);
+    }
+    const std::string_view text(row.text, row.length);
+    return role == kPaintTextRole ? valueText(text, kPaintedCharacters) : valueText(text);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (section) {
+        case kKeyColumn:
+            return QStringLiteral("Key");
+        case kValueColumn:
+            return QStringLiteral("Value");
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!isCell(index)) {
+        return Qt::NoItemFlags;
+    }
+    // Selectable and enabled, never editable.
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,67 @@
+// The key/value grid's rows. Each row is stored compactly, as its key and a view of its raw 8-bit
+// text inside the loaded bytes; the cell texts are made only when a cell is asked for. The model
+// keeps every buffer its rows view alive, so rows of an earlier file stay valid after a new load.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include <quorvel/gxt.h>
+
+namespace quorvel {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kKeyColumn = 0;
+    static constexpr int kValueColumn = 1;
+
+    // The start of a cell's text, enough to fill any cell on screen: painting a row whose text is
+    // megabytes long converts only this much of it.
+    static constexpr int kPaintTextRole = Qt::UserRole + 1;
+    static constexpr std::size_t kPaintedCharacters = 4096;
+
+    explicit GridModel(QObject* parent = nullptr);
+
+    // Appends one row at the end. While the grid is empty it shows one blank row; the first
+    // appended row takes that row's place.
+    void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes);
+
+    // Removes every row; the blank row is shown again.
+    void clear();
+
+    // The number of rows appended since the last clear (the blank row not counted).
+    std::size_t storedRows() const noexcept { return rows_.size(); }
+
+    // The cell texts of a stored row.
+    static QString keyText(std::uint32_t key);
+    static QString valueText(std::string_view text);
+    static QString valueText(std::string_view text, std::size_t maxCharacters);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        const char* text;
+        std::size_t length;
+        std::uint32_t key;
+    };
+
+    bool isCell(const QModelIndex& index) const;
+
+    std::vector<Row> rows_;
+    // The buffers the rows' texts point into; consecutive rows of one buffer share one entry.
+    std::vector<SharedBytes> buffers_;
+};
+
+}  // namespace quorvel

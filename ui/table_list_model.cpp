@@ -1,0 +1,97 @@
+#include "table_list_model.h"
+
+#include <limits>
+
+#include <QSize>
+#include <QStringDecoder>
+#include <QVarLengthArray>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+}  // namespace
+
+TableListModel::TableListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void TableListModel::clear() {
+    beginResetModel();
+    std::string().swap(text_);
+    std::vector<std::size_t>().swap(ends_);
+    endResetModel();
+}
+
+void TableListModel::append(std::string_view name) {
+    if (ends_.size() >= kMaxRows) {
+        return;
+    }
+    const int at = static_cast<int>(ends_.size());
+    beginInsertRows(QModelIndex(), at, at);
+    text_.append(name);
+    ends_.push_back(text_.size());
+    endInsertRows();
+}
+
+std::string_view TableListModel::utf8Name(std::size_t row) const {
+    const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
+    return std::string_view(text_).substr(begin, ends_[row] - begin);
+}
+
+QString TableListModel::name(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= ends_.size()) {
+        return {};
+    }
+    const std::string_view name = utf8Name(static_cast<std::size_t>(row));
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+int TableListModel::findPrefix(QStringView prefix) const {
+    // Decoded into one reused buffer: a search over millions of names allocates nothing per name.
+    QVarLengthArray<QChar, 64> buffer;
+    for (std::size_t row = 0; row < ends_.size(); ++row) {
+        const std::string_view name = utf8Name(row);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
+        buffer.resize(decoder.requiredSpace(bytes.size()));
+        const QChar* end = decoder.appendToBuffer(buffer.data(), bytes);
+        const QStringView decoded(buffer.data(), end - buffer.data());
+        if (decoded.startsWith(prefix, Qt::CaseInsensitive)) {
+            return static_cast<int>(row);
+        }
+    }
+    return -1;
+}
+
+int TableListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(ends_.size());
+}
+
+bool TableListModel::isItem(const QModelIndex& index) const {
+    return index.isValid() && index.model() == this && !index.parent().isValid() &&
+           index.column() == 0 && index.row() >= 0 && index.row() < rowCount();
+}
+
+QVariant TableListModel::data(const QModelIndex& index, int role) const {
+    if (!isItem(index)) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+            return name(index.row());
+        case Qt::SizeHintRole:
+            return QSize(0, kItemHeight);
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags TableListModel::flags(const QModelIndex& index) const {
+    if (!isItem(index)) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace quorvel

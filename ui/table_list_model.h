@@ -1,0 +1,44 @@
+// The table list's names, in the order added. A hostile file's directory may list millions of
+// tables, so the names are kept as one block of UTF-8 text with the end of each name, and turned
+// into display text only when asked for.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractListModel>
+
+namespace quorvel {
+
+class TableListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kItemHeight = 13;
+
+    explicit TableListModel(QObject* parent = nullptr);
+
+    void clear();
+    void append(std::string_view name);
+
+    // The first row from the top whose name begins with prefix, letters compared without regard
+    // to case; -1 when none does.
+    int findPrefix(QStringView prefix) const;
+
+    QString name(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    bool isItem(const QModelIndex& index) const;
+    std::string_view utf8Name(std::size_t row) const;
+
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
+
+}  // namespace quorvel
