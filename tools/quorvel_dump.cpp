@@ -102,7 +102,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
             }
             alone = arg;
         } else {
-            return "unknown option " + std::string(arg);
+            return "unknown option " + escapeUtf8(arg);
         }
     }
     if (alone) {
@@ -116,7 +116,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
         return std::string("FILE is missing");
     }
     if (positional.size() > 2) {
-        return "too many arguments, from " + std::string(positional[2]);
+        return "too many arguments, from " + escapeUtf8(positional[2]);
     }
     options.file = std::string(positional[0]);
     if (positional.size() == 1) {
@@ -128,7 +128,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     }
     const auto index = parseIndex(positional[1]);
     if (!index) {
-        return "INDEX is not a decimal integer: \"" + std::string(positional[1]) + "\"";
+        return "INDEX is not a decimal integer: \"" + escapeUtf8(positional[1]) + "\"";
     }
     options.mode = Mode::Table;
     options.index = *index;

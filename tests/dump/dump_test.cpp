@@ -439,6 +439,7 @@ const UsageCase kUsageCases[] = {
     {"IndexPlusSign", {"@", "+1"}},
     {"IndexHex", {"@", "0x10"}},
     {"IndexFraction", {"@", "1.0"}},
+    {"IndexWithLineFeedStaysOneLine", {"@", "1\n2"}},
     {"TooManyArguments", {"@", "0", "1"}},
     {"UnknownOption", {"--bogus", "@"}},
     {"AllWithIndex", {"--all", "@", "0"}},
