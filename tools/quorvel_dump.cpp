@@ -183,10 +183,15 @@ private:
     std::optional<std::string> message_;
 };
 
-// Ends a run that stopped: what was printed before goes out first, then the report.
-int stop(OutputBuffer& out, std::string_view report, int status) {
+// A report on standard error, after what was printed before it has gone out.
+void report(OutputBuffer& out, std::string_view text) {
     out.flush();
-    writeError(std::string(report) + "\n");
+    writeError(std::string(text) + "\n");
+}
+
+// Ends a run that stopped with the report and the status.
+int stop(OutputBuffer& out, std::string_view text, int status) {
+    report(out, text);
     return status;
 }
 
@@ -202,11 +207,11 @@ int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
         try {
             state.ReadCatEntries(static_cast<std::int64_t>(i), window);
         } catch (const quorvel::RangeError& e) {
-            stop(out, names[i] + ": " + quorvel::withFullStop(e.what()), kStatusError);
+            report(out, names[i] + ": " + quorvel::withFullStop(e.what()));
             anyError = true;
         }
         if (window.message()) {
-            stop(out, names[i] + ": " + *window.message(), kStatusMessage);
+            report(out, names[i] + ": " + *window.message());
             anyMessage = true;
         }
         // The rows are printed; the entries need not be kept in memory for the next table.
