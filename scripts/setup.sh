@@ -7,6 +7,7 @@ quorvel_packages=(
     cmake g++ make pkg-config
     libgtest-dev libgmock-dev
     qt6-base-dev
+    desktop-file-utils appstream
 )
 
 quorvel_setup() {
