@@ -144,8 +144,12 @@ void TForm1::ListBox1Click() {
         quorvel::processWaitingMessages();
         grid_->clear();
         const int i = ListBox1->itemIndex();
+        const std::uint64_t messagesBefore = messagesShown_;
         state_.ReadCatEntries(i, *this);
-        setStatus(fileNameText());
+        // The file's name only when the table was read to its end, not stopped with a message.
+        if (messagesShown_ == messagesBefore) {
+            setStatus(fileNameText());
+        }
     });
 }
 
@@ -174,6 +178,7 @@ void TForm1::appendRow(std::uint32_t key, std::string_view text,
 }
 
 void TForm1::showMessage(std::string_view text) {
+    ++messagesShown_;
     messageBox_(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
