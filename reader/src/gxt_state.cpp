@@ -76,22 +76,31 @@ void GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     }
 
     const std::size_t m = keyBlockSize / kKeyRecordSize;
-    cat.Entries = std::vector<TData>(m);
+    const std::uint64_t keyRecords = pos;
+    const std::uint64_t textArea = keyRecords + kKeyRecordSize * m + 8;
+    std::vector<TData>& entries = cat.Entries;
+    entries = std::vector<TData>();
+    entries.reserve(m);
     cat.EntriesBytes = shared;
-    for (TData& entry : cat.Entries) {
-        entry.TextOffset = readU32(bytes, pos);
-        entry.Key = readU32(bytes, pos + 4);
-        pos += kKeyRecordSize;
-    }
-
-    const std::uint64_t textArea = pos + 8;
+    // Each key record is read, then its text, then its row is appended: one pass over the key
+    // block. All key records are in the buffer (checked above), so reading them all first, as the
+    // layout suggests, would end the same way; if a text fails, the records after it are still
+    // read before the range error ends the command.
     detail::TextEnds ends(bytes.data(), bytes.size(), textArea, textBytesScanned_);
-    for (TData& entry : cat.Entries) {
+    for (std::size_t e = 0; e < m; ++e) {
+        const std::uint64_t record = keyRecords + kKeyRecordSize * e;
+        TData& entry = entries.emplace_back();
+        entry.TextOffset = readU32(bytes, record);
+        entry.Key = readU32(bytes, record + 4);
         const std::uint64_t start = textArea + entry.TextOffset;
         const std::size_t end = ends.find(start);
         if (end >= bytes.size()) {
             // The text starts past the end, or no zero byte comes before it: the byte-by-byte
             // read fails at the first byte past the end.
+            for (std::size_t rest = e + 1; rest < m; ++rest) {
+                const std::uint64_t later = keyRecords + kKeyRecordSize * rest;
+                entries.push_back({readU32(bytes, later), readU32(bytes, later + 4), {}});
+            }
             throw RangeError();
         }
         entry.Text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,

@@ -116,32 +116,13 @@ TextEnds::TextEnds(const unsigned char* data, std::size_t size, std::uint64_t ba
 
 TextEnds::~TextEnds() = default;
 
-std::size_t TextEnds::find(std::uint64_t start) {
-    if (start >= size_) {
-        return size_;
+// Texts out of ascending order: the zero-byte index answers from here on.
+std::size_t TextEnds::findWithIndex(std::uint64_t start) {
+    if (!index_) {
+        index_ = std::make_unique<ZeroIndex>(data_, size_, base_, scanned_);
     }
-    if (haveLast_ && start >= lastStart_ && start <= lastEnd_) {
-        return static_cast<std::size_t>(lastEnd_);
-    }
-    std::size_t end;
-    if (!index_ && (!haveLast_ || start > lastEnd_)) {
-        const void* zero = std::memchr(data_ + start, 0, size_ - start);
-        end = zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data_)
-                   : size_;
-        scanned_ += end - start + (zero ? 1 : 0);
-    } else {
-        if (!index_) {
-            index_ = std::make_unique<ZeroIndex>(data_, size_, base_, scanned_);
-        }
-        end = index_->find(start);
-    }
-    if (end == size_) {
-        return end;  // no zero: the caller raises the range error; nothing worth remembering
-    }
-    haveLast_ = true;
-    lastStart_ = start;
-    lastEnd_ = end;
-    return end;
+    const std::size_t end = index_->find(start);
+    return end == size_ ? end : remember(start, end);
 }
 
 }  // namespace quorvel::detail

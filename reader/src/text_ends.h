@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,12 +20,39 @@ public:
 
     // The position of the first zero byte at or after start, or size() when there is none
     // (also when start is at or past the end).
-    std::size_t find(std::uint64_t start);
+    std::size_t find(std::uint64_t start) {
+        if (start >= size_) {
+            return size_;
+        }
+        if (haveLast_ && start >= lastStart_ && start <= lastEnd_) {
+            return static_cast<std::size_t>(lastEnd_);
+        }
+        if (!index_ && (!haveLast_ || start > lastEnd_)) {
+            const void* zero = std::memchr(data_ + start, 0, size_ - start);
+            if (zero == nullptr) {
+                scanned_ += size_ - start;
+                return size_;
+            }
+            const auto end =
+                static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data_);
+            scanned_ += end - start + 1;
+            return remember(start, end);
+        }
+        return findWithIndex(start);
+    }
 
     std::size_t size() const { return size_; }
 
 private:
     class ZeroIndex;
+
+    std::size_t remember(std::uint64_t start, std::size_t end) {
+        haveLast_ = true;
+        lastStart_ = start;
+        lastEnd_ = end;
+        return end;
+    }
+    std::size_t findWithIndex(std::uint64_t start);
 
     const unsigned char* data_;
     std::size_t size_;

@@ -1,0 +1,26 @@
+// The benchmark's files, made afresh from fixed seeds so that every run measures the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel::bench {
+
+struct BenchFile {
+    std::string path;
+    std::uint64_t size = 0;
+    std::uint64_t bigTableRows = 0;  // rows of table 0, the one the figures show
+};
+
+// One table of 1,000,000 entries (texts of 1 to 14 words of 2 to 9 letters, some bytes above
+// 0x7F, random keys), then 99 tables of 200 entries: about 57 MB.
+BenchFile makeLargeFile(const std::string& dir);
+
+// 1,000,000 key records that all point at one text of 8 MB.
+BenchFile makeOneTextFile(const std::string& dir);
+
+// 1,000,000 key records pointing at consecutive offsets inside one text of 8 MB.
+BenchFile makeNestedTextsFile(const std::string& dir);
+
+}  // namespace quorvel::bench

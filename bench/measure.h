@@ -1,0 +1,34 @@
+// Timing and memory measurement for the benchmark.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvel::bench {
+
+// Wall time of the fastest of `reps` runs of f, in seconds.
+double bestSeconds(int reps, const std::function<void()>& f);
+
+// What a measurement made in a child process reports back.
+struct ChildFigure {
+    double values[3] = {};        // what the work measured (seconds, counts)
+    std::uint64_t peakBytes = 0;  // the child's peak resident memory above what it held before
+    bool ok = false;
+};
+
+// A figure measured in a process of its own, so that its memory is its own: the benchmark runs
+// itself again as `quorvel-bench --figure NAME ARG`; the child calls runChildFigure().
+ChildFigure inChild(const std::string& name, const std::string& arg);
+
+// In the child: runs `prepare` (not counted), then `work`, and prints what the parent reads.
+// The peak is the growth of resident memory from the end of `prepare` on.
+int runChildFigure(const std::function<void()>& prepare,
+                   const std::function<void(ChildFigure&)>& work);
+
+// Wall time of the fastest of `reps` runs of a program, standard output to /dev/null.
+double bestProgramSeconds(int reps, const std::vector<std::string>& argv);
+
+}  // namespace quorvel::bench

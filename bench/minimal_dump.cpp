@@ -1,0 +1,73 @@
+/* The least a dump of one table can do, in plain C: one read of the file, memchr for each
+ * text's end, conversion through a table, one write. No checks beyond what the benchmark's own
+ * files need. The benchmark holds quorvel-dump against it.
+ *     quorvel-minimal-dump FILE INDEX */
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "quorvel/gxt.h"
+
+static uint32_t u32(const unsigned char* p) {
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3)
+        return 64;
+    int fd = open(argv[1], O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return 2;
+    size_t n = (size_t)st.st_size;
+    unsigned char* bytes = (unsigned char*)malloc(n);
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = read(fd, bytes + got, n - got);
+        if (r <= 0)
+            return 2;
+        got += (size_t)r;
+    }
+    close(fd);
+
+    const unsigned char* record = bytes + 12 + 12 * (size_t)atoi(argv[2]);
+    size_t p = u32(record + 8);
+    p += u32(bytes + p) == 0x59454B54 ? 4 : 12;
+    size_t records = u32(bytes + p) / 8;
+    p += 4;
+    size_t area = p + 8 * records + 8;
+
+    /* Enough for any output: 8 key digits, a tab and a line feed a row, 3 bytes a text byte (the
+     * benchmark's texts do not overlap). Pages never written cost nothing. */
+    char* out = (char*)malloc(10 * records + 3 * n);
+    char* o = out;
+    static const char digits[] = "0123456789ABCDEF";
+    for (size_t e = 0; e < records; ++e) {
+        uint32_t key = u32(bytes + p + 8 * e + 4);
+        for (int i = 7; i >= 0; --i) {
+            o[i] = digits[key & 15];
+            key >>= 4;
+        }
+        o[8] = '\t';
+        o += 9;
+        const unsigned char* text = bytes + area + u32(bytes + p + 8 * e);
+        const unsigned char* end = (const unsigned char*)memchr(text, 0, n);
+        for (; text < end; ++text) {
+            const quorvel::Utf8Char* u = &quorvel::kWindows1252Utf8[*text];
+            memcpy(o, u->bytes, 3);
+            o += u->length;
+        }
+        *o++ = '\n';
+    }
+    for (size_t done = 0; done < (size_t)(o - out);) {
+        ssize_t w = write(1, out + done, (size_t)(o - out) - done);
+        if (w <= 0)
+            return 2;
+        done += (size_t)w;
+    }
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The benchmark: makes its own files, measures baselines beside the figures in one run, and
+// prints one line per figure as "name: value unit (N.NN× its baseline)".
+//     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench_data.h"
+#include "measure.h"
+#include "quorvel/gxt.h"
+#include "viewer_figures.h"
+
+namespace quorvel::bench {
+namespace {
+
+constexpr int kReps = 5;
+
+// Keeps nothing; counts rows so the work cannot be left out.
+class NullSink : public Window {
+public:
+    std::uint64_t rows = 0;
+    void clearTableList() override {}
+    void appendTableName(std::string_view) override {}
+    void appendRow(std::uint32_t, std::string_view, const SharedBytes&) override { ++rows; }
+    void showMessage(std::string_view text) override {
+        std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(text.size()),
+                     text.data());
+        std::exit(1);
+    }
+};
+
+double ms(double seconds) {
+    return seconds * 1000;
+}
+double mb(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / (1 << 20);
+}
+
+// One figure in milliseconds against its baseline, both given in seconds.
+void line(const std::string& name, double seconds, double baseline,
+          const std::string& baselineName) {
+    std::printf("%s: %.1f ms (%.2f\u00d7 %s)\n", name.c_str(), ms(seconds), seconds / baseline,
+                baselineName.c_str());
+    std::fflush(stdout);
+}
+
+// Baseline R: the file into memory with one read, as plain C would.
+void readWhole(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    ::fstat(fd, &st);
+    auto* buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(st.st_size)));
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(st.st_size)) {
+        const ssize_t n = ::read(fd, buffer + done, static_cast<std::size_t>(st.st_size) - done);
+        if (n <= 0) {
+            std::abort();
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::free(buffer);
+}
+
+std::uint32_t u32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Baseline S: memchr for the end of each text of table 0, in bytes already in memory.
+std::uint64_t memchrTexts(const ByteBuffer& bytes) {
+    const unsigned char* b = bytes.data();
+    std::size_t p = u32(b + 20);
+    p += u32(b + p) == 0x59454B54 ? 4 : 12;
+    const std::size_t records = u32(b + p) / 8;
+    p += 4;
+    const std::size_t area = p + 8 * records + 8;
+    std::uint64_t total = 0;
+    for (std::size_t e = 0; e < records; ++e) {
+        const unsigned char* text = b + area + u32(b + p + 8 * e);
+        const auto* end = static_cast<const unsigned char*>(
+            std::memchr(text, 0, static_cast<std::size_t>(b + bytes.size() - text)));
+        total += static_cast<std::uint64_t>(end - text);
+    }
+    return total;
+}
+
+double openAndList(const std::string& path) {
+    return bestSeconds(kReps, [&] {
+        GxtState state;
+        NullSink sink;
+        state.GxtFileName = path;
+        state.ReadGxtFile();
+        state.ReadCats(sink);
+    });
+}
+
+// Each run reads the table for the first time, into a state of its own; loading is not timed.
+double bigTableIntoSink(const std::string& path) {
+    double best = 1e9;
+    for (int r = 0; r < kReps; ++r) {
+        GxtState state;
+        NullSink sink;
+        state.GxtFileName = path;
+        state.ReadGxtFile();
+        state.ReadCats(sink);
+        best = std::min(best, bestSeconds(1, [&] { state.ReadCatEntries(0, sink); }));
+    }
+    return best;
+}
+
+// Opening the file and reading its big table into the sink, in the process started for it.
+int sinkPeakChild(const std::string& path) {
+    return runChildFigure([] {},
+                          [&](ChildFigure&) {
+                              GxtState state;
+                              NullSink sink;
+                              state.GxtFileName = path;
+                              state.ReadGxtFile();
+                              state.ReadCats(sink);
+                              state.ReadCatEntries(0, sink);
+                          });
+}
+
+std::uint64_t sinkPeak(const std::string& path) {
+    return inChild("sink", path).peakBytes;
+}
+
+void memoryLine(const std::string& name, std::uint64_t peak, const BenchFile& file) {
+    const double bound =
+        3.0 * static_cast<double>(file.size) + 64.0 * static_cast<double>(file.bigTableRows);
+    std::printf(
+        "%s: %.1f MB (%.2f\u00d7 the file's %.1f MB; bound 3\u00d7 + 64 B a row = %.1f MB)\n",
+        name.c_str(), mb(peak), static_cast<double>(peak) / static_cast<double>(file.size),
+        mb(file.size), bound / (1 << 20));
+    std::fflush(stdout);
+}
+
+int run(const std::string& dir) {
+    std::printf("Quorvel benchmark: best of %d runs per figure; baselines measured in this run.\n",
+                kReps);
+    const BenchFile large = makeLargeFile(dir);
+    const BenchFile oneText = makeOneTextFile(dir);
+    const BenchFile nested = makeNestedTextsFile(dir);
+    std::printf(
+        "files: large %.1f MB (%llu rows in its big table), one-text %.1f MB, nested-texts %.1f "
+        "MB\n",
+        mb(large.size), static_cast<unsigned long long>(large.bigTableRows), mb(oneText.size),
+        mb(nested.size));
+
+    // Baselines.
+    const double r = bestSeconds(kReps, [&] { readWhole(large.path); });
+    GxtState loaded;
+    loaded.GxtFileName = large.path;
+    loaded.ReadGxtFile();
+    std::uint64_t textBytes = 0;
+    const double s = bestSeconds(kReps, [&] { textBytes = memchrTexts(*loaded.GxtBytes); });
+    loaded.GxtBytes.reset();
+    std::printf("baseline R, the large file read into memory: %.1f ms\n", ms(r));
+    std::printf("baseline S, memchr for each big-table text's end (%.1f MB of text): %.1f ms\n",
+                mb(textBytes), ms(s));
+    std::printf("baseline R + S: %.1f ms\n", ms(r + s));
+
+    // The reader.
+    const double list = openAndList(large.path);
+    line("open the large file and list its tables", list, r, "R");
+    const double sink = bigTableIntoSink(large.path);
+    line("the big table into a sink that keeps nothing", sink, s, "S");
+    for (const BenchFile* f : {&oneText, &nested}) {
+        const std::string name = std::filesystem::path(f->path).stem().string();
+        line(name + " file: open and list", openAndList(f->path), list, "the large file's");
+        line(name + " file: its table into the sink", bigTableIntoSink(f->path), sink,
+             "the large file's");
+    }
+    for (const BenchFile* f : {&large, &oneText, &nested}) {
+        const std::string name = std::filesystem::path(f->path).stem().string();
+        memoryLine("peak memory, " + name + " file read into the sink", sinkPeak(f->path), *f);
+    }
+
+    // The viewer.
+    const ViewerFigure shown = viewerOpenAndShow(large.path);
+    line("viewer: open the large file and show its big table, painted", shown.seconds, r + s,
+         "R + S");
+    for (const BenchFile* f : {&oneText, &nested}) {
+        const std::string name = std::filesystem::path(f->path).stem().string();
+        const ViewerFigure v = viewerOpenAndShow(f->path);
+        line("viewer: " + name + " file shown, painted", v.seconds, shown.seconds,
+             "the large file's");
+        memoryLine("peak memory, viewer showing the " + name + " file", v.peakBytes, *f);
+    }
+    memoryLine("peak memory, viewer showing the large file", shown.peakBytes, large);
+    const ScrollFigure scroll = viewerScroll(large.path);
+    std::printf(
+        "viewer: scroll %llu rows top to bottom, %llu pages painted: %.1f ms "
+        "(%.2f\u00d7 painting the first page as often)\n",
+        static_cast<unsigned long long>(large.bigTableRows),
+        static_cast<unsigned long long>(scroll.pages), ms(scroll.seconds),
+        scroll.seconds / (scroll.firstPageSeconds * static_cast<double>(scroll.pages)));
+
+    // The dump tool.
+    const double minimal = bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0"});
+    const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, large.path, "0"});
+    line("quorvel-dump of the big table to /dev/null", dump, minimal,
+         "a minimal C dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms");
+    return 0;
+}
+
+}  // namespace
+}  // namespace quorvel::bench
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc == 4 && std::string(argv[1]) == "--figure") {
+        const std::string figure = argv[2];
+        if (figure == "sink") {
+            return quorvel::bench::sinkPeakChild(argv[3]);
+        }
+        if (figure == "viewer-show") {
+            return quorvel::bench::viewerShowChild(argv[3]);
+        }
+        if (figure == "viewer-scroll") {
+            return quorvel::bench::viewerScrollChild(argv[3]);
+        }
+        return 64;
+    }
+    std::string dir;
+    bool temporary = false;
+    if (argc > 1) {
+        dir = argv[1];
+        fs::create_directories(dir);
+    } else {
+        std::string tmpl = (fs::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+        if (::mkdtemp(tmpl.data()) == nullptr) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        dir = tmpl;
+        temporary = true;
+    }
+    const int status = quorvel::bench::run(dir);
+    if (temporary) {
+        fs::remove_all(dir);
+    }
+    return status;
+}

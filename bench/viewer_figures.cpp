@@ -1,0 +1,118 @@
+#include "viewer_figures.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+
+#include "Unit1.h"
+#include "grid_model.h"
+#include "grid_view.h"
+#include "measure.h"
+#include "table_list_model.h"
+#include "table_list_view.h"
+
+namespace quorvel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The application and a shown main window whose dialog answers with `path` and whose boxes
+// end the run (the benchmark's files give no message).
+struct Viewer {
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<GxtState> state;
+    std::unique_ptr<TForm1> form;
+
+    explicit Viewer(const std::string& path) {
+        static int argc = 1;
+        static char name[] = "quorvel-bench";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        state = std::make_unique<GxtState>();
+        form = std::make_unique<TForm1>(*state);
+        const QString file = QString::fromStdString(path);
+        form->setOpenDialogRunner([file](const QString&) { return std::optional<QString>(file); });
+        auto fail = [](const QString& text) {
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
+            std::exit(1);
+        };
+        form->setMessageBox(fail);
+        form->setErrorBox(fail);
+        form->show();
+        QCoreApplication::processEvents();
+    }
+
+    // File > Open, then the first table chosen as a click would choose it, then painted.
+    void openAndShow() {
+        form->Open1Click();
+        form->ListBox1->selectionModel()->setCurrentIndex(form->tableList()->index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect);
+        form->ListBox1Click();
+        form->repaint();
+    }
+};
+
+}  // namespace
+
+int viewerShowChild(const std::string& path) {
+    std::unique_ptr<Viewer> viewer;
+    return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
+                          [&](ChildFigure& out) {
+                              const auto start = Clock::now();
+                              viewer->openAndShow();
+                              out.values[0] = since(start);
+                              if (viewer->form->grid()->storedRows() == 0) {
+                                  std::exit(1);
+                              }
+                          });
+}
+
+int viewerScrollChild(const std::string& path) {
+    std::unique_ptr<Viewer> viewer;
+    return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
+                          [&](ChildFigure& out) {
+                              viewer->openAndShow();
+                              QWidget* viewport = viewer->form->ValueListEditor1->viewport();
+                              QScrollBar* bar = viewer->form->ValueListEditor1->verticalScrollBar();
+                              double first = std::numeric_limits<double>::infinity();
+                              for (int r = 0; r < 50; ++r) {
+                                  const auto start = Clock::now();
+                                  viewport->repaint();
+                                  first = std::min(first, since(start));
+                              }
+                              std::uint64_t pages = 0;
+                              const auto start = Clock::now();
+                              for (int v = bar->minimum(); v < bar->maximum();) {
+                                  v = std::min(bar->maximum(), v + bar->pageStep());
+                                  bar->setValue(v);
+                                  viewport->repaint();
+                                  ++pages;
+                              }
+                              out.values[0] = since(start);
+                              out.values[1] = first;
+                              out.values[2] = static_cast<double>(pages);
+                          });
+}
+
+ViewerFigure viewerOpenAndShow(const std::string& path) {
+    const ChildFigure f = inChild("viewer-show", path);
+    return {f.values[0], f.peakBytes};
+}
+
+ScrollFigure viewerScroll(const std::string& path) {
+    const ChildFigure f = inChild("viewer-scroll", path);
+    return {f.values[0], f.values[1], static_cast<std::uint64_t>(f.values[2])};
+}
+
+}  // namespace quorvel::bench

@@ -1,0 +1,32 @@
+// The viewer's figures: an offscreen main window driven through its own commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorvel::bench {
+
+struct ViewerFigure {
+    double seconds = 0;           // File > Open of the file, then its first table chosen, painted
+    std::uint64_t peakBytes = 0;  // growth of peak resident memory while doing so
+};
+
+// Runs in a fresh process: creates the application and the main window, then times File > Open
+// (its dialog answered with the path) and the choice of the first table until the grid has
+// painted.
+ViewerFigure viewerOpenAndShow(const std::string& path);
+
+struct ScrollFigure {
+    double seconds = 0;           // all pages, top to bottom, each painted
+    double firstPageSeconds = 0;  // painting the first page once
+    std::uint64_t pages = 0;
+};
+
+// Shows the first table, then scrolls the grid page by page to the bottom, painting each page.
+ScrollFigure viewerScroll(const std::string& path);
+
+// The two figures' work, in the process the benchmark starts for each.
+int viewerShowChild(const std::string& path);
+int viewerScrollChild(const std::string& path);
+
+}  // namespace quorvel::bench
