@@ -15,6 +15,8 @@ namespace {
 constexpr int kClientWidth = 428;
 constexpr int kClientHeight = 138;
 constexpr int kLabelHeight = 13;
+// Between the invitation to visit the web site and the address.
+constexpr int kAddressGap = 6;
 
 // A plain label at (left, top), as wide as its text.
 QLabel* makeLabel(QWidget* parent, const QString& text, int left, int top,
@@ -57,8 +59,11 @@ TForm2::TForm2(QWidget* mainWindow)
 
     Label5 = makeLabel(this, QString(), 0, 0);
 
-    Label6 =
-        makeLabel(this, QStringLiteral("www.quorvel.example"), 231, 64, quorvel::formBoldFont());
+    // The address stands right of the invitation, 6 pixels after it: where the face that stands in
+    // for Tahoma is wider, it moves right rather than overlapping the invitation.
+    const int addressLeft = std::max(231, Label4->x() + Label4->width() + kAddressGap);
+    Label6 = makeLabel(this, QStringLiteral("www.quorvel.example"), addressLeft, 64,
+                       quorvel::formBoldFont());
 }
 
 void TForm2::Button1Click() {
