@@ -4,8 +4,10 @@
 #include <exception>
 #include <string>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -218,7 +220,16 @@ std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
     if (!offered.isEmpty()) {
         OpenDialog1->selectFile(offered);
     }
-    if (OpenDialog1->exec() != QDialog::Accepted) {
+    const int result = OpenDialog1->exec();
+    // The dialog's name completer may pop up again once its folder has finished loading, after
+    // the dialog has closed; such a popup would stay over the main window and eat the next click.
+    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* popup = completer->popup()) {
+            popup->hide();
+            popup->installEventFilter(this);
+        }
+    }
+    if (result != QDialog::Accepted) {
         return std::nullopt;
     }
     const QStringList names = OpenDialog1->selectedFiles();
@@ -244,6 +255,13 @@ void TForm1::placeClientArea(const QSize& size) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeClientArea(static_cast<QResizeEvent*>(event)->size());
+    } else if (event->type() == QEvent::Show && watched != centralWidget() &&
+               !OpenDialog1->isVisible()) {
+        // A completer popup of the open dialog showing while the dialog is closed.
+        auto* popup = qobject_cast<QWidget*>(watched);
+        if (popup != nullptr && popup->isWindow()) {
+            QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -72,6 +72,10 @@ TEST_F(MainWindow, StartsEmptyAndReady) {
     EXPECT_EQ(gridRows(), kBlankGrid);
     EXPECT_EQ(form.ListBox1->itemIndex(), -1);
     EXPECT_EQ(form.focusWidget(), form.ListBox1);
+    EXPECT_TRUE(form.ListBox1->isVisible());
+    EXPECT_TRUE(form.ValueListEditor1->isVisible());
+    EXPECT_TRUE(form.StatusBar1->isVisible());
+    EXPECT_TRUE(form.statusPanel()->isVisible());
     EXPECT_EQ(form.ValueListEditor1->currentIndex().column(), GridModel::kValueColumn);
 
     EXPECT_EQ(form.Fille1->title(), "&Fille");
