@@ -146,10 +146,16 @@ void TForm1::ListBox1Click() {
         quorvel::processWaitingMessages();
         grid_->clear();
         const int i = ListBox1->itemIndex();
-        const std::uint64_t messagesBefore = messagesShown_;
-        state_.ReadCatEntries(i, *this);
+        bool finished = false;
+        {
+            // The grid's views learn of the rows when the reading stops, however it stops:
+            // nothing is painted in between, and a million single notifications would cost
+            // more than reading the table.
+            const quorvel::GridModel::AppendSession session(*grid_);
+            finished = state_.ReadCatEntries(i, *this);
+        }
         // The file's name only when the table was read to its end, not stopped with a message.
-        if (messagesShown_ == messagesBefore) {
+        if (finished) {
             setStatus(fileNameText());
         }
     });
@@ -180,7 +186,6 @@ void TForm1::appendRow(std::uint32_t key, std::string_view text,
 }
 
 void TForm1::showMessage(std::string_view text) {
-    ++messagesShown_;
     messageBox_(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 

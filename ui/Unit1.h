@@ -100,8 +100,6 @@ private:
     BoxRunner messageBox_;
     BoxRunner errorBox_;
 
-    // Messages shown so far: the reader stops reading a table right after showing one.
-    std::uint64_t messagesShown_ = 0;
     // Commands in progress: more than one when input met in the message pump runs its command.
     int commandDepth_ = 0;
     // A File > Exit or a close met inside a command; the window closes when the command ends.

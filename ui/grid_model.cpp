@@ -20,16 +20,27 @@ void GridModel::appendRow(std::uint32_t key, std::string_view text, const Shared
     if (buffers_.empty() || buffers_.back() != bytes) {
         buffers_.push_back(bytes);
     }
-    const Row row{text.data(), text.size(), key};
-    if (rows_.empty()) {
-        // The blank row becomes the first row: the count stays at one.
-        rows_.push_back(row);
-        emit dataChanged(index(0, kKeyColumn), index(0, kValueColumn));
+    rows_.push_back(Row{text.data(), text.size(), key});
+    if (sessions_ == 0) {
+        announceStoredRows();
+    }
+}
+
+void GridModel::announceStoredRows() {
+    const std::size_t stored = rows_.size();
+    if (announced_ == stored) {
         return;
     }
-    const int at = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), at, at);
-    rows_.push_back(row);
+    if (announced_ == 0) {
+        // The first row takes the blank row's place: the count stays at one.
+        announced_ = 1;
+        emit dataChanged(index(0, kKeyColumn), index(0, kValueColumn));
+        if (stored == 1) {
+            return;
+        }
+    }
+    beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(stored - 1));
+    announced_ = stored;
     endInsertRows();
 }
 
@@ -40,6 +51,7 @@ void GridModel::clear() {
     beginResetModel();
     // Give the memory back: a table of a million rows may be followed by a small one.
     std::vector<Row>().swap(rows_);
+    announced_ = 0;
     std::vector<SharedBytes>().swap(buffers_);
     endResetModel();
 }
@@ -68,7 +80,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
     }
-    return rows_.empty() ? 1 : static_cast<int>(rows_.size());
+    return announced_ == 0 ? 1 : static_cast<int>(announced_);
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -85,7 +97,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!isCell(index) || (role != Qt::DisplayRole && role != kPaintTextRole)) {
         return {};
     }
-    if (rows_.empty()) {
+    if (announced_ == 0) {
         return QString();
     }
     const Row& row = rows_[static_cast<std::size_t>(index.row())];

@@ -52,10 +52,10 @@ void GxtState::ReadCats(Window& window) {
     }
 }
 
-void GxtState::ReadCatEntries(std::int64_t i, Window& window) {
+bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
         window.showMessage("Bad index in List Box");
-        return;
+        return false;
     }
     // Held for the whole command: the rows handed out view these bytes.
     const SharedBytes shared = GxtBytes;
@@ -65,14 +65,14 @@ void GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     const std::uint64_t block = cat.Offset;
     if (bytes.size() < block + 12) {
         window.showMessage("Bad offset, file is too short!");
-        return;
+        return false;
     }
     std::uint64_t pos = readU32(bytes, block) == kTkeyTag ? block + 4 : block + 12;
     const std::uint32_t keyBlockSize = readU32(bytes, pos);
     pos += 4;
     if (bytes.size() < pos + keyBlockSize) {
         window.showMessage("Bad data_offset, file is too short!");
-        return;
+        return false;
     }
 
     const std::size_t m = keyBlockSize / kKeyRecordSize;
@@ -107,6 +107,7 @@ void GxtState::ReadCatEntries(std::int64_t i, Window& window) {
                                       end - static_cast<std::size_t>(start));
         window.appendRow(entry.Key, entry.Text, shared);
     }
+    return true;
 }
 
 }  // namespace quorvel

@@ -42,6 +42,50 @@ TEST(GridModel, PassesTheModelTesterThroughAppendsAndClears) {
     EXPECT_EQ(cell(model, 0, 0), "00000003");
 }
 
+// Rows appended during a session are stored at once and announced when it ends, in one
+// notification, and the model stays consistent for the tester throughout; a session of one row,
+// of none, and a session after rows were already shown each announce what they must.
+TEST(GridModel, AnAppendSessionAnnouncesItsRowsWhenItEnds) {
+    GridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const SharedBytes bytes = bytesOf(std::string("Hello\0World\0", 12));
+    {
+        const GridModel::AppendSession session(model);
+        for (std::uint32_t key = 1; key <= 5; ++key) {
+            model.appendRow(key, viewOf(bytes, 0, 5), bytes);
+        }
+        EXPECT_EQ(model.rowCount(), 1);
+        EXPECT_EQ(cell(model, 0, 0), "");
+        EXPECT_EQ(inserted.count(), 0);
+        EXPECT_EQ(model.storedRows(), 5u);
+    }
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 4);
+    EXPECT_EQ(cell(model, 4, 0), "00000005");
+
+    { const GridModel::AppendSession nothing(model); }
+    EXPECT_EQ(inserted.count(), 1);
+    {
+        const GridModel::AppendSession more(model);
+        model.appendRow(6, viewOf(bytes, 6, 5), bytes);
+    }
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(cell(model, 5, 1), "World");
+
+    model.clear();
+    {
+        const GridModel::AppendSession one(model);
+        model.appendRow(9, viewOf(bytes, 6, 5), bytes);
+    }
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(cell(model, 0, 0), "00000009");
+}
+
 TEST(GridModel, EmptyShowsOneBlankRowThatTheFirstRowReplaces) {
     GridModel model;
     ASSERT_EQ(model.rowCount(), 1);

@@ -51,9 +51,12 @@ protected:
             if (dialogAnswers.empty()) {
                 return std::optional<QString>();
             }
-            std::optional<QString> answer = dialogAnswers.front();
+            // Taken apart and put together again: copying an optional QString out of the queue
+            // trips a false "may be used uninitialized" of g++ 12 when optimising.
+            const bool confirmed = dialogAnswers.front().has_value();
+            const QString name = confirmed ? *dialogAnswers.front() : QString();
             dialogAnswers.pop_front();
-            return answer;
+            return confirmed ? std::optional<QString>(name) : std::optional<QString>();
         });
         form.setMessageBox([this](const QString& text) {
             messages.push_back({text, form.statusText()});

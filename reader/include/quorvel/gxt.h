@@ -157,10 +157,11 @@ public:
     // Bad data is reported through window.showMessage; a record past the end throws RangeError.
     void ReadCats(Window& window);
 
-    // Reads the table at list position i and appends its rows to the grid. Bad positions and
-    // sizes are reported through window.showMessage; a read past the end throws RangeError with
-    // the rows before it already appended.
-    void ReadCatEntries(std::int64_t i, Window& window);
+    // Reads the table at list position i and appends its rows to the grid. Returns true when it
+    // finished, false when it stopped with a message (bad position or size, reported through
+    // window.showMessage); a read past the end throws RangeError with the rows before it already
+    // appended.
+    bool ReadCatEntries(std::int64_t i, Window& window);
 
     // How many bytes the text search has looked at since construction: a measure of work
     // that stays linear in the table's size, whatever the key records point at.
