@@ -291,6 +291,99 @@ TEST_F(MainWindow, AnUnreadableFileShowsTheIoErrorWithAFullStop) {
     EXPECT_EQ(listNames(), kNamesA);
 }
 
+// One bad path after another in the same window, then a good file: each step ends in the state
+// it must, nothing that went before is lost where it must stay, and the good file is shown.
+TEST_F(MainWindow, SurvivesItsOwnBadPathsOneAfterAnother) {
+    showForm();
+    GxtBuilder elevenBytes;
+    elevenBytes.zeros(11);
+    GxtBuilder directoryPastEnd;
+    directoryPastEnd.header(24).dirRecord("ONE", 0).raw("ABCDEFGH");
+    GxtBuilder textPastEnd;
+    textPastEnd.header(12).dirRecord("T", 24).keyBlockTkey({{0, 1}, {1000, 2}}).textArea({"Hi"});
+    // 100,000 key records pointing at consecutive offsets inside one text of 1 MB.
+    constexpr std::uint32_t kRecords = 100000;
+    std::vector<KeyRecord> records;
+    for (std::uint32_t e = 0; e < kRecords; ++e) {
+        records.push_back({e, e});
+    }
+    GxtBuilder hostile;
+    hostile.header(12).dirRecord("HOSTILE", 24).keyBlockTkey(records).raw("TDAT").u32(0);
+    hostile.fill(1 << 20, 'x').zeros(1);
+
+    struct Step {
+        const char* name;
+        QString path;
+        int chooseRow;
+        std::vector<ShownBox> messages;
+        std::vector<ShownBox> errors;
+        QString status;  // empty: the path opened
+        std::vector<QString> names;
+    };
+    const QString emptyPath = write("empty.gxt", {});
+    const QString shortPath = write("short.gxt", elevenBytes.bytes);
+    const QString textPath = write("text.gxt", textPastEnd.bytes);
+    const Step steps[] = {
+        {"empty file", emptyPath, -1, {{"Bad GXT file", kLoading}}, {}, {}, {}},
+        {"11 bytes", shortPath, -1, {{"Bad GXT file", kLoading}}, {}, {}, {}},
+        {"directory past the end",
+         write("directory.gxt", directoryPastEnd.bytes),
+         -1,
+         {},
+         {{"Range check error.", kLoading}},
+         kLoading,
+         {"ONE"}},
+        {"text past the end",
+         textPath,
+         0,
+         {},
+         {{"Range check error.", kLoadingValues}},
+         kLoadingValues,
+         {"T"}},
+        {"hostile file", write("hostile.gxt", hostile.bytes), 0, {}, {}, {}, {"HOSTILE"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        messages.clear();
+        errors.clear();
+        open(step.path);
+        if (step.chooseRow >= 0) {
+            clickTable(step.chooseRow);
+        }
+        EXPECT_EQ(messages, step.messages);
+        EXPECT_EQ(errors, step.errors);
+        EXPECT_EQ(form.statusText(), step.status.isEmpty() ? step.path : step.status);
+        EXPECT_EQ(listNames(), step.names);
+    }
+    EXPECT_EQ(form.grid()->rowCount(), static_cast<int>(kRecords));
+    EXPECT_EQ(form.grid()->index(kRecords - 1, 0).data().toString(), "0001869F");
+    EXPECT_EQ(form.grid()->index(kRecords - 1, 1).data().toString().size(),
+              (1 << 20) - static_cast<int>(kRecords) + 1);
+
+    // A folder's name reads nothing and changes nothing that is shown.
+    const QString hostilePath = form.statusText();
+    messages.clear();
+    errors.clear();
+    open(dir.path());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form.statusText(), hostilePath);
+    EXPECT_EQ(listNames(), std::vector<QString>{"HOSTILE"});
+    EXPECT_EQ(form.grid()->rowCount(), static_cast<int>(kRecords));
+
+    // The good file: its tables listed, the grid kept until one is chosen.
+    const QString good = write("good.gxt", fileA());
+    open(good);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(form.statusText(), good);
+    EXPECT_EQ(listNames(), kNamesA);
+    EXPECT_EQ(form.grid()->rowCount(), static_cast<int>(kRecords));
+    clickTable(0);
+    EXPECT_EQ(form.statusText(), good);
+    EXPECT_EQ(gridRows(), kRowsA[0]);
+}
+
 TEST_F(MainWindow, ACancelledDialogRereadsTheFileNamedLast) {
     open(std::nullopt);
     EXPECT_EQ(form.statusText(), kReady);
