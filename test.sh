@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-quorvel_setup
+# Beyond what the build needs: clang and its fuzzer runtime for the fuzz replay, clang-format
+# for the format check.
+quorvel_setup clang libclang-rt-14-dev clang-format
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -53,8 +53,7 @@ ChildFigure inChild(const std::string& name, const std::string& arg) {
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
         return {};
     }
-    const std::string command =
-        std::string("'") + self + "' --figure '" + name + "' '" + arg + "'";
+    const std::string command = std::string("'") + self + "' --figure '" + name + "' '" + arg + "'";
     std::fflush(nullptr);
     FILE* child = ::popen(command.c_str(), "r");
     if (child == nullptr) {
