@@ -123,16 +123,16 @@ int main(int argc, char** argv) {
         return 64;
     }
     try {
-        std::vector<TableSpec> specs;
+        std::vector<TableSpec> encoded;
         for (const auto& table : sampleTables()) {
-            TableSpec spec{table.name, {}, table.tkey};
+            TableSpec bytes{table.name, {}, table.tkey};
             for (const auto& [key, text] : table.entries) {
-                spec.entries.emplace_back(key, toWindows1252(text));
+                bytes.entries.emplace_back(key, toWindows1252(text));
             }
-            specs.push_back(std::move(spec));
+            encoded.push_back(std::move(bytes));
         }
         quorvel::testing::GxtBuilder file;
-        file.bytes = makeGxt(specs);
+        file.bytes = makeGxt(encoded);
         file.writeTo(argv[1]);
     } catch (const std::exception& e) {
         std::cerr << "quorvel-make-sample: " << e.what() << "\n";
