@@ -9,8 +9,11 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // Every Qt top-level window has its own task-bar button, the main window included.
-    QApplication::setApplicationName(QString::fromUtf8(quorvel::kApplicationTitle));
+    // Every Qt top-level window has its own task-bar button, the main window included. The
+    // application title (quorvel::kApplicationTitle) is the boxes' caption; the name and the
+    // desktop file name let the desktop match the windows to the installed menu entry.
+    QApplication::setApplicationName(QStringLiteral("quorvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvel.Quorvel"));
 
     // The reading state outlives the forms: they are destroyed first (the about box, then the
     // main window), then the state releases the bytes, the tables and the file name.

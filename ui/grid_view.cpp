@@ -40,6 +40,18 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     columns->setStretchLastSection(true);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setFixedHeight(kRowHeight);
+    // A double-click on the border between the titles would fit the column to its texts, which
+    // means measuring them, megabytes each in a hostile table: the border is only dragged.
+    disconnect(columns, SIGNAL(sectionHandleDoubleClicked(int)), this,
+               SLOT(resizeColumnToContents(int)));
+}
+
+int GridView::sizeHintForColumn(int column) const {
+    return columnWidth(column);
+}
+
+int GridView::sizeHintForRow(int) const {
+    return kRowHeight;
 }
 
 void GridView::setModel(QAbstractItemModel* model) {

@@ -17,11 +17,15 @@ public:
 
     void setModel(QAbstractItemModel* model) override;
     void keyboardSearch(const QString& search) override;
+    // Cells are never measured: a column is as wide as it is, a row as high as every row.
+    int sizeHintForColumn(int column) const override;
+    int sizeHintForRow(int row) const override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -614,6 +614,25 @@ TEST_F(MainWindow, TheValueColumnFillsWhatTheKeyColumnLeaves) {
     expectFilled(dragged);
 }
 
+// A double-click on the border between the titles fits nothing to the texts: measuring them
+// would take minutes on a table whose rows share a text of megabytes.
+TEST_F(MainWindow, ADoubleClickOnTheTitleBorderMeasuresNothing) {
+    showForm();
+    std::vector<std::pair<std::uint32_t, std::string>> rows;
+    for (std::uint32_t k = 0; k < 10; ++k) {
+        rows.push_back({k, std::string(1'000'000, 'w')});
+    }
+    open(write("long.gxt", makeGxt({{"LONG", rows}})));
+    clickTable(0);
+    settle();
+    QHeaderView* header = form.ValueListEditor1->horizontalHeader();
+    const int y = header->height() / 2;
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(72, y));
+    settle();
+    EXPECT_EQ(header->sectionSize(0), 73);
+    EXPECT_EQ(form.ValueListEditor1->sizeHintForColumn(1), header->sectionSize(1));
+}
+
 TEST_F(MainWindow, ExitMetInTheMessagePumpWaitsForTheCommandToFinish) {
     showForm();
     const QString path = write("a.gxt", fileA());
