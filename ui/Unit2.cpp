@@ -94,7 +94,14 @@ QPoint TForm2::firstPosition() const {
 void TForm2::showEvent(QShowEvent* event) {
     if (!placed_) {
         placed_ = true;
-        move(firstPosition());
+        QPoint at = firstPosition();
+        // Before the window manager has framed the box, a position given to it places the box's
+        // inside, not its frame: shift it by the frame's left and top edges, taken from the main
+        // window's frame, so that the frame lands where it was asked for.
+        if (mainWindow_ != nullptr && frameGeometry().size() == size()) {
+            at += mainWindow_->geometry().topLeft() - mainWindow_->frameGeometry().topLeft();
+        }
+        move(at);
     }
     QDialog::showEvent(event);
 }
