@@ -69,8 +69,9 @@ constexpr std::size_t convertedRoom(std::size_t n) {
     return 3 * n + 1;
 }
 
-int ioCodeForWrite(int err) {
-    return err == ENOSPC ? kIoDiskFull : ioErrorCodeFromErrno(err);
+// A full disk is the run time's own "Disk full"; anything else as the system reports it.
+IoError writeError(int err) {
+    return err == ENOSPC ? IoError(kIoDiskFull) : ioErrorFromErrno(err);
 }
 
 }  // namespace
@@ -172,8 +173,8 @@ void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::st
 }
 
 void OutputBuffer::flush() {
-    if (failedCode_ != 0) {
-        throw IoError(failedCode_);
+    if (failed_) {
+        throw *failed_;
     }
     const char* p = data_.get();
     std::size_t left = used_;
@@ -187,9 +188,9 @@ void OutputBuffer::flush() {
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        failedCode_ = n < 0 ? ioCodeForWrite(errno) : kIoDiskFull;
+        failed_ = n < 0 ? writeError(errno) : IoError(kIoDiskFull);
         used_ = 0;
-        throw IoError(failedCode_);
+        throw *failed_;
     }
     used_ = 0;
 }

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "quorvel/gxt.h"
 
 namespace quorvel::dump {
 
@@ -39,7 +42,7 @@ private:
     std::size_t capacity_;
     std::size_t used_ = 0;
     std::unique_ptr<char[]> data_;
-    int failedCode_ = 0;
+    std::optional<quorvel::IoError> failed_;  // a write failed: every later flush reports it again
 };
 
 }  // namespace quorvel::dump

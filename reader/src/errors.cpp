@@ -41,6 +41,19 @@ int ioErrorCodeFromErrno(int err) noexcept {
     }
 }
 
+IoError ioErrorFromErrno(int err) {
+    switch (err) {
+        case ENOENT:
+        case EMFILE:
+        case ENFILE:
+        case EACCES:
+        case EPERM:
+            return IoError(ioErrorCodeFromErrno(err));
+        default:
+            return IoError(err, "I/O error " + std::to_string(err));
+    }
+}
+
 std::string withFullStop(std::string_view text) {
     std::string out(text);
     if (!out.empty() && static_cast<unsigned char>(out.back()) > 46) {

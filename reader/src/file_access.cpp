@@ -21,7 +21,7 @@ bool FileExists(const std::string& path) {
 namespace {
 
 [[noreturn]] void throwIoError(int err) {
-    throw IoError(ioErrorCodeFromErrno(err));
+    throw ioErrorFromErrno(err);
 }
 
 // Closes the descriptor on every way out; a failed close on the normal path is reported.
@@ -69,7 +69,7 @@ void GxtState::ReadGxtFile() {
     // Only regular files have a size; devices and pipes read as empty.
     const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     if (size > std::numeric_limits<std::size_t>::max() / 2) {
-        throw IoError(ENOMEM);
+        throwIoError(ENOMEM);
     }
 
     auto buffer = std::make_shared<ByteBuffer>(static_cast<std::size_t>(size));

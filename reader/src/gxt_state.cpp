@@ -19,7 +19,10 @@ constexpr std::uint32_t kTkeyTag = 0x59454B54;  // the bytes "TKEY"
 
 }  // namespace
 
+GxtState::GxtState() = default;
+
 GxtState::~GxtState() {
+    textEnds_.reset();
     GxtBytes.reset();
     Cats.clear();
     Cats.shrink_to_fit();
@@ -84,9 +87,15 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     cat.EntriesBytes = shared;
     // Each key record is read, then its text, then its row is appended: one pass over the key
     // block. All key records are in the buffer (checked above), so reading them all first, as the
-    // layout suggests, would end the same way; if a text fails, the records after it are still
-    // read before the range error ends the command.
-    detail::TextEnds ends(bytes.data(), bytes.size(), textArea, textBytesScanned_);
+    // layout suggests, would end the same way. When a text fails, the records after it are left
+    // unread: nothing shows them, and reading them would make a file whose tables all share one
+    // long key block cost tables × records to read through.
+    if (!textEnds_ || textEndsBytes_.lock() != shared) {
+        textEnds_ =
+            std::make_unique<detail::TextEnds>(bytes.data(), bytes.size(), textBytesScanned_);
+        textEndsBytes_ = shared;
+    }
+    detail::TextEnds& ends = *textEnds_;
     for (std::size_t e = 0; e < m; ++e) {
         const std::uint64_t record = keyRecords + kKeyRecordSize * e;
         TData& entry = entries.emplace_back();
@@ -97,10 +106,6 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
         if (end >= bytes.size()) {
             // The text starts past the end, or no zero byte comes before it: the byte-by-byte
             // read fails at the first byte past the end.
-            for (std::size_t rest = e + 1; rest < m; ++rest) {
-                const std::uint64_t later = keyRecords + kKeyRecordSize * rest;
-                entries.push_back({readU32(bytes, later), readU32(bytes, later + 4), {}});
-            }
             throw RangeError();
         }
         entry.Text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,

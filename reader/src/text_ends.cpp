@@ -11,12 +11,10 @@ namespace quorvel::detail {
 // in near-constant time however often they are asked about.
 class TextEnds::ZeroIndex {
 public:
-    ZeroIndex(const unsigned char* data, std::size_t size, std::uint64_t base,
-              std::uint64_t& scanned)
+    ZeroIndex(const unsigned char* data, std::size_t size, std::uint64_t& scanned)
         : data_(data),
           size_(size),
-          base_(base),
-          chunks_((size - base + kChunkBytes - 1) / kChunkBytes),
+          chunks_((size + kChunkBytes - 1) / kChunkBytes),
           words_(new std::uint64_t[chunks_ * kWordsPerChunk]),  // filled per chunk on demand
           summary_(new std::uint64_t[chunks_]),
           next_(new std::size_t[chunks_]),
@@ -24,7 +22,7 @@ public:
           scanned_(scanned) {}
 
     std::size_t find(std::uint64_t start) {
-        const std::uint64_t rel = start - base_;
+        const std::uint64_t rel = start;
         const std::size_t c = static_cast<std::size_t>(rel / kChunkBytes);
         ensure(c);
         const std::size_t w = static_cast<std::size_t>(rel % kChunkBytes) / 64;
@@ -50,15 +48,14 @@ private:
     static constexpr std::size_t kWordsPerChunk = kChunkBytes / 64;
 
     std::size_t position(std::size_t c, std::size_t w, std::uint64_t bits) const {
-        return static_cast<std::size_t>(base_ + (c * kWordsPerChunk + w) * 64 +
-                                        static_cast<std::size_t>(std::countr_zero(bits)));
+        return (c * kWordsPerChunk + w) * 64 + static_cast<std::size_t>(std::countr_zero(bits));
     }
 
     void ensure(std::size_t c) {
         if (computed_[c]) {
             return;
         }
-        const std::uint64_t from = base_ + c * kChunkBytes;
+        const std::uint64_t from = c * kChunkBytes;
         const std::uint64_t to = std::min<std::uint64_t>(from + kChunkBytes, size_);
         std::uint64_t summary = 0;
         for (std::size_t w = 0; w < kWordsPerChunk; ++w) {
@@ -101,7 +98,6 @@ private:
 
     const unsigned char* data_;
     std::size_t size_;
-    std::uint64_t base_;
     std::size_t chunks_;
     std::unique_ptr<std::uint64_t[]> words_;
     std::unique_ptr<std::uint64_t[]> summary_;
@@ -110,19 +106,17 @@ private:
     std::uint64_t& scanned_;
 };
 
-TextEnds::TextEnds(const unsigned char* data, std::size_t size, std::uint64_t base,
-                   std::uint64_t& scanned)
-    : data_(data), size_(size), base_(base), scanned_(scanned) {}
+TextEnds::TextEnds(const unsigned char* data, std::size_t size, std::uint64_t& scanned)
+    : data_(data), size_(size), scanned_(scanned) {}
 
 TextEnds::~TextEnds() = default;
 
 // Texts out of ascending order: the zero-byte index answers from here on.
 std::size_t TextEnds::findWithIndex(std::uint64_t start) {
     if (!index_) {
-        index_ = std::make_unique<ZeroIndex>(data_, size_, base_, scanned_);
+        index_ = std::make_unique<ZeroIndex>(data_, size_, scanned_);
     }
-    const std::size_t end = index_->find(start);
-    return end == size_ ? end : remember(start, end);
+    return remember(start, index_->find(start));
 }
 
 }  // namespace quorvel::detail

@@ -1,6 +1,7 @@
-// Finds where each text of a table ends (its zero byte) in time linear in the bytes plus the
-// number of texts, however the key records point into the text area: no byte is looked at more
-// than twice, whether texts are disjoint, shared, nested or visited in any order.
+// Finds where texts end (their zero byte) in time linear in the bytes plus the number of texts,
+// however key records point into the loaded bytes: no byte is looked at more than twice, whether
+// texts are disjoint, shared, nested or visited in any order, within one table or across all the
+// tables read from the same bytes.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,8 @@ namespace quorvel::detail {
 
 class TextEnds {
 public:
-    // Searches data[base, size). `scanned` counts the bytes looked at.
-    TextEnds(const unsigned char* data, std::size_t size, std::uint64_t base,
-             std::uint64_t& scanned);
+    // Searches data[0, size). `scanned` counts the bytes looked at.
+    TextEnds(const unsigned char* data, std::size_t size, std::uint64_t& scanned);
     ~TextEnds();
 
     // The position of the first zero byte at or after start, or size() when there is none
@@ -31,7 +31,7 @@ public:
             const void* zero = std::memchr(data_ + start, 0, size_ - start);
             if (zero == nullptr) {
                 scanned_ += size_ - start;
-                return size_;
+                return remember(start, size_);
             }
             const auto end =
                 static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data_);
@@ -56,10 +56,10 @@ private:
 
     const unsigned char* data_;
     std::size_t size_;
-    std::uint64_t base_;
     std::uint64_t& scanned_;
-    // The text found last: starts in [lastStart_, lastEnd_] end at lastEnd_. While texts come in
-    // ascending order, everything past lastEnd_ is unsearched and a plain memchr is enough.
+    // The text found last: starts in [lastStart_, lastEnd_] end at lastEnd_ (size_ when no zero
+    // byte follows). While texts come in ascending order, everything past lastEnd_ is unsearched
+    // and a plain memchr is enough.
     bool haveLast_ = false;
     std::uint64_t lastStart_ = 0;
     std::uint64_t lastEnd_ = 0;

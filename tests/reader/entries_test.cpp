@@ -167,6 +167,8 @@ TEST(Entries, ShowingATableTwiceRebuildsItsEntries) {
     EXPECT_EQ(entries[1].Text, "World");
 }
 
+// The entries before a failing text carry their texts; the failing one has its key and offset;
+// the key records after it are not read.
 TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
     ReaderFixture f;
     f.showTable(oneTable([](GxtBuilder& b) {
@@ -174,11 +176,11 @@ TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
                 }),
                 0);
     const auto& entries = f.state.Cats[0].Entries;
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].Text, "a");
     EXPECT_EQ(entries[1].TextOffset, 99u);
+    EXPECT_EQ(entries[1].Key, 2u);
     EXPECT_TRUE(entries[1].Text.empty());
-    EXPECT_EQ(entries[2].Key, 3u);
 }
 
 // A load that stops at the header leaves the earlier tables listed; choosing one reads its old

@@ -52,6 +52,20 @@ struct Outcome {
     bool rangeError = false;
 };
 
+// Reads table 0 of the bytes already loaded.
+Outcome readLoadedTable(GxtState& state) {
+    SpanWindow window;
+    window.base = state.GxtBytes->data();
+    Outcome out;
+    try {
+        state.ReadCatEntries(0, window);
+    } catch (const RangeError&) {
+        out.rangeError = true;
+    }
+    out.rows = std::move(window.rows);
+    return out;
+}
+
 Outcome readTable(GxtState& state, const std::vector<unsigned char>& bytes) {
     state.GxtBytes = sharedBytes(bytes);
     SpanWindow window;
@@ -135,7 +149,10 @@ TEST(HostileTexts, SameRowsAsAByteByByteRead) {
         const auto bytes = tableOver(offsets, area, &textArea);
         GxtState state;
         SCOPED_TRACE("round " + std::to_string(round));
-        expectSameRows(readTable(state, bytes), byteByByte(bytes, textArea, offsets));
+        const Outcome want = byteByByte(bytes, textArea, offsets);
+        expectSameRows(readTable(state, bytes), want);
+        // Again from the same bytes: the search goes on from what the first reading learnt.
+        expectSameRows(readLoadedTable(state), want);
     }
 }
 
@@ -203,6 +220,33 @@ TEST(HostileTexts, WorkStaysLinear) {
             EXPECT_EQ(got.rows[e].start, start);
             EXPECT_EQ(got.rows[e].length, end - start);
         }
+    }
+}
+
+// Many tables sharing one block: a text without an end, or a key block that fails at its first
+// text. Reading them all costs no more than the file, not tables × block.
+TEST(HostileTexts, ManyTablesSharingABlockCostTheFileOnce) {
+    constexpr std::uint32_t kTables = 2000;
+    constexpr std::uint32_t kRecords = 10000;
+    for (const bool endless : {true, false}) {
+        SCOPED_TRACE(endless ? "one text without an end" : "first text past the end");
+        GxtBuilder b;
+        b.header(12 * kTables);
+        const auto block = static_cast<std::uint32_t>(12 + 12 * kTables);
+        for (std::uint32_t t = 0; t < kTables; ++t) {
+            b.dirRecord("T", block);
+        }
+        std::vector<KeyRecord> records(kRecords, KeyRecord{endless ? 0u : 0xFFFFFFF0u, 1});
+        b.keyBlockTkey(records).raw("TDAT").u32(0).fill(100000, 'z');
+        GxtState state;
+        state.GxtBytes = sharedBytes(b.bytes);
+        SpanWindow window;
+        state.ReadCats(window);
+        for (std::uint32_t t = 0; t < kTables; ++t) {
+            EXPECT_THROW(state.ReadCatEntries(t, window), RangeError);
+            ASSERT_EQ(state.Cats[t].Entries.size(), 1u);
+        }
+        EXPECT_LE(state.textBytesScanned(), 2 * b.size());
     }
 }
 

@@ -97,6 +97,21 @@ TEST(RunTimeErrors, ErrnoMapsToTheNumbersShown) {
     }
 }
 
+// The system's numbers that equal one of the run time's own keep their own wording: EIO is 5,
+// but a failing disk is no "File access denied".
+TEST(RunTimeErrors, SystemErrorsSayWhatTheyAre) {
+    const std::pair<int, const char*> cases[] = {
+        {ENOENT, "File not found"},      {EACCES, "File access denied"},
+        {EPERM, "File access denied"},   {EMFILE, "Too many open files"},
+        {ENFILE, "Too many open files"}, {EIO, "I/O error 5"},
+        {EINTR, "I/O error 4"},          {ENETDOWN, "I/O error 100"},
+        {ENETUNREACH, "I/O error 101"},  {EISCONN, "I/O error 106"},
+    };
+    for (const auto& [err, text] : cases) {
+        EXPECT_STREQ(ioErrorFromErrno(err).what(), text) << "errno " << err;
+    }
+}
+
 TEST(RunTimeErrors, FullStopAfterCodesAbove46) {
     const std::pair<const char*, const char*> cases[] = {
         {"Range check error", "Range check error."},

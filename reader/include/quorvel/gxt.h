@@ -34,10 +34,12 @@ public:
     RangeError() : RunTimeError("Range check error") {}
 };
 
-// A failed open, size query, read or close. code() is the error number the user is shown.
+// A failed open, size query, read or close. code() is the error's number: one of the run time's
+// own (2, 4, 5, 100, ...) with its text, or the system's, shown as "I/O error n".
 class IoError : public RunTimeError {
 public:
     explicit IoError(int code);
+    IoError(int code, std::string text) : RunTimeError(std::move(text)), code_(code) {}
     int code() const noexcept { return code_; }
 
 private:
@@ -55,6 +57,10 @@ std::string ioErrorText(int code);
 // Maps an errno value to the number the user is shown (ENOENT -> 2, EMFILE/ENFILE -> 4,
 // EACCES/EPERM -> 5, anything else unchanged).
 int ioErrorCodeFromErrno(int err) noexcept;
+
+// The I/O error for an errno value: the mapped ones with their texts, any other n as
+// "I/O error n", also where n happens to equal one of the run time's own numbers (EIO is 5).
+IoError ioErrorFromErrno(int err);
 
 // The error box's wording of an error text: a full stop is appended when the last character's
 // code is above 46 ("Range check error" -> "Range check error.", "a." stays "a.").
@@ -137,9 +143,13 @@ struct TCat {
 };
 
 // The reading subsystem's state, owned by the program from start-up to shut-down.
+namespace detail {
+class TextEnds;
+}
+
 class GxtState {
 public:
-    GxtState() = default;
+    GxtState();
     GxtState(const GxtState&) = delete;
     GxtState& operator=(const GxtState&) = delete;
     ~GxtState();  // releases GxtBytes, then Cats, then GxtFileName
@@ -169,6 +179,10 @@ public:
 
 private:
     std::uint64_t textBytesScanned_ = 0;
+    // What the text search has learnt of the loaded bytes, shared by every table read from them,
+    // so that reading all tables of a file costs no more than the file and the rows.
+    std::unique_ptr<detail::TextEnds> textEnds_;
+    std::weak_ptr<const ByteBuffer> textEndsBytes_;
 };
 
 }  // namespace quorvel
