@@ -66,19 +66,12 @@ Outcome readLoadedTable(GxtState& state) {
     return out;
 }
 
+// Loads the bytes, reads the directory, then table 0.
 Outcome readTable(GxtState& state, const std::vector<unsigned char>& bytes) {
     state.GxtBytes = sharedBytes(bytes);
-    SpanWindow window;
-    window.base = state.GxtBytes->data();
-    state.ReadCats(window);
-    Outcome out;
-    try {
-        state.ReadCatEntries(0, window);
-    } catch (const RangeError&) {
-        out.rangeError = true;
-    }
-    out.rows = std::move(window.rows);
-    return out;
+    SpanWindow directory;
+    state.ReadCats(directory);
+    return readLoadedTable(state);
 }
 
 // The rows a byte-by-byte read gives, stopping at the first text without an end.
