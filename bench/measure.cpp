@@ -47,24 +47,57 @@ double bestSeconds(int reps, const std::function<void()>& f) {
     return best;
 }
 
+namespace {
+
+// Starts a program with its standard output on fd, without a shell in between (a path given
+// on the command line is passed as it is). Returns its process id, or -1.
+pid_t spawnWithOutput(const std::vector<std::string>& argv, int fd) {
+    std::vector<char*> args;
+    for (const auto& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// True when the process ended normally with status 0.
+bool succeeded(pid_t pid) {
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 ChildFigure inChild(const std::string& name, const std::string& arg) {
-    // The shell that popen starts is not this program: name it by its path.
     char self[4096] = {};
-    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+    int fds[2];
+    if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0 || ::pipe(fds) != 0) {
         return {};
     }
-    const std::string command = std::string("'") + self + "' --figure '" + name + "' '" + arg + "'";
     std::fflush(nullptr);
-    FILE* child = ::popen(command.c_str(), "r");
-    if (child == nullptr) {
-        return {};
+    const pid_t pid = spawnWithOutput({self, "--figure", name, arg}, fds[1]);
+    ::close(fds[1]);
+    std::string said;
+    char chunk[256];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0) {
+        said.append(chunk, static_cast<std::size_t>(n));
     }
+    ::close(fds[0]);
     ChildFigure figure;
     unsigned long long peak = 0;
-    const int got = std::fscanf(child, "%lf %lf %lf %llu", &figure.values[0], &figure.values[1],
-                                &figure.values[2], &peak);
-    const int status = ::pclose(child);
-    if (got != 4 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const int got = std::sscanf(said.c_str(), "%lf %lf %lf %llu", &figure.values[0],
+                                &figure.values[1], &figure.values[2], &peak);
+    if (!succeeded(pid) || got != 4) {
         return {};
     }
     figure.peakBytes = peak;
@@ -88,32 +121,19 @@ int runChildFigure(const std::function<void()>& prepare,
 }
 
 double bestProgramSeconds(int reps, const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     double best = std::numeric_limits<double>::infinity();
-    for (int r = 0; r < reps; ++r) {
+    for (int r = 0; r < reps && devNull >= 0; ++r) {
         const auto start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        if (!succeeded(spawnWithOutput(argv, devNull))) {
             best = -1;
             break;
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        const double s = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            best = -1;
-            break;
-        }
-        best = std::min(best, s);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
-    posix_spawn_file_actions_destroy(&actions);
+    if (devNull >= 0) {
+        ::close(devNull);
+    }
     return best;
 }
 

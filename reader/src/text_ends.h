@@ -41,8 +41,6 @@ public:
         return findWithIndex(start);
     }
 
-    std::size_t size() const { return size_; }
-
 private:
     class ZeroIndex;
 
