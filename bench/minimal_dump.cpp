@@ -1,5 +1,6 @@
-/* The least a dump of one table can do, in plain C: one read of the file, memchr for each
- * text's end, conversion through a table, one write. No checks beyond what the benchmark's own
+/* The least a dump of one table can do, written in the style of C (though compiled as C++, to
+ * take the reader's code page): one read of the file, memchr for each text's end, conversion
+ * through a table made from the code page, one write. No checks beyond what the benchmark's own
  * files need. The benchmark holds quorvel-dump against it.
  *     quorvel-minimal-dump FILE INDEX */
 #include <fcntl.h>
@@ -10,7 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "quorvel/gxt.h"
+#include "quorvel/text.h"
+
+/* Each byte's UTF-8 bytes, always copied four at a time, and how many of them count. */
+static struct {
+    char bytes[4];
+    size_t length;
+} utf8[256];
 
 static uint32_t u32(const unsigned char* p) {
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
@@ -19,6 +26,11 @@ static uint32_t u32(const unsigned char* p) {
 int main(int argc, char** argv) {
     if (argc != 3)
         return 64;
+    for (int b = 0; b < 256; ++b) {
+        const std::string_view u = quorvel::windows1252Utf8((unsigned char)b);
+        memcpy(utf8[b].bytes, u.data(), u.size());
+        utf8[b].length = u.size();
+    }
     int fd = open(argv[1], O_RDONLY);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)
@@ -41,9 +53,9 @@ int main(int argc, char** argv) {
     p += 4;
     size_t area = p + 8 * records + 8;
 
-    /* Enough for any output: 8 key digits, a tab and a line feed a row, 3 bytes a text byte (the
-     * benchmark's texts do not overlap). Pages never written cost nothing. */
-    char* out = (char*)malloc(10 * records + 3 * n);
+    /* Enough for any output: 8 key digits, a tab and a line feed a row, 3 bytes a text byte and one
+     * spare (the benchmark's texts do not overlap). Pages never written cost nothing. */
+    char* out = (char*)malloc(10 * records + 3 * n + 1);
     char* o = out;
     static const char digits[] = "0123456789ABCDEF";
     for (size_t e = 0; e < records; ++e) {
@@ -57,9 +69,8 @@ int main(int argc, char** argv) {
         const unsigned char* text = bytes + area + u32(bytes + p + 8 * e);
         const unsigned char* end = (const unsigned char*)memchr(text, 0, n);
         for (; text < end; ++text) {
-            const quorvel::Utf8Char* u = &quorvel::kWindows1252Utf8[*text];
-            memcpy(o, u->bytes, 3);
-            o += u->length;
+            memcpy(o, utf8[*text].bytes, 4);
+            o += utf8[*text].length;
         }
         *o++ = '\n';
     }

@@ -24,10 +24,10 @@ struct OutChar {
 std::array<OutChar, 256> makeOutTable() {
     std::array<OutChar, 256> table{};
     for (int b = 0; b < 256; ++b) {
-        const Utf8Char& u = kWindows1252Utf8[static_cast<std::size_t>(b)];
+        const std::string_view u = windows1252Utf8(static_cast<unsigned char>(b));
         OutChar& o = table[static_cast<std::size_t>(b)];
-        std::memcpy(o.bytes, u.bytes, 3);
-        o.length = u.length;
+        std::memcpy(o.bytes, u.data(), u.size());
+        o.length = static_cast<unsigned char>(u.size());
     }
     const auto escape = [&table](char c, char letter) {
         OutChar& o = table[static_cast<unsigned char>(c)];

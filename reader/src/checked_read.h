@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "quorvel/gxt.h"
+#include "quorvel/bytes.h"
+#include "quorvel/errors.h"
 
 namespace quorvel::detail {
 

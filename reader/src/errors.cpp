@@ -1,11 +1,39 @@
-// Run-time errors: I/O error numbers and texts, and the error box's wording.
+// I/O error numbers and texts, and the error box's wording.
 #include <cerrno>
+#include <optional>
 
-#include "quorvel/gxt.h"
+#include "quorvel/errors.h"
+#include "run_time.h"
 
 namespace quorvel {
 
-IoError::IoError(int code) : RunTimeError(ioErrorText(code)), code_(code) {}
+namespace {
+
+// The system's errors that the run time reports under numbers and texts of its own.
+struct ErrnoCode {
+    int err;
+    int code;
+};
+constexpr ErrnoCode kRunTimeCodes[] = {
+    {ENOENT, 2}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
+};
+
+std::optional<int> runTimeCode(int err) noexcept {
+    for (const ErrnoCode& c : kRunTimeCodes) {
+        if (c.err == err) {
+            return c.code;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string numberedText(int code) {
+    return "I/O error " + std::to_string(code);
+}
+
+}  // namespace
+
+namespace detail {
 
 std::string ioErrorText(int code) {
     switch (code) {
@@ -22,41 +50,28 @@ std::string ioErrorText(int code) {
         case kIoInvalidNumericInput:
             return "Invalid numeric input";
         default:
-            return "I/O error " + std::to_string(code);
+            return numberedText(code);
     }
 }
 
 int ioErrorCodeFromErrno(int err) noexcept {
-    switch (err) {
-        case ENOENT:
-            return 2;
-        case EMFILE:
-        case ENFILE:
-            return 4;
-        case EACCES:
-        case EPERM:
-            return 5;
-        default:
-            return err;
-    }
+    return runTimeCode(err).value_or(err);
 }
 
+}  // namespace detail
+
+IoError::IoError(int code) : RunTimeError(detail::ioErrorText(code)), code_(code) {}
+
 IoError ioErrorFromErrno(int err) {
-    switch (err) {
-        case ENOENT:
-        case EMFILE:
-        case ENFILE:
-        case EACCES:
-        case EPERM:
-            return IoError(ioErrorCodeFromErrno(err));
-        default:
-            return IoError(err, "I/O error " + std::to_string(err));
+    if (const std::optional<int> code = runTimeCode(err)) {
+        return IoError(*code);
     }
+    return IoError(err, numberedText(err));
 }
 
 std::string withFullStop(std::string_view text) {
     std::string out(text);
-    if (!out.empty() && static_cast<unsigned char>(out.back()) > 46) {
+    if (!out.empty() && static_cast<unsigned char>(out.back()) > '.') {
         out.push_back('.');
     }
     return out;

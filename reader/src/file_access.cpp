@@ -7,7 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "quorvel/gxt.h"
+#include "quorvel/bytes.h"
+#include "quorvel/errors.h"
+#include "quorvel/state.h"
 
 namespace quorvel {
 

@@ -1,34 +1,63 @@
 // The table directory and one table's entries, read from the loaded bytes.
 #include <algorithm>
+#include <optional>
 
 #include "checked_read.h"
-#include "quorvel/gxt.h"
-#include "text_ends.h"
+#include "gxt_layout.h"
+#include "quorvel/state.h"
+#include "quorvel/text.h"
+#include "text_search.h"
 
 namespace quorvel {
 
-using detail::readBytes;
-using detail::readU32;
+using namespace detail;
 
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 12;
-constexpr std::uint64_t kDirectoryRecordSize = 12;
-constexpr std::uint64_t kKeyRecordSize = 8;
-constexpr std::uint32_t kTkeyTag = 0x59454B54;  // the bytes "TKEY"
+// Where a table's key records and texts lie.
+struct KeyBlock {
+    std::uint64_t records;   // the first key record
+    std::size_t count;       // how many key records there are
+    std::uint64_t textArea;  // what the records' text offsets count from
+};
+
+// Checks the block of the table at `offset` and finds its key block; a block that does not fit
+// in the bytes is reported with its message.
+std::optional<KeyBlock> locateKeyBlock(const ByteBuffer& bytes, std::uint64_t offset,
+                                       Window& window) {
+    if (bytes.size() < offset + kBlockCheckSize) {
+        window.showMessage("Bad offset, file is too short!");
+        return std::nullopt;
+    }
+    const std::uint64_t sizeField =
+        offset + (readU32(bytes, offset) == kTkeyTag ? kTaggedBlockLead : kUntaggedBlockLead);
+    const std::uint32_t keyBlockSize = readU32(bytes, sizeField);
+    const std::uint64_t records = sizeField + kKeyBlockSizeField;
+    if (bytes.size() < records + keyBlockSize) {
+        window.showMessage("Bad data_offset, file is too short!");
+        return std::nullopt;
+    }
+    const std::size_t count = keyBlockSize / kKeyRecordSize;
+    return KeyBlock{records, count, records + kKeyRecordSize * count + kTextAreaGap};
+}
+
+// The text at `start`, up to its zero byte. A text that starts past the end, or has no zero
+// byte before it, raises the range error, as reading it byte by byte would at the first byte
+// past the end.
+std::string_view textAt(const ByteBuffer& bytes, TextSearch& search, std::uint64_t start) {
+    const std::size_t end = search.find(start);
+    if (end >= bytes.size()) {
+        throw RangeError();
+    }
+    return {reinterpret_cast<const char*>(bytes.data()) + start,
+            end - static_cast<std::size_t>(start)};
+}
 
 }  // namespace
 
-GxtState::GxtState() = default;
+GxtState::GxtState() : textSearch_(std::make_unique<TextSearch>()) {}
 
-GxtState::~GxtState() {
-    textEnds_.reset();
-    GxtBytes.reset();
-    Cats.clear();
-    Cats.shrink_to_fit();
-    GxtFileName.clear();
-    GxtFileName.shrink_to_fit();
-}
+GxtState::~GxtState() = default;
 
 void GxtState::ReadCats(Window& window) {
     const ByteBuffer& bytes = *GxtBytes;
@@ -36,8 +65,8 @@ void GxtState::ReadCats(Window& window) {
         window.showMessage("Bad GXT file");
         return;
     }
-    const std::uint32_t directorySize = readU32(bytes, 8);
-    if (bytes.size() < std::uint64_t{directorySize} + 8) {
+    const std::uint32_t directorySize = readU32(bytes, kDirectorySizeField);
+    if (bytes.size() < directorySize + kDirectoryCheckExtra) {
         window.showMessage("Bad Header of GXT file");
         return;
     }
@@ -48,7 +77,7 @@ void GxtState::ReadCats(Window& window) {
         const std::uint64_t record = kHeaderSize + kDirectoryRecordSize * i;
         TCat& cat = Cats[i];
         readBytes(bytes, record, cat.Name.data(), cat.Name.size());
-        cat.Offset = readU32(bytes, record + 8);
+        cat.Offset = readU32(bytes, record + kTableOffsetField);
         const auto nameEnd = std::find(cat.Name.begin(), cat.Name.end(), '\0');
         window.appendTableName(
             windows1252ToUtf8(std::string_view(cat.Name.data(), nameEnd - cat.Name.begin())));
@@ -64,55 +93,38 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     const SharedBytes shared = GxtBytes;
     const ByteBuffer& bytes = *shared;
     TCat& cat = Cats[static_cast<std::size_t>(i)];
-
-    const std::uint64_t block = cat.Offset;
-    if (bytes.size() < block + 12) {
-        window.showMessage("Bad offset, file is too short!");
-        return false;
-    }
-    std::uint64_t pos = readU32(bytes, block) == kTkeyTag ? block + 4 : block + 12;
-    const std::uint32_t keyBlockSize = readU32(bytes, pos);
-    pos += 4;
-    if (bytes.size() < pos + keyBlockSize) {
-        window.showMessage("Bad data_offset, file is too short!");
+    const std::optional<KeyBlock> keys = locateKeyBlock(bytes, cat.Offset, window);
+    if (!keys) {
         return false;
     }
 
-    const std::size_t m = keyBlockSize / kKeyRecordSize;
-    const std::uint64_t keyRecords = pos;
-    const std::uint64_t textArea = keyRecords + kKeyRecordSize * m + 8;
-    std::vector<TData>& entries = cat.Entries;
-    entries = std::vector<TData>();
-    entries.reserve(m);
+    cat.Entries = std::vector<TData>();
+    cat.Entries.reserve(keys->count);
     cat.EntriesBytes = shared;
+    textSearch_->searchIn(shared);
     // Each key record is read, then its text, then its row is appended: one pass over the key
     // block. All key records are in the buffer (checked above), so reading them all first, as the
     // layout suggests, would end the same way. When a text fails, the records after it are left
     // unread: nothing shows them, and reading them would make a file whose tables all share one
     // long key block cost tables × records to read through.
-    if (!textEnds_ || textEndsBytes_.lock() != shared) {
-        textEnds_ =
-            std::make_unique<detail::TextEnds>(bytes.data(), bytes.size(), textBytesScanned_);
-        textEndsBytes_ = shared;
-    }
-    detail::TextEnds& ends = *textEnds_;
-    for (std::size_t e = 0; e < m; ++e) {
-        const std::uint64_t record = keyRecords + kKeyRecordSize * e;
-        TData& entry = entries.emplace_back();
+    for (std::size_t e = 0; e < keys->count; ++e) {
+        const std::uint64_t record = keys->records + kKeyRecordSize * e;
+        TData& entry = cat.Entries.emplace_back();
         entry.TextOffset = readU32(bytes, record);
-        entry.Key = readU32(bytes, record + 4);
-        const std::uint64_t start = textArea + entry.TextOffset;
-        const std::size_t end = ends.find(start);
-        if (end >= bytes.size()) {
-            // The text starts past the end, or no zero byte comes before it: the byte-by-byte
-            // read fails at the first byte past the end.
-            throw RangeError();
-        }
-        entry.Text = std::string_view(reinterpret_cast<const char*>(bytes.data()) + start,
-                                      end - static_cast<std::size_t>(start));
+        entry.Key = readU32(bytes, record + kKeyField);
+        entry.Text = textAt(bytes, *textSearch_, keys->textArea + entry.TextOffset);
         window.appendRow(entry.Key, entry.Text, shared);
     }
     return true;
+}
+
+void GxtState::ReleaseEntries(std::int64_t i) noexcept {
+    if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
+        return;
+    }
+    TCat& cat = Cats[static_cast<std::size_t>(i)];
+    cat.Entries = std::vector<TData>();
+    cat.EntriesBytes.reset();
 }
 
 }  // namespace quorvel

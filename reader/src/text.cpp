@@ -1,7 +1,12 @@
 // Text conversion through the fixed 8-bit code page, and key text.
-#include "quorvel/gxt.h"
+#include "quorvel/text.h"
+
+#include "code_page.h"
+#include "run_time.h"
 
 namespace quorvel {
+
+using detail::Utf8Char;
 
 namespace {
 
@@ -43,13 +48,19 @@ constexpr std::array<Utf8Char, 256> makeUtf8Table(const std::array<char16_t, 256
 }  // namespace
 
 constinit const std::array<char16_t, 256> kWindows1252 = makeUtf16Table();
-constinit const std::array<Utf8Char, 256> kWindows1252Utf8 = makeUtf8Table(makeUtf16Table());
+constinit const std::array<Utf8Char, 256> detail::kWindows1252Utf8 =
+    makeUtf8Table(makeUtf16Table());
+
+std::string_view windows1252Utf8(unsigned char byte) noexcept {
+    const Utf8Char& u = detail::kWindows1252Utf8[byte];
+    return {u.bytes, u.length};
+}
 
 std::string windows1252ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char ch : text) {
-        const Utf8Char& u = kWindows1252Utf8[static_cast<unsigned char>(ch)];
+        const Utf8Char& u = detail::kWindows1252Utf8[static_cast<unsigned char>(ch)];
         out.append(u.bytes, u.length);
     }
     return out;
@@ -63,7 +74,7 @@ void writeKeyText(std::uint32_t key, char* out) noexcept {
     }
 }
 
-std::string IntToHex(std::uint32_t value, int digits) {
+std::string detail::IntToHex(std::uint32_t value, int digits) {
     char full[8];
     writeKeyText(value, full);
     int first = 0;

@@ -7,6 +7,7 @@
 
 #include "gxt_builder.h"
 #include "reader_fixture.h"
+#include "text_search.h"
 
 namespace quorvel::testing {
 namespace {
@@ -204,7 +205,7 @@ TEST(HostileTexts, WorkStaysLinear) {
         const Outcome got = readTable(state, bytes);
         EXPECT_FALSE(got.rangeError);
         ASSERT_EQ(got.rows.size(), kRecords);
-        EXPECT_LE(state.textBytesScanned(), 2 * bytes.size());
+        EXPECT_LE(detail::textBytesScanned(state), 2 * bytes.size());
         for (std::size_t e :
              {std::size_t{0}, std::size_t{kRecords / 2}, std::size_t{kRecords - 1}}) {
             const std::size_t start = textArea + offsets[e];
@@ -239,7 +240,7 @@ TEST(HostileTexts, ManyTablesSharingABlockCostTheFileOnce) {
             EXPECT_THROW(state.ReadCatEntries(t, window), RangeError);
             ASSERT_EQ(state.Cats[t].Entries.size(), 1u);
         }
-        EXPECT_LE(state.textBytesScanned(), 2 * b.size());
+        EXPECT_LE(detail::textBytesScanned(state), 2 * b.size());
     }
 }
 

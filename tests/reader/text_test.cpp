@@ -4,10 +4,17 @@
 
 #include <cerrno>
 
+#include "code_page.h"
 #include "quorvel/gxt.h"
+#include "run_time.h"
 
 namespace quorvel {
 namespace {
+
+using detail::IntToHex;
+using detail::ioErrorCodeFromErrno;
+using detail::kWindows1252Utf8;
+using detail::Utf8Char;
 
 // The C library's own Windows-1252 tables stand as an independent reference for every byte the
 // code page assigns; the five it leaves out must come through as the C1 control of that value.

@@ -24,7 +24,9 @@ public:
     }
     void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) override {
         lastRowBytes = bytes;
-        events.push_back("row:" + IntToHex(key, 8) + "=" + windows1252ToUtf8(text));
+        char keyText[8];
+        writeKeyText(key, keyText);
+        events.push_back("row:" + std::string(keyText, 8) + "=" + windows1252ToUtf8(text));
     }
     void showMessage(std::string_view text) override {
         events.push_back("message:" + std::string(text));

@@ -1,7 +1,10 @@
-#include "text_ends.h"
+#include "text_search.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace quorvel::detail {
 
@@ -9,17 +12,16 @@ namespace quorvel::detail {
 // 4096-byte chunks, each chunk scanned once on first need. Chunks without a zero are linked to
 // the next chunk worth trying, with path compression, so long runs without a zero are crossed
 // in near-constant time however often they are asked about.
-class TextEnds::ZeroIndex {
+class TextSearch::ZeroIndex {
 public:
-    ZeroIndex(const unsigned char* data, std::size_t size, std::uint64_t& scanned)
+    ZeroIndex(const unsigned char* data, std::size_t size)
         : data_(data),
           size_(size),
           chunks_((size + kChunkBytes - 1) / kChunkBytes),
           words_(new std::uint64_t[chunks_ * kWordsPerChunk]),  // filled per chunk on demand
           summary_(new std::uint64_t[chunks_]),
           next_(new std::size_t[chunks_]),
-          computed_(chunks_, false),
-          scanned_(scanned) {}
+          computed_(chunks_, false) {}
 
     std::size_t find(std::uint64_t start) {
         const std::uint64_t rel = start;
@@ -42,6 +44,8 @@ public:
         const std::size_t w2 = static_cast<std::size_t>(std::countr_zero(summary_[c2]));
         return position(c2, w2, words_[c2 * kWordsPerChunk + w2]);
     }
+
+    std::uint64_t scanned() const noexcept { return scanned_; }
 
 private:
     static constexpr std::size_t kChunkBytes = 4096;
@@ -103,20 +107,35 @@ private:
     std::unique_ptr<std::uint64_t[]> summary_;
     std::unique_ptr<std::size_t[]> next_;
     std::vector<bool> computed_;
-    std::uint64_t& scanned_;
+    std::uint64_t scanned_ = 0;
 };
 
-TextEnds::TextEnds(const unsigned char* data, std::size_t size, std::uint64_t& scanned)
-    : data_(data), size_(size), scanned_(scanned) {}
+TextSearch::TextSearch() = default;
 
-TextEnds::~TextEnds() = default;
+TextSearch::~TextSearch() = default;
+
+void TextSearch::searchIn(const SharedBytes& bytes) {
+    if (bytes_.lock() == bytes) {
+        return;
+    }
+    scanned_ = bytesScanned();
+    bytes_ = bytes;
+    data_ = bytes->data();
+    size_ = bytes->size();
+    last_ = {};
+    index_.reset();
+}
+
+std::uint64_t TextSearch::bytesScanned() const noexcept {
+    return scanned_ + (index_ ? index_->scanned() : 0);
+}
 
 // Texts out of ascending order: the zero-byte index answers from here on.
-std::size_t TextEnds::findWithIndex(std::uint64_t start) {
+std::size_t TextSearch::findWithIndex(std::uint64_t start) {
     if (!index_) {
-        index_ = std::make_unique<ZeroIndex>(data_, size_, scanned_);
+        index_ = std::make_unique<ZeroIndex>(data_, size_);
     }
-    return remember(start, index_->find(start));
+    return last_.remember(start, index_->find(start));
 }
 
 }  // namespace quorvel::detail
