@@ -7,7 +7,4 @@ quorvel_setup
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
 quorvel_build build-release
-if [ -x build-release/quorvel ]; then
-    exec build-release/quorvel
-fi
-echo "Built. The viewer is not part of the build yet."
+exec build-release/quorvel
