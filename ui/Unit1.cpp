@@ -53,7 +53,7 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
 
     ListBox1 = new quorvel::TableListView(client);
     ListBox1->setFont(quorvel::formFont());
-    ListBox1->setTableModel(tableList_);
+    ListBox1->setModel(tableList_);
 
     MainMenu1 = new QMenuBar(this);
     setMenuBar(MainMenu1);
@@ -131,7 +131,12 @@ void TForm1::Open1Click() {
         setStatus(kLoading);
         quorvel::processWaitingMessages();
         state_.ReadGxtFile();
-        state_.ReadCats(*this);
+        {
+            // The list's views learn of the names when the directory has been read, however the
+            // reading stops: a hostile directory may list millions.
+            const quorvel::TableListModel::AppendSession session(*tableList_);
+            state_.ReadCats(*this);
+        }
         setStatus(fileNameText());
     });
 }

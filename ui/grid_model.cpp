@@ -1,29 +1,18 @@
 #include "grid_model.h"
 
-#include <limits>
-
 namespace quorvel {
-
-namespace {
-
-// A model row number is an int; rows beyond it cannot be shown by a Qt view.
-constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
-
-}  // namespace
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) {
-    if (rows_.size() >= kMaxRows) {
+    if (rows_.size() >= kMaxModelRows) {
         return;
     }
     if (buffers_.empty() || buffers_.back() != bytes) {
         buffers_.push_back(bytes);
     }
     rows_.push_back(Row{text.data(), text.size(), key});
-    if (sessions_ == 0) {
-        announceStoredRows();
-    }
+    rowStored();
 }
 
 void GridModel::announceStoredRows() {
@@ -88,9 +77,7 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 bool GridModel::isCell(const QModelIndex& index) const {
-    return index.isValid() && index.model() == this && !index.parent().isValid() &&
-           index.row() >= 0 && index.row() < rowCount() && index.column() >= 0 &&
-           index.column() < columnCount();
+    return index.isValid() && checkIndex(index, CheckIndexOption::ParentIsInvalid);
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {

@@ -12,9 +12,11 @@
 
 #include <quorvel/gxt.h>
 
+#include "deferred_rows.h"
+
 namespace quorvel {
 
-class GridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel, public DeferredRows {
     Q_OBJECT
 
 public:
@@ -32,25 +34,6 @@ public:
     // appended row takes that row's place. Views are told at once, unless an AppendSession is
     // open.
     void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes);
-
-    // While one is alive, appended rows are stored at once but the views are told of them only
-    // when it ends, in one notification: a view's handling of a single inserted row costs far
-    // more than storing it. Nothing may paint or ask for rows in between (the commands that fill
-    // the grid process no events while they do).
-    class AppendSession {
-    public:
-        explicit AppendSession(GridModel& model) : model_(model) { ++model_.sessions_; }
-        ~AppendSession() {
-            if (--model_.sessions_ == 0) {
-                model_.announceStoredRows();
-            }
-        }
-        AppendSession(const AppendSession&) = delete;
-        AppendSession& operator=(const AppendSession&) = delete;
-
-    private:
-        GridModel& model_;
-    };
 
     // Removes every row; the blank row is shown again.
     void clear();
@@ -78,13 +61,11 @@ private:
     };
 
     bool isCell(const QModelIndex& index) const;
-    // Tells the views of the rows stored since they were last told.
-    void announceStoredRows();
+    void announceStoredRows() override;
 
     std::vector<Row> rows_;
     // How many of rows_ the views know of; the rest were stored during an AppendSession.
     std::size_t announced_ = 0;
-    int sessions_ = 0;
     // The buffers the rows' texts point into; consecutive rows of one buffer share one entry.
     std::vector<SharedBytes> buffers_;
 };

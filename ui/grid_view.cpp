@@ -40,12 +40,10 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     columns->setStretchLastSection(true);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setFixedHeight(kRowHeight);
-    // A double-click on the border between the titles would fit the column to its texts, which
-    // means measuring them, megabytes each in a hostile table: the border is only dragged.
-    disconnect(columns, SIGNAL(sectionHandleDoubleClicked(int)), this,
-               SLOT(resizeColumnToContents(int)));
 }
 
+// A double-click on the border between the titles asks to fit the column to its texts, which
+// would mean measuring them, megabytes each in a hostile table.
 int GridView::sizeHintForColumn(int column) const {
     return columnWidth(column);
 }

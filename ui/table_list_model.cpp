@@ -1,18 +1,10 @@
 #include "table_list_model.h"
 
-#include <limits>
-
 #include <QSize>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
 namespace quorvel {
-
-namespace {
-
-constexpr std::size_t kMaxRows = static_cast<std::size_t>(std::numeric_limits<int>::max());
-
-}  // namespace
 
 TableListModel::TableListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -20,17 +12,26 @@ void TableListModel::clear() {
     beginResetModel();
     std::string().swap(text_);
     std::vector<std::size_t>().swap(ends_);
+    announced_ = 0;
     endResetModel();
 }
 
 void TableListModel::append(std::string_view name) {
-    if (ends_.size() >= kMaxRows) {
+    if (ends_.size() >= kMaxModelRows) {
         return;
     }
-    const int at = static_cast<int>(ends_.size());
-    beginInsertRows(QModelIndex(), at, at);
     text_.append(name);
     ends_.push_back(text_.size());
+    rowStored();
+}
+
+void TableListModel::announceStoredRows() {
+    const std::size_t stored = ends_.size();
+    if (announced_ == stored) {
+        return;
+    }
+    beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(stored - 1));
+    announced_ = stored;
     endInsertRows();
 }
 
@@ -65,12 +66,11 @@ int TableListModel::findPrefix(QStringView prefix) const {
 }
 
 int TableListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ends_.size());
+    return parent.isValid() ? 0 : static_cast<int>(announced_);
 }
 
 bool TableListModel::isItem(const QModelIndex& index) const {
-    return index.isValid() && index.model() == this && !index.parent().isValid() &&
-           index.column() == 0 && index.row() >= 0 && index.row() < rowCount();
+    return index.isValid() && checkIndex(index, CheckIndexOption::ParentIsInvalid);
 }
 
 QVariant TableListModel::data(const QModelIndex& index, int role) const {

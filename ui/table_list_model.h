@@ -10,9 +10,11 @@
 
 #include <QAbstractListModel>
 
+#include "deferred_rows.h"
+
 namespace quorvel {
 
-class TableListModel : public QAbstractListModel {
+class TableListModel : public QAbstractListModel, public DeferredRows {
     Q_OBJECT
 
 public:
@@ -21,6 +23,7 @@ public:
     explicit TableListModel(QObject* parent = nullptr);
 
     void clear();
+    // Appends a name at the end; views are told at once, unless an AppendSession is open.
     void append(std::string_view name);
 
     // The first row from the top whose name begins with prefix, letters compared without regard
@@ -36,9 +39,12 @@ public:
 private:
     bool isItem(const QModelIndex& index) const;
     std::string_view utf8Name(std::size_t row) const;
+    void announceStoredRows() override;
 
     std::string text_;
     std::vector<std::size_t> ends_;
+    // How many of the names the views know of; the rest were stored during an AppendSession.
+    std::size_t announced_ = 0;
 };
 
 }  // namespace quorvel

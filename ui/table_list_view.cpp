@@ -49,9 +49,9 @@ TableListView::TableListView(QWidget* parent) : QListView(parent), clock_(steady
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 }
 
-void TableListView::setTableModel(TableListModel* model) {
-    tables_ = model;
-    setModel(model);
+void TableListView::setModel(QAbstractItemModel* model) {
+    tables_ = qobject_cast<TableListModel*>(model);
+    QListView::setModel(model);
 }
 
 void TableListView::setClock(Clock clock) {

@@ -24,7 +24,8 @@ public:
 
     explicit TableListView(QWidget* parent = nullptr);
 
-    void setTableModel(TableListModel* model);
+    // The type-ahead searches the names of a TableListModel; other models are shown without it.
+    void setModel(QAbstractItemModel* model) override;
     void setClock(Clock clock);
 
     // The chosen item's position, -1 when no item is chosen.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,32 @@ TEST(TableListModel, KeepsNamesInOrderAndPassesTheModelTester) {
     EXPECT_EQ(model.rowCount(), 0);
     model.append("X");
     EXPECT_EQ(model.name(0), "X");
+}
+
+// A directory's names are announced once it has been read, however many there are, and the
+// model stays consistent for the tester throughout; a clear in between starts the count afresh.
+TEST(TableListModel, AnAppendSessionAnnouncesItsNamesWhenItEnds) {
+    TableListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.append("OLD");
+    ASSERT_EQ(inserted.count(), 1);
+    {
+        const TableListModel::AppendSession session(model);
+        model.clear();
+        for (int i = 0; i < 1000; ++i) {
+            model.append("T" + std::to_string(i));
+        }
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(inserted.count(), 1);
+    }
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 999);
+    ASSERT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.data(model.index(999, 0)).toString(), "T999");
+    { const TableListModel::AppendSession nothing(model); }
+    EXPECT_EQ(inserted.count(), 2);
 }
 
 TEST(TableListModel, FindsTheFirstNameFromTheTopWithThePrefixIgnoringCase) {
