@@ -81,6 +81,26 @@ BenchFile makeLargeFile(const std::string& dir) {
     return finish(dir + "/large.gxt", b, kBigRows);
 }
 
+BenchFile makeManyTablesFile(const std::string& dir) {
+    constexpr std::uint32_t kTables = 1'000'000;
+    std::mt19937 rng(12);
+    GxtBuilder b;
+    b.header(12 * kTables);
+    const std::uint32_t block = 12 + 12 * kTables;
+    b.bytes.reserve(block + 64);
+    std::string name(8, ' ');
+    for (std::uint32_t t = 0; t < kTables; ++t) {
+        // Names of 1 to 8 capital letters, as real directories have.
+        name.resize(1 + rng() % 8);
+        for (char& c : name) {
+            c = static_cast<char>('A' + rng() % 26);
+        }
+        b.dirRecord(name, block);
+    }
+    b.keyBlockTkey({{0, 1}}).textArea({"Hello"});
+    return finish(dir + "/many-tables.gxt", b, 1);
+}
+
 BenchFile makeOneTextFile(const std::string& dir) {
     return oneLongText(dir + "/one-text.gxt", [](std::uint32_t) { return 0u; });
 }

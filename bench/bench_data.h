@@ -17,6 +17,9 @@ struct BenchFile {
 // 0x7F, random keys), then 99 tables of 200 entries: about 57 MB.
 BenchFile makeLargeFile(const std::string& dir);
 
+// A directory of 1,000,000 tables (12 MB) whose records all point at one small table.
+BenchFile makeManyTablesFile(const std::string& dir);
+
 // 1,000,000 key records that all point at one text of 8 MB.
 BenchFile makeOneTextFile(const std::string& dir);
 

@@ -144,17 +144,28 @@ void memoryLine(const std::string& name, std::uint64_t peak, const BenchFile& fi
     std::fflush(stdout);
 }
 
+// A directory of a million tables, read into the sink and listed by the viewer, each against
+// reading that same file.
+void manyTablesFigures(const BenchFile& file) {
+    const double r = bestSeconds(kReps, [&] { readWhole(file.path); });
+    std::printf("baseline R of the many-tables file: %.1f ms\n", ms(r));
+    line("many-tables file: open and list into the sink", openAndList(file.path), r, "its R");
+    line("viewer: open the many-tables file and list its tables, painted",
+         viewerOpenAndList(file.path).seconds, r, "its R");
+}
+
 int run(const std::string& dir) {
     std::printf("Quorvel benchmark: best of %d runs per figure; baselines measured in this run.\n",
                 kReps);
     const BenchFile large = makeLargeFile(dir);
     const BenchFile oneText = makeOneTextFile(dir);
     const BenchFile nested = makeNestedTextsFile(dir);
+    const BenchFile manyTables = makeManyTablesFile(dir);
     std::printf(
         "files: large %.1f MB (%llu rows in its big table), one-text %.1f MB, nested-texts %.1f "
-        "MB\n",
+        "MB, many-tables %.1f MB\n",
         mb(large.size), static_cast<unsigned long long>(large.bigTableRows), mb(oneText.size),
-        mb(nested.size));
+        mb(nested.size), mb(manyTables.size));
 
     // Baselines.
     const double r = bestSeconds(kReps, [&] { readWhole(large.path); });
@@ -197,6 +208,7 @@ int run(const std::string& dir) {
         memoryLine("peak memory, viewer showing the " + name + " file", v.peakBytes, *f);
     }
     memoryLine("peak memory, viewer showing the large file", shown.peakBytes, large);
+    manyTablesFigures(manyTables);
     const ScrollFigure scroll = viewerScroll(large.path);
     std::printf(
         "viewer: scroll %llu rows top to bottom, %llu pages painted: %.1f ms "
@@ -225,6 +237,9 @@ int main(int argc, char** argv) {
         }
         if (figure == "viewer-show") {
             return quorvel::bench::viewerShowChild(argv[3]);
+        }
+        if (figure == "viewer-list") {
+            return quorvel::bench::viewerListChild(argv[3]);
         }
         if (figure == "viewer-scroll") {
             return quorvel::bench::viewerScrollChild(argv[3]);

@@ -53,6 +53,12 @@ struct Viewer {
         QCoreApplication::processEvents();
     }
 
+    // File > Open, painted.
+    void openAndList() {
+        form->Open1Click();
+        form->repaint();
+    }
+
     // File > Open, then the first table chosen as a click would choose it, then painted.
     void openAndShow() {
         form->Open1Click();
@@ -73,6 +79,19 @@ int viewerShowChild(const std::string& path) {
                               viewer->openAndShow();
                               out.values[0] = since(start);
                               if (viewer->form->grid()->storedRows() == 0) {
+                                  std::exit(1);
+                              }
+                          });
+}
+
+int viewerListChild(const std::string& path) {
+    std::unique_ptr<Viewer> viewer;
+    return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
+                          [&](ChildFigure& out) {
+                              const auto start = Clock::now();
+                              viewer->openAndList();
+                              out.values[0] = since(start);
+                              if (viewer->form->tableList()->rowCount() == 0) {
                                   std::exit(1);
                               }
                           });
@@ -107,6 +126,11 @@ int viewerScrollChild(const std::string& path) {
 
 ViewerFigure viewerOpenAndShow(const std::string& path) {
     const ChildFigure f = inChild("viewer-show", path);
+    return {f.values[0], f.peakBytes};
+}
+
+ViewerFigure viewerOpenAndList(const std::string& path) {
+    const ChildFigure f = inChild("viewer-list", path);
     return {f.values[0], f.peakBytes};
 }
 

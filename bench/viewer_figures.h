@@ -16,6 +16,9 @@ struct ViewerFigure {
 // painted.
 ViewerFigure viewerOpenAndShow(const std::string& path);
 
+// The same, timing only File > Open: the file read and its directory listed, painted.
+ViewerFigure viewerOpenAndList(const std::string& path);
+
 struct ScrollFigure {
     double seconds = 0;           // all pages, top to bottom, each painted
     double firstPageSeconds = 0;  // painting the first page once
@@ -25,8 +28,9 @@ struct ScrollFigure {
 // Shows the first table, then scrolls the grid page by page to the bottom, painting each page.
 ScrollFigure viewerScroll(const std::string& path);
 
-// The two figures' work, in the process the benchmark starts for each.
+// The figures' work, in the process the benchmark starts for each.
 int viewerShowChild(const std::string& path);
+int viewerListChild(const std::string& path);
 int viewerScrollChild(const std::string& path);
 
 }  // namespace quorvel::bench

@@ -215,10 +215,7 @@ int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
             anyMessage = true;
         }
         // The rows are printed; the entries need not be kept in memory for the next table.
-        if (i < state.Cats.size()) {
-            std::vector<quorvel::TData>().swap(state.Cats[i].Entries);
-            state.Cats[i].EntriesBytes.reset();
-        }
+        state.ReleaseEntries(static_cast<std::int64_t>(i));
     }
     out.flush();
     return anyError ? kStatusError : anyMessage ? kStatusMessage : kStatusOk;

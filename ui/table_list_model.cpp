@@ -10,8 +10,8 @@ TableListModel::TableListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void TableListModel::clear() {
     beginResetModel();
-    std::string().swap(text_);
-    std::vector<std::size_t>().swap(ends_);
+    text_.release();
+    ends_.release();
     announced_ = 0;
     endResetModel();
 }
@@ -20,7 +20,7 @@ void TableListModel::append(std::string_view name) {
     if (ends_.size() >= kMaxModelRows) {
         return;
     }
-    text_.append(name);
+    text_.append(name.data(), name.size());
     ends_.push_back(text_.size());
     rowStored();
 }
@@ -37,7 +37,7 @@ void TableListModel::announceStoredRows() {
 
 std::string_view TableListModel::utf8Name(std::size_t row) const {
     const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
-    return std::string_view(text_).substr(begin, ends_[row] - begin);
+    return std::string_view(text_.data() + begin, ends_[row] - begin);
 }
 
 QString TableListModel::name(int row) const {

@@ -11,6 +11,7 @@
 #include <QAbstractListModel>
 
 #include "deferred_rows.h"
+#include "growing_array.h"
 
 namespace quorvel {
 
@@ -41,8 +42,8 @@ private:
     std::string_view utf8Name(std::size_t row) const;
     void announceStoredRows() override;
 
-    std::string text_;
-    std::vector<std::size_t> ends_;
+    GrowingArray<char> text_;
+    GrowingArray<std::size_t> ends_;
     // How many of the names the views know of; the rest were stored during an AppendSession.
     std::size_t announced_ = 0;
 };

@@ -98,9 +98,9 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
         return false;
     }
 
-    cat.Entries = std::vector<TData>();
-    cat.Entries.reserve(keys->count);
-    cat.EntriesBytes = shared;
+    cat.Entries.block_.reset(new EntryArray::Block{{}, shared});
+    std::vector<TData>& entries = cat.Entries.block_->entries;
+    entries.reserve(keys->count);
     textSearch_->searchIn(shared);
     // Each key record is read, then its text, then its row is appended: one pass over the key
     // block. All key records are in the buffer (checked above), so reading them all first, as the
@@ -109,7 +109,7 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     // long key block cost tables × records to read through.
     for (std::size_t e = 0; e < keys->count; ++e) {
         const std::uint64_t record = keys->records + kKeyRecordSize * e;
-        TData& entry = cat.Entries.emplace_back();
+        TData& entry = entries.emplace_back();
         entry.TextOffset = readU32(bytes, record);
         entry.Key = readU32(bytes, record + kKeyField);
         entry.Text = textAt(bytes, *textSearch_, keys->textArea + entry.TextOffset);
@@ -122,9 +122,7 @@ void GxtState::ReleaseEntries(std::int64_t i) noexcept {
     if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
         return;
     }
-    TCat& cat = Cats[static_cast<std::size_t>(i)];
-    cat.Entries = std::vector<TData>();
-    cat.EntriesBytes.reset();
+    Cats[static_cast<std::size_t>(i)].Entries.block_.reset();
 }
 
 }  // namespace quorvel

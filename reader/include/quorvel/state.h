@@ -17,14 +17,34 @@ namespace quorvel {
 struct TData {
     std::uint32_t TextOffset = 0;  // relative to the table's text area
     std::uint32_t Key = 0;
-    std::string_view Text;  // without its terminating zero; a view into TCat::EntriesBytes
+    std::string_view Text;  // without its terminating zero; a view into the bytes it was read from
+};
+
+class GxtState;
+
+// A table's entries, and the bytes their texts view, kept alive with them. One pointer wide
+// while empty: a directory may list millions of tables, most of them never shown.
+class EntryArray {
+public:
+    std::size_t size() const noexcept { return block_ ? block_->entries.size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    const TData& operator[](std::size_t i) const { return block_->entries[i]; }
+    const TData* begin() const noexcept { return block_ ? block_->entries.data() : nullptr; }
+    const TData* end() const noexcept { return begin() + size(); }
+
+private:
+    friend class GxtState;
+    struct Block {
+        std::vector<TData> entries;
+        SharedBytes bytes;
+    };
+    std::unique_ptr<Block> block_;
 };
 
 struct TCat {
     std::array<char, 8> Name{};  // raw copy of the directory record's name field
     std::uint32_t Offset = 0;    // the table block's position in the file
-    std::vector<TData> Entries;  // empty until the table is shown
-    SharedBytes EntriesBytes;    // the bytes that Entries' texts view, kept alive with them
+    EntryArray Entries;          // empty until the table is shown
 };
 
 namespace detail {
