@@ -2,6 +2,7 @@
 // prints one line per figure as "name: value unit (N.NN× its baseline)".
 //     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,22 +53,30 @@ void line(const std::string& name, double seconds, double baseline,
     std::fflush(stdout);
 }
 
-// Baseline R: the file into memory with one read, as plain C would.
+// Baseline R: the file read with one read into fresh memory, as a first load must read it. The
+// memory is mapped for each run, so that a file small enough for the allocator to recycle its
+// block is measured the same way as a large one.
 void readWhole(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     struct stat st {};
     ::fstat(fd, &st);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(st.st_size)));
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* mapped =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        std::abort();
+    }
+    auto* buffer = static_cast<unsigned char*>(mapped);
     std::size_t done = 0;
-    while (done < static_cast<std::size_t>(st.st_size)) {
-        const ssize_t n = ::read(fd, buffer + done, static_cast<std::size_t>(st.st_size) - done);
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
         if (n <= 0) {
             std::abort();
         }
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    std::free(buffer);
+    ::munmap(mapped, size);
 }
 
 std::uint32_t u32(const unsigned char* p) {
