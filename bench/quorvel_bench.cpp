@@ -230,7 +230,7 @@ int run(const std::string& dir) {
     const double minimal = bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0"});
     const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, large.path, "0"});
     line("quorvel-dump of the big table to /dev/null", dump, minimal,
-         "a minimal C dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms");
+         "a minimal dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms");
     return 0;
 }
 

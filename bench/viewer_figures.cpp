@@ -71,30 +71,34 @@ struct Viewer {
 
 }  // namespace
 
-int viewerShowChild(const std::string& path) {
+namespace {
+
+// Times one of the viewer's steps in the figure's own process; a step that showed nothing ends
+// the run.
+int timedViewerChild(const std::string& path, void (Viewer::*step)(),
+                     bool (*showedSomething)(const Viewer&)) {
     std::unique_ptr<Viewer> viewer;
     return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
                           [&](ChildFigure& out) {
                               const auto start = Clock::now();
-                              viewer->openAndShow();
+                              ((*viewer).*step)();
                               out.values[0] = since(start);
-                              if (viewer->form->grid()->storedRows() == 0) {
+                              if (!showedSomething(*viewer)) {
                                   std::exit(1);
                               }
                           });
 }
 
+}  // namespace
+
+int viewerShowChild(const std::string& path) {
+    return timedViewerChild(path, &Viewer::openAndShow,
+                            [](const Viewer& v) { return v.form->grid()->storedRows() > 0; });
+}
+
 int viewerListChild(const std::string& path) {
-    std::unique_ptr<Viewer> viewer;
-    return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
-                          [&](ChildFigure& out) {
-                              const auto start = Clock::now();
-                              viewer->openAndList();
-                              out.values[0] = since(start);
-                              if (viewer->form->tableList()->rowCount() == 0) {
-                                  std::exit(1);
-                              }
-                          });
+    return timedViewerChild(path, &Viewer::openAndList,
+                            [](const Viewer& v) { return v.form->tableList()->rowCount() > 0; });
 }
 
 int viewerScrollChild(const std::string& path) {

@@ -119,7 +119,7 @@ TEST(RunTimeErrors, SystemErrorsSayWhatTheyAre) {
     }
 }
 
-TEST(RunTimeErrors, FullStopAfterCodesAbove46) {
+TEST(RunTimeErrors, FullStopAfterCharactersAboveIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"Range check error", "Range check error."},
         {"I/O error 13", "I/O error 13."},
