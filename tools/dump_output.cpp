@@ -14,6 +14,13 @@ namespace quorvel::dump {
 
 namespace {
 
+// The characters written as a backslash and a letter, so that each name and row is one line.
+struct Escape {
+    char c;
+    char letter;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'\t', 't'}, {'\n', 'n'}, {'\r', 'r'}};
+
 // What one 8-bit character becomes on output: its UTF-8 bytes, or the two-character escape.
 // Four bytes are always stored and `length` of them kept, so that the copy has no branch.
 struct OutChar {
@@ -29,14 +36,9 @@ std::array<OutChar, 256> makeOutTable() {
         std::memcpy(o.bytes, u.bytes, 3);
         o.length = u.length;
     }
-    const auto escape = [&table](char c, char letter) {
-        OutChar& o = table[static_cast<unsigned char>(c)];
-        o = {{'\\', letter, 0, 0}, 2};
-    };
-    escape('\\', '\\');
-    escape('\t', 't');
-    escape('\n', 'n');
-    escape('\r', 'r');
+    for (const Escape& e : kEscapes) {
+        table[static_cast<unsigned char>(e.c)] = {{'\\', e.letter, 0, 0}, 2};
+    }
     return table;
 }
 
@@ -69,7 +71,8 @@ constexpr std::size_t convertedRoom(std::size_t n) {
     return 3 * n + 1;
 }
 
-// A full disk is the run time's own "Disk full"; anything else as the system reports it.
+// A full disk (or a write that took nothing) is the run time's own "Disk full"; anything else as
+// the system reports it.
 IoError writeError(int err) {
     return err == ENOSPC ? IoError(kIoDiskFull) : ioErrorFromErrno(err);
 }
@@ -80,21 +83,13 @@ std::string escapeUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (const char c : utf8) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
+        const Escape* e = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                       [c](const Escape& x) { return x.c == c; });
+        if (e != std::end(kEscapes)) {
+            out += '\\';
+            out += e->letter;
+        } else {
+            out += c;
         }
     }
     return out;
@@ -172,27 +167,30 @@ void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::st
     commit(out);
 }
 
+int writeAll(int fd, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 ? errno : ENOSPC;
+        }
+    }
+    return 0;
+}
+
 void OutputBuffer::flush() {
     if (failed_) {
         throw *failed_;
     }
-    const char* p = data_.get();
-    std::size_t left = used_;
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        failed_ = n < 0 ? writeError(errno) : IoError(kIoDiskFull);
-        used_ = 0;
+    const int err = writeAll(fd_, std::string_view(data_.get(), used_));
+    used_ = 0;
+    if (err != 0) {
+        failed_ = writeError(err);
         throw *failed_;
     }
-    used_ = 0;
 }
 
 }  // namespace quorvel::dump

@@ -16,6 +16,10 @@ namespace quorvel::dump {
 // UTF-8 text with a backslash, tab, line feed and carriage return written as \\ \t \n \r.
 std::string escapeUtf8(std::string_view utf8);
 
+// Writes all of bytes to fd, going on after short writes and interruptions. Returns 0, or the
+// errno of the write that failed (ENOSPC for a write that took nothing).
+int writeAll(int fd, std::string_view bytes) noexcept;
+
 class OutputBuffer {
 public:
     // capacity is the chunk size; output is written whenever the next piece would not fit.

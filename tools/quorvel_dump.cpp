@@ -2,7 +2,7 @@
 // It reads the file through the reader's public interface only, as any outside program would.
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -44,16 +44,7 @@ struct Options {
 // Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
 // there being nowhere left to report them.
 void writeError(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n > 0) {
-            text.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
-        }
-    }
+    quorvel::dump::writeAll(STDERR_FILENO, text);
 }
 
 // A decimal integer with an optional minus sign and nothing else. Values beyond the 64-bit
@@ -189,39 +180,48 @@ void report(OutputBuffer& out, std::string_view text) {
     writeError(std::string(text) + "\n");
 }
 
-// Ends a run that stopped with the report and the status.
-int stop(OutputBuffer& out, std::string_view text, int status) {
-    report(out, text);
-    return status;
+// Runs one reading step and reports how it stopped, if it did: the reader's message, or a
+// run-time error with the error box's full stop, each led by `lead`. Returns the exit status
+// the step calls for.
+template <typename Step>
+int runStep(OutputBuffer& out, DumpWindow& window, std::string_view lead, Step step) {
+    window.clearMessage();
+    try {
+        step();
+    } catch (const quorvel::RunTimeError& e) {
+        report(out, std::string(lead) + quorvel::withFullStop(e.what()));
+        return kStatusError;
+    }
+    if (window.message()) {
+        report(out, std::string(lead) + *window.message());
+        return kStatusMessage;
+    }
+    return kStatusOk;
+}
+
+// Frees a table's entries once its rows are printed.
+// MERGE: becomes state.ReleaseEntries(i) once the reader has it.
+void releaseEntries(quorvel::GxtState& state, std::size_t i) {
+    if (i < state.Cats.size()) {
+        std::vector<quorvel::TData>().swap(state.Cats[i].Entries);
+        state.Cats[i].EntriesBytes.reset();
+    }
 }
 
 // Every table in list order, each line led by the table's name. A table that stops is reported
-// with its name and the next one follows.
+// with its name and the next one follows; the status is the worst of the tables'.
 int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
-    bool anyMessage = false;
-    bool anyError = false;
+    int status = kStatusOk;
     const std::vector<std::string>& names = window.names();
     for (std::size_t i = 0; i < names.size(); ++i) {
         window.setRowPrefix(names[i] + "\t");
-        window.clearMessage();
-        try {
+        const int table = runStep(out, window, names[i] + ": ", [&] {
             state.ReadCatEntries(static_cast<std::int64_t>(i), window);
-        } catch (const quorvel::RangeError& e) {
-            report(out, names[i] + ": " + quorvel::withFullStop(e.what()));
-            anyError = true;
-        }
-        if (window.message()) {
-            report(out, names[i] + ": " + *window.message());
-            anyMessage = true;
-        }
-        // The rows are printed; the entries need not be kept in memory for the next table.
-        if (i < state.Cats.size()) {
-            std::vector<quorvel::TData>().swap(state.Cats[i].Entries);
-            state.Cats[i].EntriesBytes.reset();
-        }
+        });
+        status = std::max(status, table);
+        releaseEntries(state, i);
     }
-    out.flush();
-    return anyError ? kStatusError : anyMessage ? kStatusMessage : kStatusOk;
+    return status;
 }
 
 int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
@@ -230,13 +230,8 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         writeError("quorvel-dump: " + *wrong + "\n" + std::string(kUsage));
         return kStatusUsage;
     }
-    if (options.mode == Mode::Help) {
-        out.append(kUsage);
-        out.flush();
-        return kStatusOk;
-    }
-    if (options.mode == Mode::Version) {
-        out.append("quorvel-dump " QUORVEL_VERSION "\n");
+    if (options.mode == Mode::Help || options.mode == Mode::Version) {
+        out.append(options.mode == Mode::Help ? kUsage : "quorvel-dump " QUORVEL_VERSION "\n");
         out.flush();
         return kStatusOk;
     }
@@ -244,37 +239,32 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     quorvel::GxtState state;
     state.GxtFileName = options.file;
     if (!quorvel::FileExists(state.GxtFileName)) {
-        return stop(out, "File not found.", kStatusError);
+        report(out, "File not found.");
+        return kStatusError;
     }
     DumpWindow window(out, options.mode == Mode::Names, options.mode == Mode::All);
-    try {
+    int status = runStep(out, window, "", [&] {
         state.ReadGxtFile();
         state.ReadCats(window);
-    } catch (const quorvel::RunTimeError& e) {
-        return stop(out, quorvel::withFullStop(e.what()), kStatusError);
-    }
-    if (window.message()) {
-        return stop(out, *window.message(), kStatusMessage);
-    }
-
-    switch (options.mode) {
-        case Mode::Table:
-            try {
-                state.ReadCatEntries(options.index, window);
-            } catch (const quorvel::RunTimeError& e) {
-                return stop(out, quorvel::withFullStop(e.what()), kStatusError);
-            }
-            if (window.message()) {
-                return stop(out, *window.message(), kStatusMessage);
-            }
-            break;
-        case Mode::All:
-            return dumpAll(state, window, out);
-        default:
-            break;
+    });
+    if (status == kStatusOk && options.mode == Mode::Table) {
+        status = runStep(out, window, "", [&] { state.ReadCatEntries(options.index, window); });
+    } else if (status == kStatusOk && options.mode == Mode::All) {
+        status = dumpAll(state, window, out);
     }
     out.flush();
-    return kStatusOk;
+    return status;
+}
+
+// Ends a run that failed outside any reading step (writing standard output, or memory): what
+// can still be written goes out before the report (after a failed write, nothing can).
+int fail(OutputBuffer& out, const std::string& text) {
+    try {
+        out.flush();
+    } catch (const std::exception&) {
+    }
+    writeError(text + "\n");
+    return kStatusError;
 }
 
 }  // namespace
@@ -284,17 +274,9 @@ int main(int argc, char** argv) {
     OutputBuffer out(STDOUT_FILENO);
     try {
         return run(args, out);
+    } catch (const std::bad_alloc&) {
+        return fail(out, "Out of memory.");
     } catch (const std::exception& e) {
-        // Writing standard output failed, or memory ran out: what can still be written goes out
-        // before the report (after a failed write, nothing can).
-        const std::string report = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-                                       ? std::string("Out of memory.")
-                                       : quorvel::withFullStop(e.what());
-        try {
-            out.flush();
-        } catch (const std::exception&) {
-        }
-        writeError(report + "\n");
+        return fail(out, quorvel::withFullStop(e.what()));
     }
-    return kStatusError;
 }
