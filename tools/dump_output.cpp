@@ -247,7 +247,8 @@ std::string nameLine(Format format, std::size_t index, std::string_view name) {
         case Format::Tsv:
             return field(format, name) + "\n";
         case Format::Csv:
-            return field(format, name) + "\r\n";
+            // An empty line would read back as no record at all.
+            return (name.empty() ? std::string("\"\"") : field(format, name)) + "\r\n";
         case Format::Jsonl:
             break;
     }
