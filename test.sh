@@ -6,8 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 # Beyond what the build needs: clang and its fuzzer runtime for the fuzz replay, clang-format
-# for the format check.
-quorvel_setup clang libclang-rt-14-dev clang-format
+# for the format check, python3, jq and bash-completion for the dump tool's format and
+# completion tests, and the Debian packaging tools for the package build.
+quorvel_setup clang libclang-rt-14-dev clang-format python3 jq bash-completion \
+    debhelper dpkg-dev fakeroot lintian
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -63,6 +63,8 @@ done
 if [ -x "$prefix/bin/quorvel-dump" ]; then
     version=$("$prefix/bin/quorvel-dump" --version) || fail "bin/quorvel-dump --version failed"
     [ "$version" = "quorvel-dump 0.1" ] || fail "bin/quorvel-dump --version printed: $version"
+    completion=share/bash-completion/completions/quorvel-dump
+    [ -f "$prefix/$completion" ] || fail "not installed: $completion"
 fi
 
 desktop="$prefix/share/applications/$id.desktop"
