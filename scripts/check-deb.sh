@@ -13,11 +13,8 @@ id=example.quorvel.Quorvel
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-deb-check.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=scripts/checks.sh
+source scripts/checks.sh
 
 viewer_files=(
     usr/bin/quorvel
@@ -76,8 +73,4 @@ if [ -x "$dump" ]; then
     fi
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures package check(s) failed" >&2
-    exit 1
-fi
-echo "packages check out"
+finish "packages check out"

@@ -6,6 +6,7 @@ set -uo pipefail
 script=$1
 dump=$2
 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
 
 rm -rf "$work"
 mkdir -p "$work/bin" "$work/files/sub folder"
@@ -34,11 +35,8 @@ source /usr/share/bash-completion/bash_completion || exit 1
 # shellcheck disable=SC1090
 source "$script" || exit 1
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=scripts/checks.sh
+source "$here/../../scripts/checks.sh"
 
 # complete LINE WORD...: the words are COMP_WORDS as bash splits LINE (on blanks and on "=").
 # The cursor stands at the "|" in LINE, or at its end, in word CWORD (by default the last).
@@ -119,8 +117,4 @@ for made in pw pw2 pw3; do
     [[ -e $made ]] && fail "something evaluated a word: $made was created"
 done
 
-if ((failures > 0)); then
-    echo "$failures completion checks failed" >&2
-    exit 1
-fi
-echo "completion offers what it should"
+finish "completion offers what it should"
