@@ -255,7 +255,7 @@ std::string nameLine(Format format, std::size_t index, std::string_view name) {
     return "{\"index\":" + std::to_string(index) + ",\"table\":\"" + field(format, name) + "\"}\n";
 }
 
-std::string rowPrefix(Format format, const std::string* tableName) {
+std::string rowPrefix(Format format, std::optional<std::string_view> tableName) {
     switch (format) {
         case Format::Tsv:
             return tableName ? field(format, *tableName) + "\t" : "";

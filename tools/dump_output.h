@@ -32,9 +32,9 @@ std::string escapeUtf8(std::string_view utf8);
 std::string headerLine(Format format, bool names, bool withTable);
 // One line of the table list: the name at list position `index`.
 std::string nameLine(Format format, std::size_t index, std::string_view name);
-// What each row line starts with, before the key: nothing for one table in tsv and csv, else
-// the table's name as a field and the opening of a jsonl object.
-std::string rowPrefix(Format format, const std::string* tableName);
+// What each row line starts with, before the key: the table's name as a field (with --all), and
+// for jsonl the opening of the object.
+std::string rowPrefix(Format format, std::optional<std::string_view> tableName);
 
 // Writes all of bytes to fd, going on after short writes and interruptions. Returns 0, or the
 // errno of the write that failed (ENOSPC for a write that took nothing).

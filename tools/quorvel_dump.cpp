@@ -262,7 +262,7 @@ int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out, For
     int status = kStatusOk;
     const std::vector<std::string>& names = window.names();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        window.setRowPrefix(quorvel::dump::rowPrefix(format, &names[i]));
+        window.setRowPrefix(quorvel::dump::rowPrefix(format, names[i]));
         const int table = runStep(out, window, escapeUtf8(names[i]) + ": ", [&] {
             state.ReadCatEntries(static_cast<std::int64_t>(i), window);
         });
@@ -294,7 +294,7 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     const bool all = options.mode == Mode::All;
     out.setFormat(options.format);
     DumpWindow window(out, options.format, names, all || options.tableName);
-    window.setRowPrefix(quorvel::dump::rowPrefix(options.format, nullptr));
+    window.setRowPrefix(quorvel::dump::rowPrefix(options.format, std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, window, "", [&] {
         state.ReadGxtFile();
