@@ -6,8 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 # Beyond what the build needs: clang and its fuzzer runtime for the fuzz replay, clang-format
-# for the format check.
-quorvel_setup clang libclang-rt-14-dev clang-format
+# for the format check, python3, jq and bash-completion for the dump tool's format and
+# completion tests, and the Debian packaging tools for the package build (dpkg-buildpackage
+# wants build-essential too).
+quorvel_setup clang libclang-rt-14-dev clang-format python3 jq bash-completion \
+    build-essential debhelper dpkg-dev lintian
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -34,3 +37,7 @@ if command -v clang++ >/dev/null 2>&1; then
 else
     echo "== clang++ not installed: the libFuzzer replay is skipped (the corpus ran in both test builds)"
 fi
+
+echo "== Debian packages"
+scripts/build-deb.sh build-deb
+scripts/check-deb.sh build-deb

@@ -1,6 +1,7 @@
 // The benchmark: makes its own files, measures baselines beside the figures in one run, and
 // prints one line per figure as "name: value unit (N.NN× its baseline)".
 //     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
+//     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv and jsonl figures)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -163,6 +164,19 @@ void manyTablesFigures(const BenchFile& file) {
          viewerOpenAndList(file.path).seconds, r, "its R");
 }
 
+// quorvel-dump's csv and jsonl output of every table of the large file, each against its tsv
+// output measured beside it.
+void dumpFormatFigures(const BenchFile& large) {
+    const double tsv = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", large.path});
+    const std::string baseline = "tsv's " + std::to_string(static_cast<int>(ms(tsv) + 0.5)) + " ms";
+    for (const std::string format : {"csv", "jsonl"}) {
+        const double seconds =
+            bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", "--format=" + format, large.path});
+        line("quorvel-dump --all --format=" + format + " of the large file to /dev/null", seconds,
+             tsv, baseline);
+    }
+}
+
 int run(const std::string& dir) {
     std::printf("Quorvel benchmark: best of %d runs per figure; baselines measured in this run.\n",
                 kReps);
@@ -231,6 +245,12 @@ int run(const std::string& dir) {
     const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, large.path, "0"});
     line("quorvel-dump of the big table to /dev/null", dump, minimal,
          "a minimal dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms");
+    dumpFormatFigures(large);
+    return 0;
+}
+
+int runDumpFormats(const std::string& dir) {
+    dumpFormatFigures(makeLargeFile(dir));
     return 0;
 }
 
@@ -255,6 +275,12 @@ int main(int argc, char** argv) {
         }
         return 64;
     }
+    // --dump-formats [DIR]: only the dump format figures, on the large file.
+    const bool onlyDumpFormats = argc > 1 && std::string(argv[1]) == "--dump-formats";
+    if (onlyDumpFormats) {
+        --argc;
+        ++argv;
+    }
     std::string dir;
     bool temporary = false;
     if (argc > 1) {
@@ -269,7 +295,8 @@ int main(int argc, char** argv) {
         dir = tmpl;
         temporary = true;
     }
-    const int status = quorvel::bench::run(dir);
+    const int status =
+        onlyDumpFormats ? quorvel::bench::runDumpFormats(dir) : quorvel::bench::run(dir);
     if (temporary) {
         fs::remove_all(dir);
     }

@@ -21,11 +21,8 @@ id=example.quorvel.Quorvel
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=scripts/checks.sh
+source "$(dirname "$0")/checks.sh"
 
 if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
     cat "$prefix.log" >&2
@@ -63,6 +60,8 @@ done
 if [ -x "$prefix/bin/quorvel-dump" ]; then
     version=$("$prefix/bin/quorvel-dump" --version) || fail "bin/quorvel-dump --version failed"
     [ "$version" = "quorvel-dump 0.1" ] || fail "bin/quorvel-dump --version printed: $version"
+    completion=share/bash-completion/completions/quorvel-dump
+    [ -f "$prefix/$completion" ] || fail "not installed: $completion"
 fi
 
 desktop="$prefix/share/applications/$id.desktop"
@@ -114,8 +113,4 @@ if command -v groff >/dev/null; then
     done
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "installed tree validates"
+finish "installed tree validates"

@@ -1,4 +1,5 @@
-// Output of the dump tool: escaping, the 8-bit to UTF-8 conversion and the buffered writes.
+// Output of the dump tool: the three formats' escaping, the 8-bit to UTF-8 conversion and the
+// buffered writes.
 #include "dump_output.h"
 
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "quorvel/gxt.h"
@@ -14,90 +16,252 @@ namespace quorvel::dump {
 
 namespace {
 
-// What one 8-bit character becomes on output: its UTF-8 bytes, or the two-character escape.
-// Four bytes are always stored and `length` of them kept, so that the copy has no branch.
+constexpr std::size_t kFormats = 3;
+
+// What one character becomes on output, at most eight bytes. Eight are always stored and
+// `length` of them kept, so that the copy has no branch.
 struct OutChar {
-    char bytes[4];
+    char bytes[8];
     unsigned char length;
 };
 
-std::array<OutChar, 256> makeOutTable() {
-    std::array<OutChar, 256> table{};
-    for (int b = 0; b < 256; ++b) {
-        const std::string_view u = windows1252Utf8(static_cast<unsigned char>(b));
-        OutChar& o = table[static_cast<std::size_t>(b)];
-        std::memcpy(o.bytes, u.data(), u.size());
-        o.length = static_cast<unsigned char>(u.size());
-    }
-    const auto escape = [&table](char c, char letter) {
-        OutChar& o = table[static_cast<unsigned char>(c)];
-        o = {{'\\', letter, 0, 0}, 2};
-    };
-    escape('\\', '\\');
-    escape('\t', 't');
-    escape('\n', 'n');
-    escape('\r', 'r');
-    return table;
+OutChar outChar(std::string_view text) {
+    OutChar o{};
+    std::memcpy(o.bytes, text.data(), text.size());
+    o.length = static_cast<unsigned char>(text.size());
+    return o;
 }
 
-const std::array<OutChar, 256> kOutTable = makeOutTable();
+// How a character below 0x80 is written in each format; every other character is written as
+// its UTF-8 bytes. This is the one statement of the escape rules, for the 8-bit texts of rows
+// and for the UTF-8 names alike.
+OutChar asciiOut(Format format, unsigned char c) {
+    switch (format) {
+        case Format::Tsv:
+            switch (c) {
+                case '\\':
+                    return outChar("\\\\");
+                case '\t':
+                    return outChar("\\t");
+                case '\n':
+                    return outChar("\\n");
+                case '\r':
+                    return outChar("\\r");
+                default:
+                    break;
+            }
+            break;
+        case Format::Csv:
+            if (c == '"') {
+                return outChar("\"\"");
+            }
+            break;
+        case Format::Jsonl:
+            if (c == '"' || c == '\\') {
+                const char escaped[] = {'\\', static_cast<char>(c)};
+                return outChar(std::string_view(escaped, 2));
+            }
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                return outChar(escaped);
+            }
+            break;
+    }
+    const char self = static_cast<char>(c);
+    return outChar(std::string_view(&self, 1));
+}
+
+// Each format's output of every 8-bit character, and the most bytes any of them takes.
+struct OutTables {
+    std::array<std::array<OutChar, 256>, kFormats> chars;
+    std::array<std::size_t, kFormats> widest;
+};
+
+OutTables makeOutTables() {
+    OutTables tables{};
+    for (std::size_t f = 0; f < kFormats; ++f) {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            const OutChar o =
+                c < 0x80 ? asciiOut(static_cast<Format>(f), c) : outChar(windows1252Utf8(c));
+            tables.chars[f][c] = o;
+            tables.widest[f] = std::max<std::size_t>(tables.widest[f], o.length);
+        }
+    }
+    return tables;
+}
+
+const OutTables& outTables() {
+    static const OutTables tables = makeOutTables();
+    return tables;
+}
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// True when none of the eight bytes needs more than a copy: all are below 0x80, none is a
-// control character (which takes in tab, line feed and carriage return) and none a backslash.
-inline bool allPlain(std::uint64_t x) noexcept {
-    const std::uint64_t control = (x - kOnes * 0x20) & ~x & kHighBits;
-    const std::uint64_t y = x ^ (kOnes * '\\');
-    const std::uint64_t backslash = (y - kOnes) & ~y & kHighBits;
-    return ((x & kHighBits) | control | backslash) == 0;
+// Non-zero when one of the eight bytes is below 0x20, or equal to c. Either is exact about
+// whether such a byte is there (the lowest lane flagged always is one).
+inline std::uint64_t controlIn(std::uint64_t x) noexcept {
+    return (x - kOnes * 0x20) & ~x & kHighBits;
+}
+inline std::uint64_t byteIn(std::uint64_t x, unsigned char c) noexcept {
+    const std::uint64_t y = x ^ (kOnes * c);
+    return (y - kOnes) & ~y & kHighBits;
 }
 
-inline char* putChar(char* out, unsigned char c) noexcept {
-    const OutChar& o = kOutTable[c];
-    std::memcpy(out, o.bytes, 4);
-    return out + o.length;
+// True when none of the eight bytes needs more than a copy in format F: the bytes tested are
+// the ones its table may change (and a few it leaves alone, which then go through the table).
+template <Format F>
+inline bool allPlain(std::uint64_t x) noexcept {
+    std::uint64_t special = x & kHighBits;
+    if constexpr (F == Format::Tsv) {
+        special |= controlIn(x) | byteIn(x, '\\');
+    } else if constexpr (F == Format::Csv) {
+        special |= byteIn(x, '"');
+    } else {
+        special |= controlIn(x) | byteIn(x, '"') | byteIn(x, '\\');
+    }
+    return special == 0;
+}
+
+// A csv field is quoted when it holds one of these.
+constexpr unsigned char kCsvQuoteFor[] = {',', '"', '\r', '\n'};
+
+bool csvNeedsQuotes(std::string_view field) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(field.data());
+    const unsigned char* const end = p + field.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        std::uint64_t found = 0;
+        for (const unsigned char c : kCsvQuoteFor) {
+            found |= byteIn(x, c);
+        }
+        if (found != 0) {
+            return true;
+        }
+    }
+    return std::find_first_of(p, end, std::begin(kCsvQuoteFor), std::end(kCsvQuoteFor)) != end;
+}
+
+// A UTF-8 name as a field of the format (for jsonl, the inside of its string).
+std::string field(Format format, std::string_view utf8) {
+    const bool quoted = format == Format::Csv && csvNeedsQuotes(utf8);
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    if (quoted) {
+        out += '"';
+    }
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            const OutChar o = asciiOut(format, u);
+            out.append(o.bytes, o.length);
+        } else {
+            out += c;
+        }
+    }
+    if (quoted) {
+        out += '"';
+    }
+    return out;
+}
+
+template <Format F>
+inline char* appendText(char* out, const unsigned char* p, std::size_t n) noexcept {
+    const std::array<OutChar, 256>& table = outTables().chars[static_cast<std::size_t>(F)];
+    const auto put = [&table](char* to, unsigned char c) {
+        const OutChar& o = table[c];
+        std::memcpy(to, o.bytes, 8);
+        return to + o.length;
+    };
+    const unsigned char* const end = p + n;
+    while (end - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (allPlain<F>(x)) {
+            std::memcpy(out, p, 8);
+            out += 8;
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                out = put(out, p[i]);
+            }
+        }
+        p += 8;
+    }
+    while (p < end) {
+        out = put(out, *p++);
+    }
+    return out;
 }
 
 // Longest piece of a text converted into one reservation; a long text is done piece by piece,
 // so that the buffer never has to hold more than a few of them.
 constexpr std::size_t kTextPiece = std::size_t{1} << 14;
 
-// Worst case of the conversion: three UTF-8 bytes per character, plus the store's spare byte.
-constexpr std::size_t convertedRoom(std::size_t n) {
-    return 3 * n + 1;
+// Worst case of the conversion of n characters, with the spare bytes of the last 8-byte store.
+template <Format F>
+std::size_t convertedRoom(std::size_t n) {
+    return outTables().widest[static_cast<std::size_t>(F)] * n + 8;
 }
 
-// A full disk is the run time's own "Disk full"; anything else as the system reports it.
+// A full disk (or a write that took nothing) is the run time's own "Disk full"; anything else as
+// the system reports it.
 IoError writeError(int err) {
     return err == ENOSPC ? IoError(kIoDiskFull) : ioErrorFromErrno(err);
 }
 
 }  // namespace
 
-std::string escapeUtf8(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (const char c : utf8) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
+std::optional<Format> formatNamed(std::string_view name) {
+    if (name == "tsv") {
+        return Format::Tsv;
     }
-    return out;
+    if (name == "csv") {
+        return Format::Csv;
+    }
+    if (name == "jsonl") {
+        return Format::Jsonl;
+    }
+    return std::nullopt;
+}
+
+std::string escapeUtf8(std::string_view utf8) {
+    return field(Format::Tsv, utf8);
+}
+
+std::string headerLine(Format format, bool names, bool withTable) {
+    if (format != Format::Csv) {
+        return {};
+    }
+    return names ? "table\r\n" : withTable ? "table,key,text\r\n" : "key,text\r\n";
+}
+
+std::string nameLine(Format format, std::size_t index, std::string_view name) {
+    switch (format) {
+        case Format::Tsv:
+            return field(format, name) + "\n";
+        case Format::Csv:
+            // An empty line would read back as no record at all.
+            return (name.empty() ? std::string("\"\"") : field(format, name)) + "\r\n";
+        case Format::Jsonl:
+            break;
+    }
+    return "{\"index\":" + std::to_string(index) + ",\"table\":\"" + field(format, name) + "\"}\n";
+}
+
+std::string rowPrefix(Format format, std::optional<std::string_view> tableName) {
+    switch (format) {
+        case Format::Tsv:
+            return tableName ? field(format, *tableName) + "\t" : "";
+        case Format::Csv:
+            return tableName ? field(format, *tableName) + "," : "";
+        case Format::Jsonl:
+            break;
+    }
+    return tableName ? "{\"table\":\"" + field(format, *tableName) + "\",\"key\":\""
+                     : "{\"key\":\"";
 }
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
@@ -124,41 +288,33 @@ void OutputBuffer::append(std::string_view bytes) {
     }
 }
 
-char* OutputBuffer::appendText(char* out, const unsigned char* p, std::size_t n) noexcept {
-    const unsigned char* const end = p + n;
-    while (end - p >= 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p, 8);
-        if (allPlain(x)) {
-            std::memcpy(out, p, 8);
-            out += 8;
-        } else {
-            for (int i = 0; i < 8; ++i) {
-                out = putChar(out, p[i]);
-            }
-        }
-        p += 8;
-    }
-    while (p < end) {
-        out = putChar(out, *p++);
-    }
-    return out;
-}
-
-void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::string_view text) {
+template <Format F>
+void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text) {
+    constexpr std::string_view afterKey = F == Format::Tsv   ? "\t"
+                                          : F == Format::Csv ? ","
+                                                             : "\",\"text\":\"";
+    constexpr std::string_view lineEnd = F == Format::Tsv   ? "\n"
+                                         : F == Format::Csv ? "\r\n"
+                                                            : "\"}\n";
+    const bool quoted = F == Format::Csv && csvNeedsQuotes(text);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
     std::size_t piece = std::min(left, kTextPiece);
 
-    // prefix, key, tab, the first piece, line feed
-    char* out = reserve(prefix.size() + 9 + convertedRoom(piece) + 1);
+    // prefix, key, what follows it, the first piece, the line's end (each with a quote if need be)
+    char* out =
+        reserve(prefix.size() + 8 + afterKey.size() + 2 + convertedRoom<F>(piece) + lineEnd.size());
     std::memcpy(out, prefix.data(), prefix.size());
     out += prefix.size();
     writeKeyText(key, out);
     out += 8;
-    *out++ = '\t';
+    std::memcpy(out, afterKey.data(), afterKey.size());
+    out += afterKey.size();
+    if (quoted) {
+        *out++ = '"';
+    }
     for (;;) {
-        out = appendText(out, p, piece);
+        out = appendText<F>(out, p, piece);
         p += piece;
         left -= piece;
         if (left == 0) {
@@ -166,33 +322,50 @@ void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::st
         }
         commit(out);
         piece = std::min(left, kTextPiece);
-        out = reserve(convertedRoom(piece) + 1);
+        out = reserve(convertedRoom<F>(piece) + 1 + lineEnd.size());
     }
-    *out++ = '\n';
-    commit(out);
+    if (quoted) {
+        *out++ = '"';
+    }
+    std::memcpy(out, lineEnd.data(), lineEnd.size());
+    commit(out + lineEnd.size());
+}
+
+void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::string_view text) {
+    switch (format_) {
+        case Format::Tsv:
+            return appendRowAs<Format::Tsv>(prefix, key, text);
+        case Format::Csv:
+            return appendRowAs<Format::Csv>(prefix, key, text);
+        case Format::Jsonl:
+            return appendRowAs<Format::Jsonl>(prefix, key, text);
+    }
+}
+
+int writeAll(int fd, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 ? errno : ENOSPC;
+        }
+    }
+    return 0;
 }
 
 void OutputBuffer::flush() {
     if (failed_) {
         throw *failed_;
     }
-    const char* p = data_.get();
-    std::size_t left = used_;
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        failed_ = n < 0 ? writeError(errno) : IoError(kIoDiskFull);
-        used_ = 0;
+    const int err = writeAll(fd_, std::string_view(data_.get(), used_));
+    used_ = 0;
+    if (err != 0) {
+        failed_ = writeError(err);
         throw *failed_;
     }
-    used_ = 0;
 }
 
 }  // namespace quorvel::dump

@@ -1,5 +1,6 @@
 // The dump tool's output: one buffer written to a file descriptor in large chunks, with the
-// line formats the tool prints (escaped names, key/value rows) composed straight into it.
+// line formats the tool prints (names, key/value rows, in tsv, csv or jsonl) composed straight
+// into it.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,31 @@
 
 namespace quorvel::dump {
 
-// UTF-8 text with a backslash, tab, line feed and carriage return written as \\ \t \n \r.
+// tsv: a tab between fields, one line per record, \\ \t \n \r escaped.
+// csv: RFC 4180 with a header row; a field holding a comma, a quote, CR or LF is quoted.
+// jsonl: one JSON object per line.
+enum class Format { Tsv, Csv, Jsonl };
+
+// The format of that name, or nothing for an unknown name.
+std::optional<Format> formatNamed(std::string_view name);
+inline constexpr std::string_view kFormatNames = "tsv, csv, jsonl";
+
+// UTF-8 text with a backslash, tab, line feed and carriage return written as \\ \t \n \r: how
+// names appear in tsv output and in messages.
 std::string escapeUtf8(std::string_view utf8);
+
+// The lines and line pieces of a format. `name` is a table's display name in UTF-8.
+// The header row of the given columns (csv only; empty for the other formats).
+std::string headerLine(Format format, bool names, bool withTable);
+// One line of the table list: the name at list position `index`.
+std::string nameLine(Format format, std::size_t index, std::string_view name);
+// What each row line starts with, before the key: the table's name as a field (with --all), and
+// for jsonl the opening of the object.
+std::string rowPrefix(Format format, std::optional<std::string_view> tableName);
+
+// Writes all of bytes to fd, going on after short writes and interruptions. Returns 0, or the
+// errno of the write that failed (ENOSPC for a write that took nothing).
+int writeAll(int fd, std::string_view bytes) noexcept;
 
 class OutputBuffer {
 public:
@@ -23,10 +47,13 @@ public:
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
+    // The format of the rows appended from now on (tsv until set).
+    void setFormat(Format format) noexcept { format_ = format; }
+
     void append(std::string_view bytes);
 
-    // One row line: prefix (already escaped, may be empty), the key as eight hexadecimal
-    // digits, a tab, the 8-bit text converted to UTF-8 and escaped, a line feed.
+    // One row line: prefix (from rowPrefix), the key as eight hexadecimal digits, then the
+    // 8-bit text converted to UTF-8 as a field of the format, and the line's end.
     void appendRow(std::string_view prefix, std::uint32_t key, std::string_view text);
 
     // Writes everything buffered. A failed write throws IoError; the buffered bytes are
@@ -34,11 +61,13 @@ public:
     void flush();
 
 private:
+    template <Format F>
+    void appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text);
     char* reserve(std::size_t n);
     void commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_.get()); }
-    char* appendText(char* out, const unsigned char* p, std::size_t n) noexcept;
 
     int fd_;
+    Format format_ = Format::Tsv;
     std::size_t capacity_;
     std::size_t used_ = 0;
     std::unique_ptr<char[]> data_;

@@ -2,7 +2,7 @@
 // It reads the file through the reader's public interface only, as any outside program would.
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -18,6 +18,7 @@
 namespace {
 
 using quorvel::dump::escapeUtf8;
+using quorvel::dump::Format;
 using quorvel::dump::OutputBuffer;
 
 // Exit statuses.
@@ -29,31 +30,29 @@ constexpr int kStatusUsage = 64;
 constexpr std::string_view kUsage =
     "usage: quorvel-dump FILE          the table names of FILE, one a line\n"
     "       quorvel-dump FILE INDEX    the rows of the table at list position INDEX\n"
+    "       quorvel-dump FILE --table NAME\n"
+    "                                  the rows of the first table named NAME\n"
     "       quorvel-dump --all FILE    the rows of every table, each line led by its table's "
     "name\n"
-    "       quorvel-dump --help | --version\n";
+    "       quorvel-dump --help | --version\n"
+    "--format=FORMAT, before or after the other arguments, chooses the output:\n"
+    "       tsv (the default), csv (RFC 4180, with a header row) or jsonl (one JSON object a "
+    "line)\n";
 
 enum class Mode { Names, Table, All, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;
+    quorvel::dump::Format format = quorvel::dump::Format::Tsv;
     std::string file;
     std::int64_t index = 0;
+    std::optional<std::string> tableName;  // --table: the table is chosen by name, not INDEX
 };
 
 // Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
 // there being nowhere left to report them.
 void writeError(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n > 0) {
-            text.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
-        }
-    }
+    quorvel::dump::writeAll(STDERR_FILENO, text);
 }
 
 // A decimal integer with an optional minus sign and nothing else. Values beyond the 64-bit
@@ -82,11 +81,15 @@ std::optional<std::int64_t> parseIndex(std::string_view text) {
 // Returns what is wrong with the arguments, or nothing when they are usable.
 std::optional<std::string> parseArguments(const std::vector<std::string_view>& args,
                                           Options& options) {
+    constexpr std::string_view kFormatOption = "--format=";
+    constexpr std::string_view kTableOption = "--table=";
     std::vector<std::string_view> positional;
     bool all = false;
+    bool formatGiven = false;
     std::optional<std::string_view> alone;  // --help or --version
     bool optionsEnded = false;
-    for (const std::string_view arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
             positional.push_back(arg);
         } else if (arg == "--") {
@@ -96,6 +99,31 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
                 return "--all given twice";
             }
             all = true;
+        } else if (arg.substr(0, kFormatOption.size()) == kFormatOption) {
+            if (formatGiven) {
+                return std::string("--format given twice");
+            }
+            const std::string_view name = arg.substr(kFormatOption.size());
+            const auto format = quorvel::dump::formatNamed(name);
+            if (!format) {
+                return "unknown format \"" + escapeUtf8(name) +
+                       "\" (formats: " + std::string(quorvel::dump::kFormatNames) + ")";
+            }
+            formatGiven = true;
+            options.format = *format;
+        } else if (arg == "--format") {
+            return "--format needs =FORMAT (" + std::string(quorvel::dump::kFormatNames) + ")";
+        } else if (arg == "--table" || arg.substr(0, kTableOption.size()) == kTableOption) {
+            if (options.tableName) {
+                return std::string("--table given twice");
+            }
+            if (arg != "--table") {
+                options.tableName = std::string(arg.substr(kTableOption.size()));
+            } else if (++i < args.size()) {
+                options.tableName = std::string(args[i]);
+            } else {
+                return std::string("--table needs a NAME");
+            }
         } else if (arg == "--help" || arg == "--version") {
             if (alone) {
                 return std::string(*alone) + " takes no other arguments";
@@ -118,13 +146,19 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     if (positional.size() > 2) {
         return "too many arguments, from " + escapeUtf8(positional[2]);
     }
+    if (all && options.tableName) {
+        return std::string("--all takes no --table");
+    }
     options.file = std::string(positional[0]);
     if (positional.size() == 1) {
-        options.mode = all ? Mode::All : Mode::Names;
+        options.mode = all ? Mode::All : options.tableName ? Mode::Table : Mode::Names;
         return std::nullopt;
     }
     if (all) {
         return "--all takes no INDEX";
+    }
+    if (options.tableName) {
+        return "--table takes no INDEX";
     }
     const auto index = parseIndex(positional[1]);
     if (!index) {
@@ -139,19 +173,22 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
 // caller to report.
 class DumpWindow final : public quorvel::Window {
 public:
-    DumpWindow(OutputBuffer& out, bool printNames, bool keepNames)
-        : out_(out), printNames_(printNames), keepNames_(keepNames) {}
+    DumpWindow(OutputBuffer& out, Format format, bool printNames, bool keepNames)
+        : out_(out), format_(format), printNames_(printNames), keepNames_(keepNames) {}
 
-    void clearTableList() override { names_.clear(); }
+    void clearTableList() override {
+        names_.clear();
+        nameCount_ = 0;
+    }
 
     void appendTableName(std::string_view name) override {
         if (printNames_) {
-            out_.append(escapeUtf8(name));
-            out_.append("\n");
+            out_.append(quorvel::dump::nameLine(format_, nameCount_, name));
         }
         if (keepNames_) {
-            names_.push_back(escapeUtf8(name));
+            names_.emplace_back(name);
         }
+        ++nameCount_;
     }
 
     void appendRow(std::uint32_t key, std::string_view text,
@@ -168,16 +205,18 @@ public:
     const std::optional<std::string>& message() const { return message_; }
     void clearMessage() { message_.reset(); }
 
-    // The escaped display names in list order (kept only when asked for).
+    // The display names in list order, as UTF-8 (kept only when asked for).
     const std::vector<std::string>& names() const { return names_; }
 
-    // What each row line starts with: nothing, or a table's escaped name and a tab.
+    // What each row line starts with (quorvel::dump::rowPrefix).
     void setRowPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
 private:
     OutputBuffer& out_;
+    Format format_;
     bool printNames_;
     bool keepNames_;
+    std::size_t nameCount_ = 0;
     std::vector<std::string> names_;
     std::string prefix_;
     std::optional<std::string> message_;
@@ -189,36 +228,40 @@ void report(OutputBuffer& out, std::string_view text) {
     writeError(std::string(text) + "\n");
 }
 
-// Ends a run that stopped with the report and the status.
-int stop(OutputBuffer& out, std::string_view text, int status) {
-    report(out, text);
-    return status;
+// Runs one reading step and reports how it stopped, if it did: the reader's message, or a
+// run-time error with the error box's full stop, each led by `lead`. Returns the exit status
+// the step calls for.
+template <typename Step>
+int runStep(OutputBuffer& out, DumpWindow& window, std::string_view lead, Step step) {
+    window.clearMessage();
+    try {
+        step();
+    } catch (const quorvel::RunTimeError& e) {
+        report(out, std::string(lead) + quorvel::withFullStop(e.what()));
+        return kStatusError;
+    }
+    if (window.message()) {
+        report(out, std::string(lead) + *window.message());
+        return kStatusMessage;
+    }
+    return kStatusOk;
 }
 
 // Every table in list order, each line led by the table's name. A table that stops is reported
-// with its name and the next one follows.
-int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
-    bool anyMessage = false;
-    bool anyError = false;
+// with its name and the next one follows; the status is the worst of the tables'.
+int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out, Format format) {
+    int status = kStatusOk;
     const std::vector<std::string>& names = window.names();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        window.setRowPrefix(names[i] + "\t");
-        window.clearMessage();
-        try {
+        window.setRowPrefix(quorvel::dump::rowPrefix(format, names[i]));
+        const int table = runStep(out, window, escapeUtf8(names[i]) + ": ", [&] {
             state.ReadCatEntries(static_cast<std::int64_t>(i), window);
-        } catch (const quorvel::RangeError& e) {
-            report(out, names[i] + ": " + quorvel::withFullStop(e.what()));
-            anyError = true;
-        }
-        if (window.message()) {
-            report(out, names[i] + ": " + *window.message());
-            anyMessage = true;
-        }
+        });
+        status = std::max(status, table);
         // The rows are printed; the entries need not be kept in memory for the next table.
         state.ReleaseEntries(static_cast<std::int64_t>(i));
     }
-    out.flush();
-    return anyError ? kStatusError : anyMessage ? kStatusMessage : kStatusOk;
+    return status;
 }
 
 int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
@@ -227,13 +270,8 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         writeError("quorvel-dump: " + *wrong + "\n" + std::string(kUsage));
         return kStatusUsage;
     }
-    if (options.mode == Mode::Help) {
-        out.append(kUsage);
-        out.flush();
-        return kStatusOk;
-    }
-    if (options.mode == Mode::Version) {
-        out.append("quorvel-dump " QUORVEL_VERSION "\n");
+    if (options.mode == Mode::Help || options.mode == Mode::Version) {
+        out.append(options.mode == Mode::Help ? kUsage : "quorvel-dump " QUORVEL_VERSION "\n");
         out.flush();
         return kStatusOk;
     }
@@ -241,37 +279,48 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     quorvel::GxtState state;
     state.GxtFileName = options.file;
     if (!quorvel::FileExists(state.GxtFileName)) {
-        return stop(out, "File not found.", kStatusError);
+        report(out, "File not found.");
+        return kStatusError;
     }
-    DumpWindow window(out, options.mode == Mode::Names, options.mode == Mode::All);
-    try {
+    const bool names = options.mode == Mode::Names;
+    const bool all = options.mode == Mode::All;
+    out.setFormat(options.format);
+    DumpWindow window(out, options.format, names, all || options.tableName);
+    window.setRowPrefix(quorvel::dump::rowPrefix(options.format, std::nullopt));
+    // The header row comes once the file has been read, before its first name or row.
+    int status = runStep(out, window, "", [&] {
         state.ReadGxtFile();
+        out.append(quorvel::dump::headerLine(options.format, names, all));
         state.ReadCats(window);
-    } catch (const quorvel::RunTimeError& e) {
-        return stop(out, quorvel::withFullStop(e.what()), kStatusError);
+    });
+    if (status == kStatusOk && options.tableName) {
+        const std::vector<std::string>& list = window.names();
+        const auto named = std::find(list.begin(), list.end(), *options.tableName);
+        if (named == list.end()) {
+            report(out, "No table named \"" + escapeUtf8(*options.tableName) + "\"");
+            status = kStatusMessage;
+        } else {
+            options.index = named - list.begin();
+        }
     }
-    if (window.message()) {
-        return stop(out, *window.message(), kStatusMessage);
-    }
-
-    switch (options.mode) {
-        case Mode::Table:
-            try {
-                state.ReadCatEntries(options.index, window);
-            } catch (const quorvel::RunTimeError& e) {
-                return stop(out, quorvel::withFullStop(e.what()), kStatusError);
-            }
-            if (window.message()) {
-                return stop(out, *window.message(), kStatusMessage);
-            }
-            break;
-        case Mode::All:
-            return dumpAll(state, window, out);
-        default:
-            break;
+    if (status == kStatusOk && options.mode == Mode::Table) {
+        status = runStep(out, window, "", [&] { state.ReadCatEntries(options.index, window); });
+    } else if (status == kStatusOk && all) {
+        status = dumpAll(state, window, out, options.format);
     }
     out.flush();
-    return kStatusOk;
+    return status;
+}
+
+// Ends a run that failed outside any reading step (writing standard output, or memory): what
+// can still be written goes out before the report (after a failed write, nothing can).
+int fail(OutputBuffer& out, const std::string& text) {
+    try {
+        out.flush();
+    } catch (const std::exception&) {
+    }
+    writeError(text + "\n");
+    return kStatusError;
 }
 
 }  // namespace
@@ -281,17 +330,9 @@ int main(int argc, char** argv) {
     OutputBuffer out(STDOUT_FILENO);
     try {
         return run(args, out);
+    } catch (const std::bad_alloc&) {
+        return fail(out, "Out of memory.");
     } catch (const std::exception& e) {
-        // Writing standard output failed, or memory ran out: what can still be written goes out
-        // before the report (after a failed write, nothing can).
-        const std::string report = dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-                                       ? std::string("Out of memory.")
-                                       : quorvel::withFullStop(e.what());
-        try {
-            out.flush();
-        } catch (const std::exception&) {
-        }
-        writeError(report + "\n");
+        return fail(out, quorvel::withFullStop(e.what()));
     }
-    return kStatusError;
 }

@@ -547,4 +547,286 @@ TEST_F(DumpTest, LongTextIsConvertedWhole) {
     EXPECT_TRUE(r.out == expected) << "output differs from the expected rows";
 }
 
+// ---------------------------------------------------------------------------------------------
+// Output formats and choosing a table by name: the same runs as above in csv and jsonl.
+
+// One text for each character a format treats apart, and long ones with them at every place of
+// the eight-byte groups.
+Bytes awkwardTable() {
+    return makeGxt({{"AWK",
+                     {{1, "a,b"},
+                      {2, "say \"hi\""},
+                      {3, "cr\rhere"},
+                      {4, "lf\nhere"},
+                      {5, "tab\there"},
+                      {6, "back\\slash"},
+                      {7, "\xE9\x80\x81\x8D\xFF"},
+                      {8, ""},
+                      {9, "\x01\x1F\x7F"},
+                      {10, "abcdefg\"hijklmn,opqrstu\\vwxyz01\n2345678\x02"},
+                      {11, "plain text of more than eight bytes"}}}});
+}
+const char* const kAwkwardCsv =
+    "key,text\r\n"
+    "00000001,\"a,b\"\r\n"
+    "00000002,\"say \"\"hi\"\"\"\r\n"
+    "00000003,\"cr\rhere\"\r\n"
+    "00000004,\"lf\nhere\"\r\n"
+    "00000005,tab\there\r\n"
+    "00000006,back\\slash\r\n"
+    "00000007,\xC3\xA9\xE2\x82\xAC\xC2\x81\xC2\x8D\xC3\xBF\r\n"
+    "00000008,\r\n"
+    "00000009,\x01\x1F\x7F\r\n"
+    "0000000A,\"abcdefg\"\"hijklmn,opqrstu\\vwxyz01\n2345678\x02\"\r\n"
+    "0000000B,plain text of more than eight bytes\r\n";
+const char* const kAwkwardJsonl =
+    "{\"key\":\"00000001\",\"text\":\"a,b\"}\n"
+    "{\"key\":\"00000002\",\"text\":\"say \\\"hi\\\"\"}\n"
+    "{\"key\":\"00000003\",\"text\":\"cr\\u000dhere\"}\n"
+    "{\"key\":\"00000004\",\"text\":\"lf\\u000ahere\"}\n"
+    "{\"key\":\"00000005\",\"text\":\"tab\\u0009here\"}\n"
+    "{\"key\":\"00000006\",\"text\":\"back\\\\slash\"}\n"
+    "{\"key\":\"00000007\",\"text\":\"\xC3\xA9\xE2\x82\xAC\xC2\x81\xC2\x8D\xC3\xBF\"}\n"
+    "{\"key\":\"00000008\",\"text\":\"\"}\n"
+    "{\"key\":\"00000009\",\"text\":\"\\u0001\\u001f\x7F\"}\n"
+    "{\"key\":\"0000000A\",\"text\":\"abcdefg\\\"hijklmn,opqrstu\\\\vwxyz01\\u000a2345678\\u0002\"}"
+    "\n"
+    "{\"key\":\"0000000B\",\"text\":\"plain text of more than eight bytes\"}\n";
+
+// Names that repeat, for --table.
+Bytes repeatedNames() {
+    return makeGxt(
+        {{"SAME", {{1, "first"}}}, {"OTHER", {{2, "other"}}}, {"SAME", {{3, "second"}}}});
+}
+
+const DumpCase kFormatCases[] = {
+    // tsv is the default, byte for byte.
+    {"TsvRows", escapeTable, {"--format=tsv", "@", "0"}, kEscapeRows, "", 0},
+    {"TsvAll", twoTables, {"@", "--all", "--format=tsv"}, kAllTwo, "", 0},
+
+    {"CsvRows", awkwardTable, {"--format=csv", "@", "0"}, kAwkwardCsv, "", 0},
+    {"JsonlRows", awkwardTable, {"@", "0", "--format=jsonl"}, kAwkwardJsonl, "", 0},
+    {"CsvNames",
+     oddNames,
+     {"@", "--format=csv"},
+     "table\r\n\"T\\\tN\r\n\xC3\xA9\"\r\nABCDEFGH\r\n\"\"\r\n",
+     "",
+     0},
+    {"JsonlNames",
+     oddNames,
+     {"--format=jsonl", "@"},
+     "{\"index\":0,\"table\":\"T\\\\\\u0009N\\u000d\\u000a\xC3\xA9\"}\n"
+     "{\"index\":1,\"table\":\"ABCDEFGH\"}\n{\"index\":2,\"table\":\"\"}\n",
+     "",
+     0},
+    {"CsvAll",
+     oddNames,
+     {"--all", "--format=csv", "@"},
+     "table,key,text\r\n\"T\\\tN\r\n\xC3\xA9\",00000001,one\r\nABCDEFGH,00000002,two\r\n"
+     ",00000003,three\r\n",
+     "",
+     0},
+    {"JsonlAll",
+     twoTables,
+     {"--all", "@", "--format=jsonl"},
+     "{\"table\":\"MAIN\",\"key\":\"00000001\",\"text\":\"Hello\"}\n"
+     "{\"table\":\"MAIN\",\"key\":\"00000002\",\"text\":\"World\"}\n"
+     "{\"table\":\"EXTRA\",\"key\":\"0000ABCD\",\"text\":\"x\"}\n"
+     "{\"table\":\"EXTRA\",\"key\":\"FFFFFFFF\",\"text\":\"\"}\n",
+     "",
+     0},
+    {"CsvNoTablesHeaderOnly",
+     noTables,
+     {"--format=csv", "--all", "@"},
+     "table,key,text\r\n",
+     "",
+     0},
+
+    // Messages, errors and statuses are those of tsv; csv's header comes once the file is read.
+    {"CsvAllGoesOnAfterMessageAndError",
+     mixedTables,
+     {"--all", "@", "--format=csv"},
+     "table,key,text\r\nGOOD1,00000010,a\r\nGOOD1,00000011,b\r\nCUT,00000020,c\r\n"
+     "GOOD2,00000030,d\r\n",
+     "BADOFF: Bad offset, file is too short!\nCUT: Range check error.\n",
+     2},
+    {"JsonlAllMessagesOnly",
+     messageTables,
+     {"--all", "@", "--format=jsonl"},
+     "{\"table\":\"GOOD\",\"key\":\"00000001\",\"text\":\"ok\"}\n",
+     "A\\tB: Bad offset, file is too short!\nBADDATA: Bad data_offset, file is too short!\n",
+     1},
+    {"JsonlTableCutShort",
+     cutTable,
+     {"--format=jsonl", "@", "0"},
+     "{\"key\":\"00000001\",\"text\":\"Hello\"}\n{\"key\":\"00000002\",\"text\":\"World\"}\n",
+     "Range check error.\n",
+     2},
+    {"CsvEmptyFile",
+     [] { return Bytes{}; },
+     {"--format=csv", "@"},
+     "table\r\n",
+     "Bad GXT file\n",
+     1},
+    {"CsvIndexPastLast",
+     twoTables,
+     {"--format=csv", "@", "2"},
+     "key,text\r\n",
+     "Bad index in List Box\n",
+     1},
+    {"JsonlMissingFile",
+     nullptr,
+     {"--format=jsonl", "/nonexistent.gxt"},
+     "",
+     "File not found.\n",
+     2},
+
+    // --table: the first table of that display name.
+    {"TableByNameFirstOfRepeated",
+     repeatedNames,
+     {"@", "--table", "SAME"},
+     "00000001\tfirst\n",
+     "",
+     0},
+    {"TableByNameWithEquals", repeatedNames, {"--table=OTHER", "@"}, "00000002\tother\n", "", 0},
+    {"TableByNameBeforeFileInCsv",
+     repeatedNames,
+     {"--table", "SAME", "--format=csv", "@"},
+     "key,text\r\n00000001,first\r\n",
+     "",
+     0},
+    {"TableByConvertedName",
+     oddNames,
+     {"@", "--table", "T\\\tN\r\n\xC3\xA9"},
+     "00000001\tone\n",
+     "",
+     0},
+    {"TableByEmptyName", oddNames, {"@", "--table", ""}, "00000003\tthree\n", "", 0},
+    {"TableNameLooksLikeAnOption",
+     twoTables,
+     {"@", "--table", "--all"},
+     "",
+     "No table named \"--all\"\n",
+     1},
+    {"NoTableOfThatName",
+     repeatedNames,
+     {"@", "--table", "same"},
+     "",
+     "No table named \"same\"\n",
+     1},
+    {"NoTableOfThatNameEscaped",
+     repeatedNames,
+     {"@", "--table", "a\nb\\"},
+     "",
+     "No table named \"a\\nb\\\\\"\n",
+     1},
+    {"NoTableOfThatNameInJsonl",
+     repeatedNames,
+     {"--format=jsonl", "@", "--table", "X"},
+     "",
+     "No table named \"X\"\n",
+     1},
+    {"TableByNameCutShort",
+     cutTable,
+     {"@", "--table", "CUT"},
+     "00000001\tHello\n00000002\tWorld\n",
+     "Range check error.\n",
+     2},
+    {"TableByNameDirectoryCutShort",
+     cutDirectory,
+     {"@", "--table", "MAIN"},
+     "",
+     "Range check error.\n",
+     2},
+    {"TableByNameMissingFile",
+     nullptr,
+     {"/nonexistent.gxt", "--table", "A"},
+     "",
+     "File not found.\n",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, DumpCaseTest, ::testing::ValuesIn(kFormatCases),
+                         [](const ::testing::TestParamInfo<DumpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+const UsageCase kFormatUsageCases[] = {
+    {"FormatUnknown", {"--format=xml", "@"}},
+    {"FormatEmpty", {"@", "--format="}},
+    {"FormatWithoutEquals", {"--format", "csv", "@"}},
+    {"FormatUpperCase", {"--format=CSV", "@"}},
+    {"FormatTwice", {"--format=csv", "@", "--format=csv"}},
+    {"TableWithoutName", {"@", "--table"}},
+    {"TableTwice", {"@", "--table", "A", "--table=B"}},
+    {"TableWithAll", {"--all", "@", "--table", "MAIN"}},
+    {"TableWithIndex", {"@", "0", "--table", "MAIN"}},
+    {"TableWithoutFile", {"--table", "MAIN"}},
+    {"FormatWithHelp", {"--help", "--format=csv"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, UsageTest, ::testing::ValuesIn(kFormatUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(DumpTest, UnknownFormatNamesTheFormats) {
+    const std::string file = write(twoTables());
+    const RunResult r = run({"--format=xml", "@"}, file);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "quorvel-dump: unknown format \"xml\" (formats: tsv, csv, jsonl)");
+}
+
+TEST_F(DumpTest, HelpDescribesFormatsAndTable) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"quorvel-dump FILE --table NAME\n", "--format=FORMAT",
+                             "tsv (the default)", "csv", "jsonl"}) {
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+}
+
+TEST_F(DumpTest, FullDiskIsReportedInEveryFormat) {
+    const std::string file = write(twoTables());
+    for (const char* format : {"--format=csv", "--format=jsonl"}) {
+        const RunResult r = run({format, "--all", "@"}, file, "/dev/full");
+        EXPECT_EQ(r.err, "Disk full.\n") << format;
+        EXPECT_EQ(r.status, 2) << format;
+    }
+}
+
+// Texts longer than one converted piece, in the formats whose characters grow the most: csv's
+// quotes stand around the whole text, and jsonl's six-byte escapes fit.
+TEST_F(DumpTest, LongTextsInEveryFormat) {
+    std::string mixed;
+    std::string mixedCsv;
+    std::string mixedJson;
+    for (int i = 0; i < 20000; ++i) {
+        mixed += "ab,\"c\xE9";
+        mixedCsv += "ab,\"\"c\xC3\xA9";
+        mixedJson += "ab,\\\"c\xC3\xA9";
+    }
+    const std::string controls(50000, '\x01');
+    std::string controlsJson;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        controlsJson += "\\u0001";
+    }
+    const std::string file = write(makeGxt({{"LONG", {{1, mixed}, {2, controls}, {3, "end"}}}}));
+
+    const std::string csvExpected = "key,text\r\n00000001,\"" + mixedCsv + "\"\r\n00000002," +
+                                    controls + "\r\n00000003,end\r\n";
+    const std::string jsonlExpected = "{\"key\":\"00000001\",\"text\":\"" + mixedJson +
+                                      "\"}\n{\"key\":\"00000002\",\"text\":\"" + controlsJson +
+                                      "\"}\n{\"key\":\"00000003\",\"text\":\"end\"}\n";
+    for (const auto& [format, expected] :
+         {std::pair{"--format=csv", csvExpected}, std::pair{"--format=jsonl", jsonlExpected}}) {
+        const RunResult r = run({format, "@", "0"}, file);
+        EXPECT_EQ(r.err, "") << format;
+        EXPECT_EQ(r.status, 0) << format;
+        EXPECT_EQ(r.out.size(), expected.size()) << format;
+        EXPECT_TRUE(r.out == expected) << format << ": output differs from the expected rows";
+    }
+}
+
 }  // namespace

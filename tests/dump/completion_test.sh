@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Drives quorvel-dump's bash completion the way bash does (COMP_WORDS, COMP_CWORD, COMP_LINE,
+# COMP_POINT, then the function it registers) and checks what it offers.
+#     completion_test.sh COMPLETION_SCRIPT QUORVEL_DUMP WORK_DIR
+set -uo pipefail
+script=$1
+dump=$2
+work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+rm -rf "$work"
+mkdir -p "$work/bin" "$work/files/sub folder"
+cd "$work/files" || exit 1
+# The completion runs quorvel-dump from PATH, as it is once installed.
+ln -s "$dump" "$work/bin/quorvel-dump"
+export PATH="$work/bin:$PATH"
+
+# A file of six tables: two that begin alike, one name with a space, one that would create a
+# file if anything evaluated it, one that repeats, one empty.
+python3 - <<'EOF'
+import struct
+names = [b"MAIN", b"MENU", b"A B", b"$(>pw)", b"MAIN", b""]
+out = b"TABL" + struct.pack("<II", 0, 12 * len(names))
+block = b"TKEY" + struct.pack("<I", 8) + struct.pack("<II", 0, 1) + b"TDAT" + struct.pack("<I", 2) + b"x\0"
+for i, n in enumerate(names):
+    out += n.ljust(8, b"\0") + struct.pack("<I", 12 + 12 * len(names))
+out += block
+for name in ("tables.gxt", "with space.gxt", "$(>pw2).gxt", "UPPER.GXT"):
+    open(name, "wb").write(out)
+open("notes.txt", "w").write("not a GXT file\n")
+EOF
+
+# shellcheck disable=SC1091
+source /usr/share/bash-completion/bash_completion || exit 1
+# shellcheck disable=SC1090
+source "$script" || exit 1
+
+# shellcheck source=scripts/checks.sh
+source "$here/../../scripts/checks.sh"
+
+# complete LINE WORD...: the words are COMP_WORDS as bash splits LINE (on blanks and on "=").
+# The cursor stands at the "|" in LINE, or at its end, in word CWORD (by default the last).
+complete() {
+    local line=$1
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=${CWORD:-$((${#COMP_WORDS[@]} - 1))}
+    COMP_POINT=${#line}
+    if [[ $line == *"|"* ]]; then
+        local before=${line%%"|"*}
+        COMP_POINT=${#before}
+        line=$before${line#*"|"}
+    fi
+    COMP_LINE=$line
+    COMPREPLY=()
+    _quorvel_dump quorvel-dump "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
+}
+
+expect() {
+    local what=$1 want=$2 got=$3
+    if [[ $got != "$want" ]]; then
+        fail "$what: offered"$'\n'"$got"$'\n'"expected"$'\n'"$want"
+    fi
+}
+
+if [[ $(builtin complete -p quorvel-dump) != "complete -F _quorvel_dump quorvel-dump" ]]; then
+    fail "registers $(builtin complete -p quorvel-dump 2>&1)"
+fi
+
+expect "options" "$(printf '%s\n' -- --all --format= --help --table --version)" \
+    "$(complete 'quorvel-dump -' quorvel-dump -)"
+expect "options from --t" "--table" "$(complete 'quorvel-dump --t' quorvel-dump --t)"
+expect "formats" "$(printf '%s\n' csv jsonl tsv)" \
+    "$(complete 'quorvel-dump --format=' quorvel-dump --format =)"
+expect "formats from j" "jsonl" "$(complete 'quorvel-dump --format=j' quorvel-dump --format = j)"
+expect "formats after the file" "tsv" \
+    "$(complete 'quorvel-dump tables.gxt --format=t' quorvel-dump tables.gxt --format = t)"
+
+# GXT files (any case) and folders, not other files nor hidden folders unless asked for.
+expect "files" "$(printf '%s\n' '$(>pw2).gxt' UPPER.GXT 'sub folder' tables.gxt 'with space.gxt')" \
+    "$(complete 'quorvel-dump ' quorvel-dump '')"
+expect "files from t" "tables.gxt" "$(complete 'quorvel-dump t' quorvel-dump t)"
+expect "files after --" "tables.gxt" "$(complete 'quorvel-dump -- t' quorvel-dump -- t)"
+
+# Table names of the file on the command line, each once as the shell must read it.
+all_names=$(printf '%s\n' "''" 'A\ B' MAIN MENU '\$\(\>pw\)')
+expect "tables" "$all_names" "$(complete 'quorvel-dump tables.gxt --table ' \
+    quorvel-dump tables.gxt --table '')"
+expect "tables from M" "$(printf '%s\n' MAIN MENU)" \
+    "$(complete 'quorvel-dump tables.gxt --table M' quorvel-dump tables.gxt --table M)"
+expect "tables from MA, --table=" "MAIN" \
+    "$(complete 'quorvel-dump tables.gxt --table=MA' quorvel-dump tables.gxt --table = MA)"
+expect "tables, file after the cursor" "$(printf '%s\n' MAIN MENU)" \
+    "$(CWORD=5 complete 'quorvel-dump --format=csv --table M| tables.gxt' quorvel-dump --format = \
+        csv --table M tables.gxt)"
+expect "tables from a quoted word" "A\\ B" \
+    "$(complete "quorvel-dump tables.gxt --table 'A " quorvel-dump tables.gxt --table "'A ")"
+expect "tables of a quoted file name" "$all_names" \
+    "$(complete "quorvel-dump 'with space.gxt' --table " quorvel-dump "'with space.gxt'" \
+        --table '')"
+expect "tables of an escaped file name" "$all_names" \
+    "$(complete 'quorvel-dump with\ space.gxt --table ' quorvel-dump 'with\ space.gxt' --table '')"
+expect "tables of a file named like a command" "$all_names" \
+    "$(complete "quorvel-dump '\$(>pw2).gxt' --table " quorvel-dump "'\$(>pw2).gxt'" --table '')"
+expect "tables of a file that is no GXT file" "" \
+    "$(complete 'quorvel-dump notes.txt --table ' quorvel-dump notes.txt --table '')"
+expect "tables without a file" "" "$(complete 'quorvel-dump --table ' quorvel-dump --table '')"
+expect "tables of a missing file" "" \
+    "$(complete 'quorvel-dump missing.gxt --table ' quorvel-dump missing.gxt --table '')"
+
+# Unquoted, the command line's $(...) in a file word is taken literally too: no such file.
+expect "tables of an unquoted command word" "" \
+    "$(complete 'quorvel-dump $(>pw3) --table ' quorvel-dump '$(>pw3)' --table '')"
+
+for made in pw pw2 pw3; do
+    [[ -e $made ]] && fail "something evaluated a word: $made was created"
+done
+
+finish "completion offers what it should"

@@ -1,0 +1,98 @@
+# bash completion for quorvel-dump: options, formats, GXT files and folders, and after --table
+# the table names of the file already on the command line.
+#
+# Nothing typed on the command line is ever evaluated: a word is dequoted here by hand, and the
+# only program run is quorvel-dump, with the file as one argument after "--". Table names read
+# from the file are never handed to compgen -W, which would expand them.
+
+# The word as the shell will pass it: quotes and backslashes removed, a leading ~/ as $HOME/;
+# nothing else ($, `, globs) is expanded.
+_quorvel_dump_dequote() {
+    local word=$1 out="" quote="" c i
+    if [[ $word == "~/"* ]]; then
+        out=$HOME
+        word=${word:1}
+    fi
+    for ((i = 0; i < ${#word}; i++)); do
+        c=${word:i:1}
+        if [[ $quote == "'" ]]; then
+            [[ $c == "'" ]] && quote="" || out+=$c
+        elif [[ $c == '\' ]]; then
+            ((i++))
+            c=${word:i:1}
+            # Inside double quotes a backslash escapes only these; elsewhere any character.
+            [[ -n $quote && $c != [\"\\\$\`] ]] && out+='\'
+            out+=$c
+        elif [[ $c == '"' ]]; then
+            [[ -n $quote ]] && quote="" || quote='"'
+        elif [[ $c == "'" && -z $quote ]]; then
+            quote="'"
+        else
+            out+=$c
+        fi
+    done
+    printf '%s' "$out"
+}
+
+# Table names of the file named on the command line that begin with the current word, each
+# quoted for the shell.
+_quorvel_dump_tables() {
+    local i word file="" ended=false
+    for ((i = 1; i < ${#words[@]}; i++)); do
+        ((i == cword)) && continue
+        word=${words[i]}
+        if ! $ended; then
+            case $word in
+                --) ended=true; continue ;;
+                --table) ((i++)); continue ;;
+                --*) continue ;;
+            esac
+        fi
+        file=$(_quorvel_dump_dequote "$word")
+        break
+    done
+    [[ -f $file ]] || return 0
+
+    local prefix line name
+    local -A seen=()
+    prefix=$(_quorvel_dump_dequote "$cur")
+    while IFS= read -r line; do
+        # The listing escapes \\ \t \n \r, each pair exactly what printf %b turns back.
+        name=$(printf '%b.' "$line")
+        name=${name%.}
+        # Names may repeat; each is offered once.
+        if [[ $name == "$prefix"* && -z ${seen["=$name"]+set} ]]; then
+            seen["=$name"]=1
+            COMPREPLY+=("$(printf '%q' "$name")")
+        fi
+    done < <(command quorvel-dump -- "$file" 2>/dev/null)
+}
+
+_quorvel_dump() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --format)
+            COMPREPLY=($(compgen -W 'tsv csv jsonl' -- "$cur"))
+            return
+            ;;
+        --table)
+            _quorvel_dump_tables
+            return
+            ;;
+    esac
+    $split && return
+
+    local i
+    for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == -- ]] && { _filedir gxt; return; }
+    done
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--all --format= --table --help --version --' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    _filedir gxt
+} &&
+    complete -F _quorvel_dump quorvel-dump
