@@ -76,12 +76,8 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 2;
 }
 
-bool GridModel::isCell(const QModelIndex& index) const {
-    return index.isValid() && checkIndex(index, CheckIndexOption::ParentIsInvalid);
-}
-
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!isCell(index) || (role != Qt::DisplayRole && role != kPaintTextRole)) {
+    if (!isOwnItem(*this, index) || (role != Qt::DisplayRole && role != kPaintTextRole)) {
         return {};
     }
     if (announced_ == 0) {
@@ -110,11 +106,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-    if (!isCell(index)) {
-        return Qt::NoItemFlags;
-    }
-    // Selectable and enabled, never editable.
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return readOnlyItemFlags(*this, index);
 }
 
 }  // namespace quorvel

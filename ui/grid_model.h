@@ -12,7 +12,7 @@
 
 #include <quorvel/gxt.h>
 
-#include "deferred_rows.h"
+#include "flat_model.h"
 
 namespace quorvel {
 
@@ -60,7 +60,6 @@ private:
         std::uint32_t key;
     };
 
-    bool isCell(const QModelIndex& index) const;
     void announceStoredRows() override;
 
     std::vector<Row> rows_;

@@ -69,12 +69,8 @@ int TableListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(announced_);
 }
 
-bool TableListModel::isItem(const QModelIndex& index) const {
-    return index.isValid() && checkIndex(index, CheckIndexOption::ParentIsInvalid);
-}
-
 QVariant TableListModel::data(const QModelIndex& index, int role) const {
-    if (!isItem(index)) {
+    if (!isOwnItem(*this, index)) {
         return {};
     }
     switch (role) {
@@ -88,10 +84,7 @@ QVariant TableListModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags TableListModel::flags(const QModelIndex& index) const {
-    if (!isItem(index)) {
-        return Qt::NoItemFlags;
-    }
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return readOnlyItemFlags(*this, index);
 }
 
 }  // namespace quorvel

@@ -10,7 +10,7 @@
 
 #include <QAbstractListModel>
 
-#include "deferred_rows.h"
+#include "flat_model.h"
 #include "growing_array.h"
 
 namespace quorvel {
@@ -38,7 +38,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    bool isItem(const QModelIndex& index) const;
     std::string_view utf8Name(std::size_t row) const;
     void announceStoredRows() override;
 

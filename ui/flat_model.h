@@ -1,15 +1,31 @@
-// Rows that a model stores at once and announces to its views later, in one notification: a
-// view's handling of a single inserted row costs far more than storing it, and a table or a
-// directory may hold millions of rows.
+// What the viewer's two models share: flat lists of rows that are shown and chosen, never
+// edited, and that may run to millions, so that rows are stored at once and announced to the
+// views later, in one notification (a view's handling of a single inserted row costs far more
+// than storing it).
 #pragma once
 
 #include <cstddef>
 #include <limits>
 
+#include <QAbstractItemModel>
+
 namespace quorvel {
 
 // A model row number is an int; rows beyond it cannot be shown by a Qt view.
 inline constexpr std::size_t kMaxModelRows = std::numeric_limits<int>::max();
+
+// The model's own item at a position it has: what data() and flags() answer for.
+inline bool isOwnItem(const QAbstractItemModel& model, const QModelIndex& index) {
+    return index.isValid() &&
+           model.checkIndex(index, QAbstractItemModel::CheckIndexOption::ParentIsInvalid);
+}
+
+// Such an item can be chosen, never edited.
+inline Qt::ItemFlags readOnlyItemFlags(const QAbstractItemModel& model, const QModelIndex& index) {
+    return isOwnItem(model, index)
+               ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+               : Qt::NoItemFlags;
+}
 
 class DeferredRows {
 public:
