@@ -1,0 +1,113 @@
+// The viewer against its model: random sequences from fixed seeds, every step compared, and
+// every rule of the model reached by them.
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model_run.h"
+
+namespace quorvel::model {
+namespace {
+
+// Each rule of the model, by the outcome it notes: the fixed seeds must reach every one.
+const std::vector<std::string> kRules = {
+    "step: open, confirm",
+    "step: open, cancel",
+    "step: click",
+    "step: key Up",
+    "step: key Down",
+    "step: key Home",
+    "step: key End",
+    "step: key PageUp",
+    "step: key PageDown",
+    "step: type",
+    "step: Backspace",
+    "step: About",
+    "step: rewrite a file",
+    "step: remove a file",
+    "step: File > Exit",
+    "open: a file",
+    "open: tables listed",
+    "open: no tables",
+    "open: no such file, ignored",
+    "open: a folder, ignored",
+    "open: cancelled, no name yet",
+    "open: cancelled, the same file read again",
+    "open: cancelled, the name is no file now",
+    "open: ended by the range error",
+    "open: the grid keeps an earlier file's rows",
+    "message: Bad GXT file",
+    "message: Bad Header of GXT file",
+    "message: Bad index in List Box",
+    "message: Bad offset, file is too short!",
+    "message: Bad data_offset, file is too short!",
+    "error: Range check error.",
+    "choice: rows shown",
+    "choice: a table without rows",
+    "choice: range error, grid empty",
+    "choice: range error, the rows before it kept",
+    "choice: a table of an earlier file read from new bytes",
+    "click: another item",
+    "click: the chosen item, nothing runs",
+    "click: beside the items",
+    "key Up: from nothing chosen",
+    "key Down: from nothing chosen",
+    "key Home: from nothing chosen",
+    "key End: from nothing chosen",
+    "key PageUp: from nothing chosen",
+    "key PageDown: from nothing chosen",
+    "key Up: moves",
+    "key Down: moves",
+    "key Home: moves",
+    "key End: moves",
+    "key PageUp: moves",
+    "key PageDown: moves",
+    "key: at its end, nothing runs",
+    "key: empty list, nothing runs",
+    "type: a fresh prefix",
+    "type: added to the prefix",
+    "type: chooses an item",
+    "type: the chosen item again, runs again",
+    "type: no name matches, nothing runs",
+    "Backspace: what is left chooses an item",
+    "Backspace: what is left matches nothing",
+    "Backspace: nothing left, the first item",
+    "Backspace: empty list, runs with nothing chosen",
+    "exit: at once",
+    "exit: after the command in progress",
+    "meets: click in open",
+    "meets: Exit in open",
+    "meets: click in table choice",
+    "meets: open in table choice",
+    "meets: open, cancel in table choice",
+    "meets: About in table choice",
+    "meets: Exit in table choice",
+    "meets: nothing, runs after the step",
+};
+
+constexpr std::uint64_t kFirstSeed = 1;
+constexpr std::uint64_t kSeeds = 400;
+
+TEST(ViewerModel, FixedSeedsAgreeWithTheWindowAndReachEveryRule) {
+    Coverage coverage;
+    for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+        const Sequence steps = generate(seed, kSequenceLength);
+        if (replay(steps, &coverage)) {
+            ADD_FAILURE() << failureReport(seed, steps);
+        }
+    }
+    std::cout << "Steps and outcomes of seeds " << kFirstSeed << " to " << kFirstSeed + kSeeds - 1
+              << ":\n";
+    for (const auto& [outcome, count] : coverage) {
+        std::cout << std::setw(8) << count << "  " << outcome << '\n';
+    }
+    for (const std::string& rule : kRules) {
+        EXPECT_GT(coverage[rule], 0) << "no fixed seed reaches: " << rule;
+    }
+}
+
+}  // namespace
+}  // namespace quorvel::model
