@@ -50,7 +50,7 @@ Sequence shrink(Sequence steps) {
     return steps;
 }
 
-std::string failureReport(std::uint64_t seed, const Sequence& steps) {
+std::string failureReport(std::uint64_t seed, const Sequence& steps, bool unreadableFiles) {
     std::ostringstream out;
     const auto first = replay(steps);
     if (!first) {
@@ -59,8 +59,9 @@ std::string failureReport(std::uint64_t seed, const Sequence& steps) {
     }
     const Sequence shortest = shrink(steps);
     const auto d = replay(shortest);
-    out << "seed " << seed << ": the window and the model disagree after step " << first->step + 1
-        << " of " << steps.size() << ".\n"
+    out << "seed " << seed << (unreadableFiles ? " (with unreadable files)" : "")
+        << ": the window and the model disagree after step " << first->step + 1 << " of "
+        << steps.size() << ".\n"
         << "Shortest failing sequence (" << shortest.size() << " steps):\n"
         << describe(shortest);
     if (d) {

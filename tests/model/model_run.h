@@ -24,7 +24,7 @@ std::optional<Disagreement> replay(const Sequence& steps, Coverage* coverage = n
 Sequence shrink(Sequence failing);
 
 // The report of a failing sequence: the seed, the shrunk sequence and what differs.
-std::string failureReport(std::uint64_t seed, const Sequence& steps);
+std::string failureReport(std::uint64_t seed, const Sequence& steps, bool unreadableFiles);
 
 // The sequence length of the random runs.
 inline constexpr int kSequenceLength = 30;

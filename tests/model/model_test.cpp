@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model_run.h"
+#include "unprivileged.h"
 
 namespace quorvel::model {
 namespace {
@@ -88,25 +89,43 @@ const std::vector<std::string> kRules = {
     "meets: nothing, runs after the step",
 };
 
-constexpr std::uint64_t kFirstSeed = 1;
-constexpr std::uint64_t kSeeds = 400;
+// Where a file can be made unreadable: these, besides the rules above that the run without
+// unreadable files reaches.
+const std::vector<std::string> kUnreadableRules = {
+    "step: make a file unreadable",
+    "open: ended by the I/O error",
+    "error: File access denied.",
+};
 
-TEST(ViewerModel, FixedSeedsAgreeWithTheWindowAndReachEveryRule) {
+void runFixedSeeds(std::uint64_t firstSeed, std::uint64_t seeds, bool unreadableFiles) {
     Coverage coverage;
-    for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
-        const Sequence steps = generate(seed, kSequenceLength);
+    for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+        const Sequence steps = generate(seed, kSequenceLength, unreadableFiles);
         if (replay(steps, &coverage)) {
-            ADD_FAILURE() << failureReport(seed, steps);
+            ADD_FAILURE() << failureReport(seed, steps, unreadableFiles);
         }
     }
-    std::cout << "Steps and outcomes of seeds " << kFirstSeed << " to " << kFirstSeed + kSeeds - 1
-              << ":\n";
+    std::cout << "Steps and outcomes of seeds " << firstSeed << " to " << firstSeed + seeds - 1
+              << (unreadableFiles ? ", with unreadable files" : "") << ":\n";
     for (const auto& [outcome, count] : coverage) {
         std::cout << std::setw(8) << count << "  " << outcome << '\n';
     }
-    for (const std::string& rule : kRules) {
+    for (const std::string& rule : unreadableFiles ? kUnreadableRules : kRules) {
         EXPECT_GT(coverage[rule], 0) << "no fixed seed reaches: " << rule;
     }
+}
+
+TEST(ViewerModel, FixedSeedsAgreeWithTheWindowAndReachEveryRule) {
+    runFixedSeeds(1, 300, false);
+}
+
+// Only permission bits make a file unreadable, and they do not stop the superuser: as root this
+// runs again as nobody.
+TEST(ViewerModel, FixedSeedsWithUnreadableFilesAgreeAsAnUnprivilegedUser) {
+    if (!testing::runsUnprivileged()) {
+        return;
+    }
+    runFixedSeeds(100001, 150, true);
 }
 
 }  // namespace

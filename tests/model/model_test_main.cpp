@@ -2,6 +2,8 @@
 //     model_tests --fresh SECONDS    random seeds until the time is up; stops at the first
 //                                    disagreement, printing its seed and shrunk sequence
 //     model_tests --seed N           replays one seed and reports how it ends
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +23,9 @@ namespace {
 
 using namespace quorvel::model;
 
+// Files can be made unreadable only for a user other than the superuser.
+const bool unreadableFiles = geteuid() != 0;
+
 int runFreshSeeds(double seconds) {
     std::random_device device;
     const auto start = std::chrono::steady_clock::now();
@@ -31,9 +36,10 @@ int runFreshSeeds(double seconds) {
     std::uint64_t sequences = 0;
     while (elapsed() < seconds) {
         const std::uint64_t seed = (std::uint64_t{device()} << 32) | device();
-        const Sequence steps = generate(seed, kSequenceLength);
+        const Sequence steps = generate(seed, kSequenceLength, unreadableFiles);
         if (replay(steps, &coverage)) {
-            std::cout << failureReport(seed, steps) << "Replay: model_tests --seed " << seed << '\n'
+            std::cout << failureReport(seed, steps, unreadableFiles)
+                      << "Replay: model_tests --seed " << seed << '\n'
                       << sequences << " sequences agreed before it, in " << std::fixed
                       << std::setprecision(1) << elapsed() << " s.\n";
             return 1;
@@ -43,17 +49,18 @@ int runFreshSeeds(double seconds) {
     for (const auto& [outcome, count] : coverage) {
         std::cout << std::setw(10) << count << "  " << outcome << '\n';
     }
-    std::cout << sequences << " sequences of " << kSequenceLength
+    std::cout << (unreadableFiles ? "With unreadable files: " : "Without unreadable files: ")
+              << sequences << " sequences of " << kSequenceLength
               << " steps agreed with the model in " << std::fixed << std::setprecision(1)
               << elapsed() << " s.\n";
     return 0;
 }
 
 int replaySeed(std::uint64_t seed) {
-    const Sequence steps = generate(seed, kSequenceLength);
+    const Sequence steps = generate(seed, kSequenceLength, unreadableFiles);
     std::cout << describe(steps);
     if (replay(steps)) {
-        std::cout << failureReport(seed, steps);
+        std::cout << failureReport(seed, steps, unreadableFiles);
         return 1;
     }
     std::cout << "seed " << seed << ": the window agrees with the model\n";

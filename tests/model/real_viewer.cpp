@@ -38,6 +38,10 @@ Qt::Key qtKey(NavKey key) {
 }
 
 void writeFile(const std::string& path, Content content) {
+    // An unreadable file is rewritten readable.
+    std::error_code ignored;
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
     testing::GxtBuilder b;
     b.bytes = contentBytes(content);
     b.writeTo(path);
@@ -127,6 +131,11 @@ void RealViewer::perform(const Step& step) {
         case StepKind::Rewrite:
             writeFile(path(step.slot), step.content);
             break;
+        case StepKind::Lock: {
+            std::error_code ignored;  // no file there: nothing to lock
+            std::filesystem::permissions(path(step.slot), std::filesystem::perms::none, ignored);
+            break;
+        }
         case StepKind::Remove:
             std::filesystem::remove(path(step.slot));
             break;

@@ -59,6 +59,9 @@ std::string describe(const Step& s) {
         case StepKind::Rewrite:
             out << "rewrite " << slotName(s.slot) << " as " << contentName(s.content);
             break;
+        case StepKind::Lock:
+            out << "make " << slotName(s.slot) << " unreadable";
+            break;
         case StepKind::Remove:
             out << "remove " << slotName(s.slot);
             break;
@@ -96,16 +99,22 @@ std::string describe(const Sequence& steps) {
     return out.str();
 }
 
-Sequence generate(std::uint64_t seed, int length) {
+Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
     std::mt19937_64 random(seed);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     // Typed characters: first letters of the pool's names in either case, and one that matches
     // nothing.
-    static constexpr char kTyped[] = "mMaiIsSoOzZeEgGtTdDkKcCx";
-    static constexpr int kDelays[] = {0, 100, 499, 500, 501, 1000};
+    static constexpr char kTyped[] = "mmMMiIoOaAsSzeEgGtTdDkKcCx";
+    static constexpr int kDelays[] = {0, 0, 100, 499, 500, 501, 1000};
     Sequence steps;
     for (int n = 0; n < length; ++n) {
         Step s;
+        if (unreadableFiles && pick(100) < 5) {
+            s.kind = StepKind::Lock;
+            s.slot = pick(kFileSlots);
+            steps.push_back(s);
+            continue;
+        }
         const int r = pick(100);
         if (r < 23) {
             s.kind = StepKind::OpenConfirm;
@@ -121,10 +130,10 @@ Sequence generate(std::uint64_t seed, int length) {
         } else if (r < 72) {
             s.kind = StepKind::Type;
             s.ch = kTyped[pick(sizeof kTyped - 1)];
-            s.delayMs = kDelays[pick(6)];
+            s.delayMs = kDelays[pick(sizeof kDelays / sizeof kDelays[0])];
         } else if (r < 79) {
             s.kind = StepKind::Backspace;
-            s.delayMs = kDelays[pick(6)];
+            s.delayMs = kDelays[pick(sizeof kDelays / sizeof kDelays[0])];
         } else if (r < 83) {
             s.kind = StepKind::About;
         } else if (r < 92) {

@@ -21,6 +21,7 @@ enum class StepKind {
     About,        // About, then OK in the about box
     Rewrite,      // slot's file rewritten with content
     Remove,       // slot's file removed
+    Lock,         // slot's file made unreadable (only where the run is not the superuser's)
     Exit,         // File > Exit
 };
 
@@ -53,7 +54,8 @@ const char* navKeyName(NavKey key);
 std::string describe(const Step& step);
 std::string describe(const Sequence& steps);
 
-// A sequence of `length` steps drawn from the seed.
-Sequence generate(std::uint64_t seed, int length);
+// A sequence of `length` steps drawn from the seed; with unreadableFiles, some steps take the
+// read permission from a file (which only stops a user other than the superuser).
+Sequence generate(std::uint64_t seed, int length, bool unreadableFiles = false);
 
 }  // namespace quorvel::model

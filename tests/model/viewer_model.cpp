@@ -115,10 +115,17 @@ void ViewerModel::run(const Step& step) {
         case StepKind::Rewrite:
             note("step: rewrite a file");
             files_[static_cast<std::size_t>(step.slot)] = step.content;
+            unreadable_[static_cast<std::size_t>(step.slot)] = false;
             break;
         case StepKind::Remove:
             note("step: remove a file");
             files_[static_cast<std::size_t>(step.slot)].reset();
+            unreadable_[static_cast<std::size_t>(step.slot)] = false;
+            break;
+        case StepKind::Lock:
+            note("step: make a file unreadable");
+            unreadable_[static_cast<std::size_t>(step.slot)] =
+                files_[static_cast<std::size_t>(step.slot)].has_value();
             break;
         case StepKind::Exit:
             note("step: File > Exit");
@@ -199,9 +206,17 @@ void ViewerModel::open(std::optional<int> slot) {
     status_ = kLoading;
     handleWaitingMessages();
     for (int s = 0; s < kFileSlots; ++s) {
-        if (fileName_ == path(s)) {
-            bytes_ = contentBytes(*files_[static_cast<std::size_t>(s)]);
+        if (fileName_ != path(s)) {
+            continue;
         }
+        if (unreadable_[static_cast<std::size_t>(s)]) {
+            // The open fails: the loaded bytes, the directory and the list stay as they were.
+            show(Shown::Kind::Error, "File access denied.");
+            note("open: ended by the I/O error");
+            commands_.pop_back();
+            return;
+        }
+        bytes_ = contentBytes(*files_[static_cast<std::size_t>(s)]);
     }
     try {
         readCats();

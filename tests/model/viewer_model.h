@@ -64,6 +64,7 @@ private:
 
     // The folder's files: a content for each file slot that has a file.
     std::array<std::optional<Content>, kFileSlots> files_;
+    std::array<bool, kFileSlots> unreadable_{};
 
     std::string fileName_;
     std::vector<unsigned char> bytes_;
