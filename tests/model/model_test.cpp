@@ -40,12 +40,16 @@ const std::vector<std::string> kRules = {
     "open: cancelled, the name is no file now",
     "open: ended by the range error",
     "open: the grid keeps an earlier file's rows",
+    "open: reads the name an Open met inside it confirmed",
+    "open: ended by the I/O error",
     "message: Bad GXT file",
     "message: Bad Header of GXT file",
     "message: Bad index in List Box",
     "message: Bad offset, file is too short!",
     "message: Bad data_offset, file is too short!",
     "error: Range check error.",
+    "error: File not found.",
+    "error: I/O error 21.",
     "choice: rows shown",
     "choice: a table without rows",
     "choice: range error, grid empty",
@@ -81,19 +85,22 @@ const std::vector<std::string> kRules = {
     "exit: after the command in progress",
     "meets: click in open",
     "meets: Exit in open",
+    "meets: open in open",
+    "meets: open, cancel in open",
+    "meets: About in open",
     "meets: click in table choice",
     "meets: open in table choice",
     "meets: open, cancel in table choice",
     "meets: About in table choice",
     "meets: Exit in table choice",
     "meets: nothing, runs after the step",
+    "meets: a second step inside the first one's command",
 };
 
 // Where a file can be made unreadable: these, besides the rules above that the run without
 // unreadable files reaches.
 const std::vector<std::string> kUnreadableRules = {
     "step: make a file unreadable",
-    "open: ended by the I/O error",
     "error: File access denied.",
 };
 
@@ -112,6 +119,57 @@ void runFixedSeeds(std::uint64_t firstSeed, std::uint64_t seeds, bool unreadable
     }
     for (const std::string& rule : unreadableFiles ? kUnreadableRules : kRules) {
         EXPECT_GT(coverage[rule], 0) << "no fixed seed reaches: " << rule;
+    }
+}
+
+// Sequences that once made the window and the model disagree, each with the outcome it is about.
+TEST(ViewerModel, KeptSequencesAgree) {
+    const auto open = [](int slot, std::vector<InnerStep> inner = {}) {
+        Step s;
+        s.kind = StepKind::OpenConfirm;
+        s.slot = slot;
+        s.inner = std::move(inner);
+        return s;
+    };
+    const auto meetsOpen = [](int slot) { return InnerStep{InnerKind::OpenConfirm, slot, 0}; };
+    const int many = static_cast<int>(Content::Many);
+    Step pageDown;
+    pageDown.kind = StepKind::Key;
+    pageDown.key = NavKey::PageDown;
+    pageDown.inner = {meetsOpen(many), meetsOpen(kFolderSlot)};
+    Step backspace;
+    backspace.kind = StepKind::Backspace;
+    backspace.delayMs = 500;
+    backspace.inner = {InnerStep{InnerKind::OpenCancel, 0, 0}, meetsOpen(kMissingSlot)};
+
+    struct Case {
+        const char* name;
+        Sequence steps;
+        std::vector<std::string> outcomes;
+    };
+    const Case cases[] = {
+        {"an Open met inside an Open confirms a name that is no file; the outer one reads it",
+         {open(static_cast<int>(Content::KeyBlock), {meetsOpen(kMissingSlot)})},
+         {"open: reads the name an Open met inside it confirmed", "error: File not found."}},
+        {"an Open met inside a table choice meets one that confirms the folder",
+         {pageDown},
+         {"open: reads the name an Open met inside it confirmed", "error: I/O error 21.",
+          "meets: a second step inside the first one's command"}},
+        {"a cancelled Open met inside a table choice rereads, and meets one naming no file",
+         {open(static_cast<int>(Content::BadHeader), {InnerStep{InnerKind::Click, 0, 4}}),
+          backspace},
+         {"open: reads the name an Open met inside it confirmed", "error: File not found.",
+          "message: Bad index in List Box"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Coverage coverage;
+        if (const auto d = replay(c.steps, &coverage)) {
+            ADD_FAILURE() << "after step " << d->step + 1 << ":\n" << d->difference;
+        }
+        for (const std::string& outcome : c.outcomes) {
+            EXPECT_GT(coverage[outcome], 0) << outcome;
+        }
     }
 }
 

@@ -95,9 +95,16 @@ void RealViewer::record(Shown::Kind kind, const QString& text) {
 
 void RealViewer::run(const Step& step) {
     shown_.clear();
-    if (step.inner != InnerKind::None) {
+    for (const InnerStep& inner : step.inner) {
         QMetaObject::invokeMethod(
-            &form_, [this, step] { performInner(step); }, Qt::QueuedConnection);
+            &form_,
+            [this, inner] {
+                // Once the program has ended, its input goes nowhere.
+                if (form_.isVisible()) {
+                    performInner(inner);
+                }
+            },
+            Qt::QueuedConnection);
     }
     perform(step);
     handleEverythingWaiting();
@@ -145,15 +152,13 @@ void RealViewer::perform(const Step& step) {
     }
 }
 
-void RealViewer::performInner(const Step& step) {
-    switch (step.inner) {
-        case InnerKind::None:
-            break;
+void RealViewer::performInner(const InnerStep& step) {
+    switch (step.kind) {
         case InnerKind::Click:
-            click(step.innerRow);
+            click(step.row);
             break;
         case InnerKind::OpenConfirm:
-            open(step.innerSlot);
+            open(step.slot);
             break;
         case InnerKind::OpenCancel:
             open(std::nullopt);

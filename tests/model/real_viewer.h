@@ -31,7 +31,7 @@ public:
 private:
     std::string path(int slot) const;
     void perform(const Step& step);
-    void performInner(const Step& step);
+    void performInner(const InnerStep& step);
     void open(std::optional<int> slot);
     void click(int row);
     void about();

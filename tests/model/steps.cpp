@@ -32,6 +32,22 @@ const char* navKeyName(NavKey key) {
     return "?";
 }
 
+const char* innerKindName(InnerKind kind) {
+    switch (kind) {
+        case InnerKind::Click:
+            return "click";
+        case InnerKind::OpenConfirm:
+            return "open";
+        case InnerKind::OpenCancel:
+            return "open, cancel";
+        case InnerKind::About:
+            return "About";
+        case InnerKind::Exit:
+            return "Exit";
+    }
+    return "?";
+}
+
 std::string describe(const Step& s) {
     std::ostringstream out;
     switch (s.kind) {
@@ -69,24 +85,14 @@ std::string describe(const Step& s) {
             out << "File > Exit";
             break;
     }
-    switch (s.inner) {
-        case InnerKind::None:
-            break;
-        case InnerKind::Click:
-            out << " [meets: click row " << s.innerRow << "]";
-            break;
-        case InnerKind::OpenConfirm:
-            out << " [meets: open " << slotName(s.innerSlot) << "]";
-            break;
-        case InnerKind::OpenCancel:
-            out << " [meets: open, cancel]";
-            break;
-        case InnerKind::About:
-            out << " [meets: About, OK]";
-            break;
-        case InnerKind::Exit:
-            out << " [meets: File > Exit]";
-            break;
+    for (const InnerStep& inner : s.inner) {
+        out << " [meets: " << innerKindName(inner.kind);
+        if (inner.kind == InnerKind::Click) {
+            out << " row " << inner.row;
+        } else if (inner.kind == InnerKind::OpenConfirm) {
+            out << ' ' << slotName(inner.slot);
+        }
+        out << ']';
     }
     return out.str();
 }
@@ -146,22 +152,31 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
         } else {
             s.kind = StepKind::Exit;
         }
-        // Re-entrant input: a click met by an Open; an Open, About or click met by a table
-        // choice; File > Exit met by either.
-        if ((isOpen(s.kind) || isChoice(s.kind)) && pick(100) < 30) {
-            const int i = pick(100);
-            if (i < 4) {
-                s.inner = InnerKind::Exit;
-            } else if (isOpen(s.kind) || i < 45) {
-                s.inner = InnerKind::Click;
-                s.innerRow = pick(5);
-            } else if (i < 75) {
-                s.inner = InnerKind::OpenConfirm;
-                s.innerSlot = pick(kSlotCount);
-            } else if (i < 85) {
-                s.inner = InnerKind::OpenCancel;
-            } else {
-                s.inner = InnerKind::About;
+        // Re-entrant input: a click, an Open, About or File > Exit met by an Open or a table
+        // choice, and now and then a second one met inside the first one's command. About comes
+        // last: what is posted after it would be met inside the about box's own event loop,
+        // where the user cannot reach the main window.
+        if (isOpen(s.kind) || isChoice(s.kind)) {
+            for (int k = 0; k < 2 && pick(100) < (k == 0 ? 30 : 25); ++k) {
+                if (!s.inner.empty() && s.inner.back().kind == InnerKind::About) {
+                    break;
+                }
+                InnerStep inner;
+                const int i = pick(100);
+                if (i < 4) {
+                    inner.kind = InnerKind::Exit;
+                } else if (i < 50) {
+                    inner.kind = InnerKind::Click;
+                    inner.row = pick(5);
+                } else if (i < 75) {
+                    inner.kind = InnerKind::OpenConfirm;
+                    inner.slot = pick(kSlotCount);
+                } else if (i < 85) {
+                    inner.kind = InnerKind::OpenCancel;
+                } else {
+                    inner.kind = InnerKind::About;
+                }
+                s.inner.push_back(inner);
             }
         }
         steps.push_back(s);

@@ -27,9 +27,16 @@ enum class StepKind {
 
 enum class NavKey { Up, Down, Home, End, PageUp, PageDown };
 
-// A second step posted before the first, so that the first command meets it in its handling of
-// waiting messages (or, if the first runs no command that handles them, right after it).
-enum class InnerKind { None, Click, OpenConfirm, OpenCancel, About, Exit };
+// Steps posted before a step, so that its command meets them in its handling of waiting messages
+// (or, if it runs no command that handles them, right after it). The first one met runs its
+// command there, and that command's own handling of waiting messages meets the next.
+enum class InnerKind { Click, OpenConfirm, OpenCancel, About, Exit };
+
+struct InnerStep {
+    InnerKind kind = InnerKind::Click;
+    int slot = 0;  // OpenConfirm
+    int row = 0;   // Click
+};
 
 struct Step {
     StepKind kind = StepKind::OpenCancel;
@@ -39,9 +46,7 @@ struct Step {
     char ch = 'm';
     int delayMs = 0;
     Content content = Content::One;
-    InnerKind inner = InnerKind::None;
-    int innerSlot = 0;
-    int innerRow = 0;
+    std::vector<InnerStep> inner;  // at most two; About only as the last
 };
 
 using Sequence = std::vector<Step>;
@@ -51,6 +56,7 @@ bool isChoice(StepKind kind);
 bool isOpen(StepKind kind);
 
 const char* navKeyName(NavKey key);
+const char* innerKindName(InnerKind kind);
 std::string describe(const Step& step);
 std::string describe(const Sequence& steps);
 

@@ -75,14 +75,34 @@ bool ViewerModel::fileExists(const std::string& name) const {
     return false;  // the folder, or no name at all
 }
 
+// The I/O error of opening a name for reading, if it fails: "File not found." for a name that
+// is no file, the system's "I/O error 21." (is a directory) for the folder, "File access
+// denied." for an unreadable file.
+std::optional<std::string> ViewerModel::openError(const std::string& name) const {
+    if (name == path(kFolderSlot)) {
+        return "I/O error 21.";
+    }
+    for (int slot = 0; slot < kFileSlots; ++slot) {
+        if (name == path(slot)) {
+            const auto s = static_cast<std::size_t>(slot);
+            if (!files_[s]) {
+                break;
+            }
+            if (unreadable_[s]) {
+                return "File access denied.";
+            }
+            return std::nullopt;
+        }
+    }
+    return "File not found.";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Steps
 
 void ViewerModel::run(const Step& step) {
     shown_.clear();
-    if (step.inner != InnerKind::None) {
-        waiting_ = step;
-    }
+    waiting_.assign(step.inner.begin(), step.inner.end());
     switch (step.kind) {
         case StepKind::OpenConfirm:
             note("step: open, confirm");
@@ -132,30 +152,25 @@ void ViewerModel::run(const Step& step) {
             exit();
             break;
     }
-    // A File > Exit met inside the command ends the program now that the command is over.
-    if (exitRequested_) {
-        exitRequested_ = false;
-        visible_ = false;
-        return;
-    }
-    // Input that no handling of waiting messages met is handled once the command is over.
-    if (waiting_) {
-        const Step inner = *waiting_;
-        waiting_.reset();
+    // Input that no handling of waiting messages met is handled once the step is over; the
+    // first such command meets the rest. Once the program has ended, nothing more runs.
+    while (!waiting_.empty() && visible_) {
+        const InnerStep inner = waiting_.front();
+        waiting_.pop_front();
         note("meets: nothing, runs after the step");
         runInner(inner);
     }
+    waiting_.clear();
 }
 
-void ViewerModel::runInner(const Step& step) {
-    switch (step.inner) {
-        case InnerKind::None:
-            break;
+void ViewerModel::runInner(const InnerStep& step) {
+    ++innerRunning_;
+    switch (step.kind) {
         case InnerKind::Click:
-            click(step.innerRow);
+            click(step.row);
             break;
         case InnerKind::OpenConfirm:
-            open(step.innerSlot);
+            open(step.slot);
             break;
         case InnerKind::OpenCancel:
             open(std::nullopt);
@@ -167,27 +182,43 @@ void ViewerModel::runInner(const Step& step) {
             exit();
             break;
     }
+    --innerRunning_;
 }
 
 // The one place inside a command where other input is handled: right after the status text is
 // set. A second step waiting runs there, to its end, before the command goes on.
 void ViewerModel::handleWaitingMessages() {
-    if (!waiting_) {
-        return;
+    while (!waiting_.empty()) {
+        const InnerStep inner = waiting_.front();
+        waiting_.pop_front();
+        static const char* const kOuter[] = {"open", "table choice", "About"};
+        note(std::string("meets: ") + innerKindName(inner.kind) + " in " +
+             kOuter[static_cast<int>(commands_.back())]);
+        if (innerRunning_ > 0) {
+            note("meets: a second step inside the first one's command");
+        }
+        runInner(inner);
     }
-    const Step inner = *waiting_;
-    waiting_.reset();
-    static const char* const kInner[] = {"", "click", "open", "open, cancel", "About", "Exit"};
-    const char* outer = commands_.back() == Context::Open ? "open" : "table choice";
-    note(std::string("meets: ") + kInner[static_cast<int>(inner.inner)] + " in " + outer);
-    runInner(inner);
+}
+
+void ViewerModel::beginCommand(Context context) {
+    commands_.push_back(context);
+}
+
+// A command ends; when it was the outermost one, a File > Exit met inside it ends the program.
+void ViewerModel::endCommand() {
+    commands_.pop_back();
+    if (commands_.empty() && exitRequested_) {
+        exitRequested_ = false;
+        visible_ = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // File > Open
 
 void ViewerModel::open(std::optional<int> slot) {
-    commands_.push_back(Context::Open);
+    beginCommand(Context::Open);
     show(Shown::Kind::Dialog, fileName_);
     if (slot) {
         fileName_ = path(*slot);
@@ -199,38 +230,43 @@ void ViewerModel::open(std::optional<int> slot) {
         } else {
             note(*slot == kFolderSlot ? "open: a folder, ignored" : "open: no such file, ignored");
         }
-        commands_.pop_back();
+        endCommand();
         return;
     }
     note(slot ? "open: a file" : "open: cancelled, the same file read again");
     status_ = kLoading;
+    const std::string checked = fileName_;
     handleWaitingMessages();
+    if (fileName_ != checked) {
+        note("open: reads the name an Open met inside it confirmed");
+    }
+    // The file read is the one named now: an Open met just above may have confirmed another
+    // name, which need not be a file at all. When the open fails, the loaded bytes, the
+    // directory and the list stay as they were.
+    if (const std::optional<std::string> error = openError(fileName_)) {
+        show(Shown::Kind::Error, *error);
+        note("open: ended by the I/O error");
+        endCommand();
+        return;
+    }
     for (int s = 0; s < kFileSlots; ++s) {
-        if (fileName_ != path(s)) {
-            continue;
+        if (fileName_ == path(s)) {
+            bytes_ = contentBytes(*files_[static_cast<std::size_t>(s)]);
         }
-        if (unreadable_[static_cast<std::size_t>(s)]) {
-            // The open fails: the loaded bytes, the directory and the list stay as they were.
-            show(Shown::Kind::Error, "File access denied.");
-            note("open: ended by the I/O error");
-            commands_.pop_back();
-            return;
-        }
-        bytes_ = contentBytes(*files_[static_cast<std::size_t>(s)]);
     }
     try {
         readCats();
     } catch (const DirectoryPastTheEnd&) {
         show(Shown::Kind::Error, kRangeError);
         note("open: ended by the range error");
-        commands_.pop_back();
+        endCommand();
         return;
     }
     if (rows_.size() > 0 && rowsBytes_ != bytes_) {
         note("open: the grid keeps an earlier file's rows");
     }
     status_ = fileName_;
-    commands_.pop_back();
+    endCommand();
 }
 
 void ViewerModel::readCats() {
@@ -267,14 +303,14 @@ void ViewerModel::readCats() {
 // Choosing a table
 
 void ViewerModel::tableCommand() {
-    commands_.push_back(Context::Choice);
+    beginCommand(Context::Choice);
     status_ = kLoadingValues;
     handleWaitingMessages();
     rows_.clear();
     const int i = chosen_;
     if (i < 0 || static_cast<std::size_t>(i) >= cats_.size()) {
         show(Shown::Kind::Message, "Bad index in List Box");
-        commands_.pop_back();
+        endCommand();
         return;
     }
     if (bytes_ != catsBytes_) {
@@ -313,7 +349,7 @@ void ViewerModel::tableCommand() {
         note(rows_.empty() ? "choice: a table without rows" : "choice: rows shown");
         status_ = fileName_;
     }
-    commands_.pop_back();
+    endCommand();
 }
 
 void ViewerModel::click(int row) {
@@ -429,7 +465,9 @@ void ViewerModel::backspace(int delayMs) {
 // About and File > Exit
 
 void ViewerModel::about() {
+    beginCommand(Context::About);
     show(Shown::Kind::About, "");
+    endCommand();
 }
 
 // File > Exit ends the program at once, or, met inside a command, once that command is over.

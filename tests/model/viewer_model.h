@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +41,7 @@ private:
         std::array<char, 8> name{};
         std::uint32_t offset = 0;
     };
-    enum class Context { None, Open, Choice };
+    enum class Context { Open, Choice, About };
 
     void open(std::optional<int> slot);
     void tableCommand();
@@ -52,10 +53,13 @@ private:
     void about();
     void exit();
     void handleWaitingMessages();
-    void runInner(const Step& step);
+    void runInner(const InnerStep& step);
+    void beginCommand(Context context);
+    void endCommand();
     void show(Shown::Kind kind, std::string text);
     void note(const std::string& outcome);
     bool fileExists(const std::string& name) const;
+    std::optional<std::string> openError(const std::string& name) const;
     int findPrefix() const;
     bool startTyping(int delayMs);
 
@@ -83,9 +87,10 @@ private:
     std::optional<std::int64_t> lastKeyMs_;
     std::int64_t nowMs_ = 1'000'000;
 
-    // Commands in progress, the one met innermost last; a second step waiting to be met.
+    // Commands in progress, the one met innermost last; steps waiting to be met, in order.
     std::vector<Context> commands_;
-    std::optional<Step> waiting_;
+    std::deque<InnerStep> waiting_;
+    int innerRunning_ = 0;  // waiting steps running now, one inside the other
     bool exitRequested_ = false;
 };
 
