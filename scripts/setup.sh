@@ -8,6 +8,8 @@ quorvel_packages=(
     libgtest-dev libgmock-dev
     qt6-base-dev
     desktop-file-utils appstream
+    # setpriv, for the tests that must run as an unprivileged user when the suite runs as root
+    util-linux
 )
 
 quorvel_setup() {

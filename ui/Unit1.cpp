@@ -103,19 +103,39 @@ TForm1::~TForm1() = default;
 // Commands
 
 template <typename Body>
-void TForm1::runCommand(Body body) {
-    ++commandDepth_;
-    try {
-        body();
-    } catch (const std::exception& e) {
-        // The range error, an I/O error, or running out of memory: the command ends here and
-        // the program goes on.
-        errorBox_(QString::fromUtf8(quorvel::withFullStop(e.what())));
+void TForm1::runCommand(Body body) noexcept {
+    {
+        // However the command ends, it is no longer in progress afterwards.
+        struct InProgress {
+            explicit InProgress(int& depth) : depth_(depth) { ++depth_; }
+            ~InProgress() { --depth_; }
+            InProgress(const InProgress&) = delete;
+            InProgress& operator=(const InProgress&) = delete;
+            int& depth_;
+        } inProgress(commandDepth_);
+        try {
+            body();
+        } catch (const std::exception& e) {
+            // The range error, an I/O error, or running out of memory: the command ends here and
+            // the program goes on.
+            reportError(e.what());
+        } catch (...) {
+            // Nothing thrown may reach the event loop, whatever it is.
+            reportError("Unexpected error");
+        }
     }
-    --commandDepth_;
     if (commandDepth_ == 0 && closeRequested_) {
         closeRequested_ = false;
         close();
+    }
+}
+
+void TForm1::reportError(const char* text) noexcept {
+    try {
+        errorBox_(QString::fromUtf8(quorvel::withFullStop(text)));
+    } catch (...) {
+        // The error box itself failed (no memory left for its text): the command still ends
+        // here and the program goes on.
     }
 }
 

@@ -83,8 +83,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs a command's body and reports whatever ends it early in the error box; nothing thrown
+    // leaves it.
     template <typename Body>
-    void runCommand(Body body);
+    void runCommand(Body body) noexcept;
+    void reportError(const char* text) noexcept;
     void setStatus(const QString& text);
     QString fileNameText() const;
     void placeClientArea(const QSize& size);

@@ -1,0 +1,190 @@
+// The viewer against its model: random sequences from fixed seeds, every step compared, and
+// every rule of the model reached by them.
+#include <iomanip>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model_run.h"
+#include "unprivileged.h"
+
+namespace quorvel::model {
+namespace {
+
+// Each rule of the model, by the outcome it notes: the fixed seeds must reach every one.
+const std::vector<std::string> kRules = {
+    "step: open, confirm",
+    "step: open, cancel",
+    "step: click",
+    "step: key Up",
+    "step: key Down",
+    "step: key Home",
+    "step: key End",
+    "step: key PageUp",
+    "step: key PageDown",
+    "step: type",
+    "step: Backspace",
+    "step: About",
+    "step: rewrite a file",
+    "step: remove a file",
+    "step: File > Exit",
+    "open: a file",
+    "open: tables listed",
+    "open: no tables",
+    "open: no such file, ignored",
+    "open: a folder, ignored",
+    "open: cancelled, no name yet",
+    "open: cancelled, the same file read again",
+    "open: cancelled, the name is no file now",
+    "open: ended by the range error",
+    "open: the grid keeps an earlier file's rows",
+    "open: reads the name an Open met inside it confirmed",
+    "open: ended by the I/O error",
+    "message: Bad GXT file",
+    "message: Bad Header of GXT file",
+    "message: Bad index in List Box",
+    "message: Bad offset, file is too short!",
+    "message: Bad data_offset, file is too short!",
+    "error: Range check error.",
+    "error: File not found.",
+    "error: I/O error 21.",
+    "choice: rows shown",
+    "choice: a table without rows",
+    "choice: range error, grid empty",
+    "choice: range error, the rows before it kept",
+    "choice: a table of an earlier file read from new bytes",
+    "click: another item",
+    "click: the chosen item, nothing runs",
+    "click: beside the items",
+    "key Up: from nothing chosen",
+    "key Down: from nothing chosen",
+    "key Home: from nothing chosen",
+    "key End: from nothing chosen",
+    "key PageUp: from nothing chosen",
+    "key PageDown: from nothing chosen",
+    "key Up: moves",
+    "key Down: moves",
+    "key Home: moves",
+    "key End: moves",
+    "key PageUp: moves",
+    "key PageDown: moves",
+    "key: at its end, nothing runs",
+    "key: empty list, nothing runs",
+    "type: a fresh prefix",
+    "type: added to the prefix",
+    "type: chooses an item",
+    "type: the chosen item again, runs again",
+    "type: no name matches, nothing runs",
+    "Backspace: what is left chooses an item",
+    "Backspace: what is left matches nothing",
+    "Backspace: nothing left, the first item",
+    "Backspace: empty list, runs with nothing chosen",
+    "exit: at once",
+    "exit: after the command in progress",
+    "meets: click in open",
+    "meets: Exit in open",
+    "meets: open in open",
+    "meets: open, cancel in open",
+    "meets: About in open",
+    "meets: click in table choice",
+    "meets: open in table choice",
+    "meets: open, cancel in table choice",
+    "meets: About in table choice",
+    "meets: Exit in table choice",
+    "meets: nothing, runs after the step",
+    "meets: a second step inside the first one's command",
+};
+
+// Where a file can be made unreadable: these, besides the rules above that the run without
+// unreadable files reaches.
+const std::vector<std::string> kUnreadableRules = {
+    "step: make a file unreadable",
+    "error: File access denied.",
+};
+
+void runFixedSeeds(std::uint64_t firstSeed, std::uint64_t seeds, bool unreadableFiles) {
+    Coverage coverage;
+    for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+        const Sequence steps = generate(seed, kSequenceLength, unreadableFiles);
+        if (replay(steps, &coverage)) {
+            ADD_FAILURE() << failureReport(seed, steps, unreadableFiles);
+        }
+    }
+    std::cout << "Steps and outcomes of seeds " << firstSeed << " to " << firstSeed + seeds - 1
+              << (unreadableFiles ? ", with unreadable files" : "") << ":\n";
+    for (const auto& [outcome, count] : coverage) {
+        std::cout << std::setw(8) << count << "  " << outcome << '\n';
+    }
+    for (const std::string& rule : unreadableFiles ? kUnreadableRules : kRules) {
+        EXPECT_GT(coverage[rule], 0) << "no fixed seed reaches: " << rule;
+    }
+}
+
+// Sequences that once made the window and the model disagree, each with the outcome it is about.
+TEST(ViewerModel, KeptSequencesAgree) {
+    const auto open = [](int slot, std::vector<InnerStep> inner = {}) {
+        Step s;
+        s.kind = StepKind::OpenConfirm;
+        s.slot = slot;
+        s.inner = std::move(inner);
+        return s;
+    };
+    const auto meetsOpen = [](int slot) { return InnerStep{InnerKind::OpenConfirm, slot, 0}; };
+    const int many = static_cast<int>(Content::Many);
+    Step pageDown;
+    pageDown.kind = StepKind::Key;
+    pageDown.key = NavKey::PageDown;
+    pageDown.inner = {meetsOpen(many), meetsOpen(kFolderSlot)};
+    Step backspace;
+    backspace.kind = StepKind::Backspace;
+    backspace.delayMs = 500;
+    backspace.inner = {InnerStep{InnerKind::OpenCancel, 0, 0}, meetsOpen(kMissingSlot)};
+
+    struct Case {
+        const char* name;
+        Sequence steps;
+        std::vector<std::string> outcomes;
+    };
+    const Case cases[] = {
+        {"an Open met inside an Open confirms a name that is no file; the outer one reads it",
+         {open(static_cast<int>(Content::KeyBlock), {meetsOpen(kMissingSlot)})},
+         {"open: reads the name an Open met inside it confirmed", "error: File not found."}},
+        {"an Open met inside a table choice meets one that confirms the folder",
+         {pageDown},
+         {"open: reads the name an Open met inside it confirmed", "error: I/O error 21.",
+          "meets: a second step inside the first one's command"}},
+        {"a cancelled Open met inside a table choice rereads, and meets one naming no file",
+         {open(static_cast<int>(Content::BadHeader), {InnerStep{InnerKind::Click, 0, 4}}),
+          backspace},
+         {"open: reads the name an Open met inside it confirmed", "error: File not found.",
+          "message: Bad index in List Box"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Coverage coverage;
+        if (const auto d = replay(c.steps, &coverage)) {
+            ADD_FAILURE() << "after step " << d->step + 1 << ":\n" << d->difference;
+        }
+        for (const std::string& outcome : c.outcomes) {
+            EXPECT_GT(coverage[outcome], 0) << outcome;
+        }
+    }
+}
+
+TEST(ViewerModel, FixedSeedsAgreeWithTheWindowAndReachEveryRule) {
+    runFixedSeeds(1, 300, false);
+}
+
+// Only permission bits make a file unreadable, and they do not stop the superuser: as root this
+// runs again as nobody.
+TEST(ViewerModel, FixedSeedsWithUnreadableFilesAgreeAsAnUnprivilegedUser) {
+    if (!testing::runsUnprivileged()) {
+        return;
+    }
+    runFixedSeeds(100001, 150, true);
+}
+
+}  // namespace
+}  // namespace quorvel::model

@@ -1,0 +1,34 @@
+// What a user can see of the viewer after a step: the file name the program holds, which bytes
+// are loaded, the list, the grid, the status line, and every box the step showed. The model and
+// the real window each produce one; a run compares them after every step.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel::model {
+
+struct Shown {
+    enum class Kind { Dialog, Message, Error, About, Exit };
+    Kind kind;
+    std::string text;    // the box's text; for the dialog the name offered; for Exit whether
+                         // the window is still shown right after it
+    std::string status;  // the status line at that moment
+    bool operator==(const Shown&) const = default;
+};
+
+struct Observed {
+    std::string fileName;
+    std::vector<unsigned char> bytes;
+    std::vector<std::string> names;
+    int chosen = -1;
+    std::vector<std::string> rows;  // "KEY=value"; the blank row of an empty grid is "="
+    std::string status;
+    std::vector<Shown> shown;
+    bool visible = true;
+};
+
+// Where two observations differ, in words; empty when they are equal.
+std::string difference(const Observed& expected, const Observed& actual);
+
+}  // namespace quorvel::model

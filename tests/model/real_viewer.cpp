@@ -1,0 +1,236 @@
+#include "real_viewer.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMetaObject>
+#include <QTest>
+#include <QTimer>
+
+#include "grid_model.h"
+#include "gxt_builder.h"
+#include "table_list_model.h"
+#include "table_list_view.h"
+
+namespace quorvel::model {
+
+namespace {
+
+Qt::Key qtKey(NavKey key) {
+    switch (key) {
+        case NavKey::Up:
+            return Qt::Key_Up;
+        case NavKey::Down:
+            return Qt::Key_Down;
+        case NavKey::Home:
+            return Qt::Key_Home;
+        case NavKey::End:
+            return Qt::Key_End;
+        case NavKey::PageUp:
+            return Qt::Key_PageUp;
+        case NavKey::PageDown:
+            return Qt::Key_PageDown;
+    }
+    return Qt::Key_unknown;
+}
+
+void writeFile(const std::string& path, Content content) {
+    // An unreadable file is rewritten readable.
+    std::error_code ignored;
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+    testing::GxtBuilder b;
+    b.bytes = contentBytes(content);
+    b.writeTo(path);
+}
+
+// Runs everything posted and waiting, as the event loop would between two steps.
+void handleEverythingWaiting() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+RealViewer::RealViewer(std::string folder)
+    : folder_(std::move(folder)), form_(state_), aboutBox_(&form_) {
+    for (int slot = 0; slot < kFileSlots; ++slot) {
+        if (slot != kMissingSlot) {
+            writeFile(path(slot), static_cast<Content>(slot));
+        }
+    }
+    std::filesystem::create_directory(path(kFolderSlot));
+
+    form_.setAboutBox(&aboutBox_);
+    form_.setOpenDialogRunner([this](const QString& offered) {
+        record(Shown::Kind::Dialog, offered);
+        if (answers_.empty()) {
+            throw std::logic_error("the open dialog ran without an answer");
+        }
+        const bool confirmed = answers_.front().has_value();
+        const QString name = confirmed ? *answers_.front() : QString();
+        answers_.pop_front();
+        return confirmed ? std::optional<QString>(name) : std::optional<QString>();
+    });
+    form_.setMessageBox([this](const QString& text) { record(Shown::Kind::Message, text); });
+    form_.setErrorBox([this](const QString& text) { record(Shown::Kind::Error, text); });
+    form_.ListBox1->setClock([this] { return nowMs_; });
+    form_.show();
+    if (!QTest::qWaitForWindowExposed(&form_)) {
+        throw std::runtime_error("the main window was not shown");
+    }
+    handleEverythingWaiting();
+}
+
+std::string RealViewer::path(int slot) const {
+    return folder_ + '/' + slotName(slot);
+}
+
+void RealViewer::record(Shown::Kind kind, const QString& text) {
+    shown_.push_back({kind, text.toStdString(), form_.statusText().toStdString()});
+}
+
+void RealViewer::run(const Step& step) {
+    shown_.clear();
+    for (const InnerStep& inner : step.inner) {
+        QMetaObject::invokeMethod(
+            &form_,
+            [this, inner] {
+                // Once the program has ended, its input goes nowhere.
+                if (form_.isVisible()) {
+                    performInner(inner);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    perform(step);
+    handleEverythingWaiting();
+}
+
+void RealViewer::perform(const Step& step) {
+    switch (step.kind) {
+        case StepKind::OpenConfirm:
+            open(step.slot);
+            break;
+        case StepKind::OpenCancel:
+            open(std::nullopt);
+            break;
+        case StepKind::Click:
+            click(step.row);
+            break;
+        case StepKind::Key:
+            QTest::keyClick(form_.ListBox1, qtKey(step.key));
+            break;
+        case StepKind::Type:
+            nowMs_ += step.delayMs;
+            QTest::keyClick(form_.ListBox1, step.ch);
+            break;
+        case StepKind::Backspace:
+            nowMs_ += step.delayMs;
+            QTest::keyClick(form_.ListBox1, Qt::Key_Backspace);
+            break;
+        case StepKind::About:
+            about();
+            break;
+        case StepKind::Rewrite:
+            writeFile(path(step.slot), step.content);
+            break;
+        case StepKind::Lock: {
+            std::error_code ignored;  // no file there: nothing to lock
+            std::filesystem::permissions(path(step.slot), std::filesystem::perms::none, ignored);
+            break;
+        }
+        case StepKind::Remove:
+            std::filesystem::remove(path(step.slot));
+            break;
+        case StepKind::Exit:
+            exit();
+            break;
+    }
+}
+
+void RealViewer::performInner(const InnerStep& step) {
+    switch (step.kind) {
+        case InnerKind::Click:
+            click(step.row);
+            break;
+        case InnerKind::OpenConfirm:
+            open(step.slot);
+            break;
+        case InnerKind::OpenCancel:
+            open(std::nullopt);
+            break;
+        case InnerKind::About:
+            about();
+            break;
+        case InnerKind::Exit:
+            exit();
+            break;
+    }
+}
+
+void RealViewer::open(std::optional<int> slot) {
+    answers_.push_back(slot ? std::optional<QString>(QString::fromStdString(path(*slot)))
+                            : std::optional<QString>());
+    form_.Open1->trigger();
+}
+
+// A click where row's item is, or would be: past the items it lands beside them.
+void RealViewer::click(int row) {
+    TableListView* list = form_.ListBox1;
+    const QPoint at(20, row * TableListModel::kItemHeight + TableListModel::kItemHeight / 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void RealViewer::about() {
+    closeAboutBoxWhenShown(1000);
+    form_.About1->trigger();
+}
+
+// OK in the about box once it is shown modally, from inside its own event loop.
+void RealViewer::closeAboutBoxWhenShown(int attemptsLeft) {
+    QTimer::singleShot(0, &aboutBox_, [this, attemptsLeft] {
+        if (QApplication::activeModalWidget() == &aboutBox_) {
+            record(Shown::Kind::About, QString());
+            aboutBox_.Button1Click();
+        } else if (attemptsLeft > 0) {
+            closeAboutBoxWhenShown(attemptsLeft - 1);
+        } else if (aboutBox_.isVisible()) {
+            record(Shown::Kind::About, QStringLiteral("shown, but not modal"));
+            aboutBox_.Button1Click();
+        }
+    });
+}
+
+// Records whether the window is still there right after File > Exit.
+void RealViewer::exit() {
+    form_.Exit1->trigger();
+    record(Shown::Kind::Exit,
+           form_.isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
+}
+
+Observed RealViewer::observed() const {
+    Observed o;
+    o.fileName = state_.GxtFileName;
+    o.bytes.assign(state_.GxtBytes->data(), state_.GxtBytes->data() + state_.GxtBytes->size());
+    const TableListModel* list = form_.tableList();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        o.names.push_back(list->name(row).toStdString());
+    }
+    o.chosen = form_.ListBox1->itemIndex();
+    const GridModel* grid = form_.grid();
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        o.rows.push_back((grid->index(row, GridModel::kKeyColumn).data().toString() + '=' +
+                          grid->index(row, GridModel::kValueColumn).data().toString())
+                             .toStdString());
+    }
+    o.status = form_.statusText().toStdString();
+    o.shown = shown_;
+    o.visible = form_.isVisible();
+    return o;
+}
+
+}  // namespace quorvel::model

@@ -1,0 +1,51 @@
+// The real main window driven through the same steps as the model: the open dialog and both
+// boxes replaced by recorders, the list's clock injected, input sent as mouse and key events,
+// and a second step posted so that the first command's handling of waiting messages meets it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include <quorvel/gxt.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "observed.h"
+#include "steps.h"
+
+namespace quorvel::model {
+
+class RealViewer {
+public:
+    // Writes the pool's first state into folder and shows the window.
+    explicit RealViewer(std::string folder);
+
+    void run(const Step& step);
+    Observed observed() const;
+
+private:
+    std::string path(int slot) const;
+    void perform(const Step& step);
+    void performInner(const InnerStep& step);
+    void open(std::optional<int> slot);
+    void click(int row);
+    void about();
+    void exit();
+    void closeAboutBoxWhenShown(int attemptsLeft);
+    void record(Shown::Kind kind, const QString& text);
+
+    std::string folder_;
+    GxtState state_;
+    TForm1 form_;
+    TForm2 aboutBox_;
+    std::deque<std::optional<QString>> answers_;
+    std::vector<Shown> shown_;
+    std::int64_t nowMs_ = 1'000'000;
+};
+
+}  // namespace quorvel::model

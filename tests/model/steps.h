@@ -1,0 +1,67 @@
+// The user's steps of a random run, as plain data: a sequence can be printed, replayed on a
+// fresh window and shrunk by dropping steps. A step never depends on the state it meets (a
+// click names a row, which may be beside the items), so any subsequence is a valid sequence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pool.h"
+
+namespace quorvel::model {
+
+enum class StepKind {
+    OpenConfirm,  // File > Open, the dialog confirming the name of slot
+    OpenCancel,   // File > Open, the dialog cancelled
+    Click,        // a mouse click on the list at row (past the items: beside them)
+    Key,          // a navigation key in the list
+    Type,         // a typed character in the list, delayMs after the previous key
+    Backspace,    // Backspace in the list, delayMs after the previous key
+    About,        // About, then OK in the about box
+    Rewrite,      // slot's file rewritten with content
+    Remove,       // slot's file removed
+    Lock,         // slot's file made unreadable (only where the run is not the superuser's)
+    Exit,         // File > Exit
+};
+
+enum class NavKey { Up, Down, Home, End, PageUp, PageDown };
+
+// Steps posted before a step, so that its command meets them in its handling of waiting messages
+// (or, if it runs no command that handles them, right after it). The first one met runs its
+// command there, and that command's own handling of waiting messages meets the next.
+enum class InnerKind { Click, OpenConfirm, OpenCancel, About, Exit };
+
+struct InnerStep {
+    InnerKind kind = InnerKind::Click;
+    int slot = 0;  // OpenConfirm
+    int row = 0;   // Click
+};
+
+struct Step {
+    StepKind kind = StepKind::OpenCancel;
+    int slot = 0;
+    int row = 0;
+    NavKey key = NavKey::Down;
+    char ch = 'm';
+    int delayMs = 0;
+    Content content = Content::One;
+    std::vector<InnerStep> inner;  // at most two; About only as the last
+};
+
+using Sequence = std::vector<Step>;
+
+// Whether a step runs a table choice (it may not, when the chosen item does not change).
+bool isChoice(StepKind kind);
+bool isOpen(StepKind kind);
+
+const char* navKeyName(NavKey key);
+const char* innerKindName(InnerKind kind);
+std::string describe(const Step& step);
+std::string describe(const Sequence& steps);
+
+// A sequence of `length` steps drawn from the seed; with unreadableFiles, some steps take the
+// read permission from a file (which only stops a user other than the superuser).
+Sequence generate(std::uint64_t seed, int length, bool unreadableFiles = false);
+
+}  // namespace quorvel::model
