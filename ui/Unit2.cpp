@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "form_font.h"
+#include "frame_placement.h"
 
 namespace {
 
@@ -102,6 +103,9 @@ void TForm2::showEvent(QShowEvent* event) {
             at += mainWindow_->geometry().topLeft() - mainWindow_->frameGeometry().topLeft();
         }
         move(at);
+        // The box's own frame may differ from the main window's (it has no resize handle): once
+        // the window manager has framed it, its frame goes where it was asked for.
+        quorvel::placeFrameWhenFramed(*this, [this](const QSize&) { return firstPosition(); });
     }
     QDialog::showEvent(event);
 }
