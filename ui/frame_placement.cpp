@@ -22,11 +22,15 @@ namespace {
 // The toolkit's own idea of the frame is not used: it is worked out from the window tree, and
 // read at the wrong moment it stays at zero, or worse, for the window's whole first showing.
 std::optional<QMargins> frameExtents(const QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || window.windowHandle() == nullptr) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        window.windowHandle() == nullptr) {
         return std::nullopt;
     }
-    xcb_connection_t* connection = x11->connection();
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        return std::nullopt;
+    }
     static const char kName[] = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, sizeof kName - 1, kName), nullptr);
