@@ -122,6 +122,17 @@ private:
 
 }  // namespace
 
+std::optional<QRect> managedFrame(const QWidget& window) {
+    if (!window.isVisible()) {
+        return std::nullopt;
+    }
+    const std::optional<QMargins> extents = frameExtents(window);
+    if (!extents) {
+        return std::nullopt;
+    }
+    return window.geometry().marginsAdded(*extents);
+}
+
 void placeFrameWhenFramed(QWidget& window, FramePosition position) {
     new FramePlacer(window, std::move(position));
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -19,5 +21,9 @@ using FramePosition = std::function<QPoint(const QSize& frame)>;
 // the window is shown, so that its frame stands where `position` says. Without an X window
 // manager's frame (the offscreen platform, say) it does nothing.
 void placeFrameWhenFramed(QWidget& window, FramePosition position);
+
+// The window's outer frame on the screen as its X window manager states it, or nothing where no
+// window manager has framed it.
+std::optional<QRect> managedFrame(const QWidget& window);
 
 }  // namespace quorvel

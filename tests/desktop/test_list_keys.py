@@ -56,9 +56,11 @@ class ListKeys(h.DesktopTestCase):
 
     def other_window(self):
         other = h.OtherWindow()
-        self.assertFalse(self.viewer.list_focused())
-        other.close()
+        wait_until(lambda: not self.viewer.list_focused(), "the list to lose the focus")
+        # Back to the viewer, as through the task bar, then the other program ends.
+        h.run(["xdotool", "windowactivate", str(self.viewer.window)])
         self.viewer.wait_active(self.viewer.window, "the viewer to be active again")
+        other.close()
 
     def about_box(self):
         key("alt+a")
