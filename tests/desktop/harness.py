@@ -365,10 +365,6 @@ def stable_frame(window, what="the window's frame to settle"):
     return wait_until(settled, what, interval=0.03)
 
 
-def screenshot(path, window="root"):
-    run(["import", "-window", str(window), path])
-
-
 # -------------------------------------------------------------------------------------------
 # Another program's window, to take the focus away
 
@@ -442,6 +438,7 @@ class Viewer:
 
     TITLE = "Quorvel by the Quorvel authors [www.quorvel.example]"
     CAPTION = TITLE
+    count = 0
 
     def __init__(self, binary, cwd=None):
         self.binary = binary
@@ -451,16 +448,17 @@ class Viewer:
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             QT_ACCESSIBILITY="1",
         )
-        self.started = time.monotonic()
-        self.process = _start(
-            "quorvel",
-            [binary],
-            env=env,
-            cwd=cwd or TMP,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
+        Viewer.count += 1
+        self.error_log = os.path.join(TMP, f"viewer-{Viewer.count}.log")
+        with open(self.error_log, "wb") as log:
+            self.process = _start(
+                "quorvel",
+                [binary],
+                env=env,
+                cwd=cwd or TMP,
+                stdout=subprocess.DEVNULL,
+                stderr=log,
+            )
         self.window = wait_until(lambda: self._main_window(), "the main window")
         self.app = wait_until(self._find_app, "the viewer on the accessibility bus")
         self.frame = wait_until(lambda: find(self.app, "frame", self.TITLE, 1), "its frame")
@@ -493,6 +491,10 @@ class Viewer:
 
     def running(self):
         return self.process.poll() is None
+
+    def error_output(self):
+        with open(self.error_log, errors="replace") as f:
+            return f.read()
 
     # --- what it shows
 
@@ -536,10 +538,6 @@ class Viewer:
 
     def wait_active(self, window, what="the window to be active"):
         wait_until(lambda: active_window() == window, what)
-
-    def completer_shown(self):
-        # A pop-up window without a title of its own: X names it after the program.
-        return any(window_title(w) == "quorvel" for w in self.windows())
 
     def dialogs(self):
         """The viewer's open dialogs on the accessibility bus."""
@@ -606,13 +604,13 @@ class DesktopTestCase(unittest.TestCase):
         self.addCleanup(self._end_viewer)
 
     def _end_viewer(self):
-        error_output = ""
         if self.viewer.running():
             self.viewer.close()
-        if self.viewer.process.stderr is not None:
-            error_output = self.viewer.process.stderr.read()
-            self.viewer.process.stderr.close()
-        # Sanitizer reports and Qt's own warnings of faults end up here.
+        self.assert_no_sanitizer_report()
+
+    def assert_no_sanitizer_report(self):
+        # In the sanitizer build, reports end up in the viewer's error output.
+        error_output = self.viewer.error_output()
         for marker in ("ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"):
             self.assertNotIn(marker, error_output)
 

@@ -260,6 +260,7 @@ class Windows(h.DesktopTestCase):
                 gone = time.monotonic()
                 status = self.viewer.process.wait(h.TIMEOUT)
                 lingered = time.monotonic() - gone
+                self.assert_no_sanitizer_report()
                 self.assertEqual(status, 0)
                 # The process ends with its window: a user starting the viewer again right away
                 # does not meet the old one.
