@@ -448,6 +448,11 @@ class Viewer:
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             QT_ACCESSIBILITY="1",
         )
+        if "ASAN_OPTIONS" in env:
+            # The X keyboard library copies names out of X replies with strndup, bounded by their
+            # length and not ended by a zero byte; AddressSanitizer's strict string checks read
+            # on to a zero byte and stop the program as it starts.
+            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         Viewer.count += 1
         self.error_log = os.path.join(TMP, f"viewer-{Viewer.count}.log")
         with open(self.error_log, "wb") as log:
