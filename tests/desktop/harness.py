@@ -458,7 +458,7 @@ class Viewer:
         with open(self.error_log, "wb") as log:
             self.process = _start(
                 "quorvel",
-                [binary],
+                [os.path.abspath(binary)],
                 env=env,
                 cwd=cwd or TMP,
                 stdout=subprocess.DEVNULL,
