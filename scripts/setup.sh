@@ -6,7 +6,7 @@ set -euo pipefail
 quorvel_packages=(
     cmake g++ make pkg-config
     libgtest-dev libgmock-dev
-    qt6-base-dev
+    qt6-base-dev libxcb1-dev
     desktop-file-utils appstream
     # setpriv, for the tests that must run as an unprivileged user when the suite runs as root
     util-linux

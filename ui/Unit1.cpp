@@ -6,12 +6,16 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -20,6 +24,7 @@
 #include "Unit2.h"
 #include "application_title.h"
 #include "form_font.h"
+#include "frame_placement.h"
 #include "grid_model.h"
 #include "grid_view.h"
 #include "message_boxes.h"
@@ -93,6 +98,13 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     errorBox_ = quorvel::showErrorBox;
 
     client->installEventFilter(this);
+    keyboardFocus_ = ListBox1;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != MainMenu1 && now->window() == this) {
+            keyboardFocus_ = now;
+        }
+    });
+    MainMenu1->installEventFilter(this);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     placeClientArea(QSize(kClientWidth, kClientHeight));
 }
@@ -245,10 +257,30 @@ QString TForm1::fileNameText() const {
     return QFile::decodeName(QByteArray::fromStdString(state_.GxtFileName));
 }
 
+void TForm1::offerName(const QString& name) {
+    const QFileInfo file(name);
+    if (file.absoluteDir().exists()) {
+        OpenDialog1->selectFile(name);
+        return;
+    }
+    // A name in a folder that does not exist: the dialog would stay in the folder it showed last
+    // and offer the name relative to that folder with its leading slash cut off, which then
+    // names another file. Show the nearest folder that exists and offer the name as confirmed.
+    QString folder = file.absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
+        folder = QFileInfo(folder).absolutePath();
+    }
+    OpenDialog1->setDirectory(folder);
+    OpenDialog1->selectFile(QDir(folder).relativeFilePath(file.absoluteFilePath()));
+    if (auto* field = OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        field->setText(name);
+    }
+}
+
 std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
     // The name confirmed last is offered again, in its folder.
     if (!offered.isEmpty()) {
-        OpenDialog1->selectFile(offered);
+        offerName(offered);
     }
     const int result = OpenDialog1->exec();
     // The dialog's name completer may pop up again once its folder has finished loading, after
@@ -283,6 +315,16 @@ void TForm1::placeClientArea(const QSize& size) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MainMenu1 && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
+        // The menu bar holds the keyboard only while it is walked with the keys. When a command
+        // chosen there opens a window, the menu bar is left with the focus but no longer walked,
+        // and the window gives it the focus back when it is active again: the keyboard goes to
+        // the control that had it before the menu instead.
+        QWidget* back = keyboardFocus_ != nullptr ? keyboardFocus_.data() : ListBox1;
+        back->setFocus(static_cast<QFocusEvent*>(event)->reason());
+        return true;
+    }
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeClientArea(static_cast<QResizeEvent*>(event)->size());
     } else if (event->type() == QEvent::Show && watched != centralWidget() &&
@@ -299,12 +341,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         shownBefore_ = true;
-        // In the centre of the desktop the first time.
-        if (const QScreen* desktop = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(desktop->virtualGeometry().center());
-            move(frame.topLeft());
-        }
+        // In the centre of the desktop the first time: now by the frame known so far, and again
+        // once the window manager has framed the window.
+        const auto centred = [this](const QSize& frame) {
+            QRect outer(QPoint(), frame);
+            if (const QScreen* desktop = screen()) {
+                outer.moveCenter(desktop->virtualGeometry().center());
+            }
+            return outer.topLeft();
+        };
+        move(centred(frameGeometry().size()));
+        quorvel::placeFrameWhenFramed(*this, centred);
     }
     QMainWindow::showEvent(event);
 }

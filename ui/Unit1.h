@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <quorvel/gxt.h>
 
@@ -92,6 +93,7 @@ private:
     QString fileNameText() const;
     void placeClientArea(const QSize& size);
     std::optional<QString> runOpenDialog(const QString& offered);
+    void offerName(const QString& name);
 
     quorvel::GxtState& state_;
     quorvel::TableListModel* tableList_;
@@ -108,4 +110,6 @@ private:
     // A File > Exit or a close met inside a command; the window closes when the command ends.
     bool closeRequested_ = false;
     bool shownBefore_ = false;
+    // The control that had the keyboard last, other than the menu bar.
+    QPointer<QWidget> keyboardFocus_;
 };

@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "form_font.h"
+#include "frame_placement.h"
 
 namespace {
 
@@ -74,13 +75,19 @@ QPoint TForm2::firstPosition() const {
     if (mainWindow_ == nullptr) {
         return pos();
     }
-    const QRect owner = mainWindow_->frameGeometry();
     // Before its first showing the box has no frame yet; it will get one like the main window's.
     QSize frame = frameGeometry().size() - size();
     if (frame.isNull()) {
-        frame = owner.size() - mainWindow_->size();
+        frame = mainWindow_->frameGeometry().size() - mainWindow_->size();
     }
-    const QSize outer = size() + frame;
+    return firstPosition(size() + frame);
+}
+
+QPoint TForm2::firstPosition(const QSize& outer) const {
+    if (mainWindow_ == nullptr) {
+        return pos();
+    }
+    const QRect owner = quorvel::managedFrame(*mainWindow_).value_or(mainWindow_->frameGeometry());
     int left = owner.left() + (owner.width() - outer.width()) / 2;
     int top = owner.top() + (owner.height() - outer.height()) / 2;
     if (const QScreen* screen = mainWindow_->screen()) {
@@ -102,6 +109,10 @@ void TForm2::showEvent(QShowEvent* event) {
             at += mainWindow_->geometry().topLeft() - mainWindow_->frameGeometry().topLeft();
         }
         move(at);
+        // The box's own frame may differ from the main window's (it has no resize handle): once
+        // the window manager has framed it, its frame goes where it was asked for.
+        quorvel::placeFrameWhenFramed(*this,
+                                      [this](const QSize& outer) { return firstPosition(outer); });
     }
     QDialog::showEvent(event);
 }

@@ -24,8 +24,10 @@ public:
     void Button1Click();
 
     // Where the box goes the first time: centred over the main window, outer sizes compared,
-    // and neither left of nor above the desktop.
+    // and neither left of nor above the desktop. Without the box's outer size, the frame known
+    // so far stands in for it.
     QPoint firstPosition() const;
+    QPoint firstPosition(const QSize& outer) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

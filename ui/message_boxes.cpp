@@ -1,8 +1,10 @@
 #include "message_boxes.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 #include "application_title.h"
+#include "frame_placement.h"
 
 namespace quorvel {
 
@@ -13,6 +15,13 @@ void runBox(QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    // The box centres its inside before the window manager has framed it; its frame is centred
+    // once it is known.
+    placeFrameWhenFramed(box, [&box](const QSize& frame) {
+        const QRect screen = box.screen() != nullptr ? box.screen()->geometry() : QRect();
+        return QPoint(screen.x() + (screen.width() - frame.width()) / 2,
+                      screen.y() + (screen.height() - frame.height()) / 2);
+    });
     box.exec();
 }
 

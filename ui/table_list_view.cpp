@@ -106,7 +106,23 @@ void TableListView::chooseByPrefix(const QString& prefix) {
     emit userChose();
 }
 
+void TableListView::forgetUnchosenCurrent() {
+    // The item view makes the first item current, without choosing it, when it gets the focus
+    // with no current item. The navigation keys would then move from that item: Down would
+    // choose the second table, Home and Up nothing. With no item chosen there is no current one,
+    // so that each key chooses as it does right after a load.
+    if (itemIndex() < 0 && currentIndex().isValid()) {
+        selectionModel()->clearCurrentIndex();
+    }
+}
+
+void TableListView::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    forgetUnchosenCurrent();
+}
+
 void TableListView::keyPressEvent(QKeyEvent* event) {
+    forgetUnchosenCurrent();
     const bool commandModifier =
         (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     if (event->key() == Qt::Key_Backspace && !commandModifier) {

@@ -37,6 +37,7 @@ signals:
     void userChose();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -50,6 +51,7 @@ private:
     void emitIfChanged(Handler handler);
     void chooseByPrefix(const QString& prefix);
     void choose(int row);
+    void forgetUnchosenCurrent();
 
     TableListModel* tables_ = nullptr;
     TypeAhead typeAhead_;

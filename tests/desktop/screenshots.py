@@ -1,0 +1,54 @@
+"""Takes the screenshots in docs/ on a private desktop: the main window at start, with a table
+shown, the about box and a message box, each cut out by its window manager's frame.
+
+    /usr/bin/python3 tests/desktop/screenshots.py BUILD/quorvel OUTPUT_FOLDER
+
+Needs ImageMagick's import (Debian package imagemagick) besides what the desktop tests need.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness as h  # noqa: E402
+from harness import key, wait_until  # noqa: E402
+
+
+def shoot(window, path):
+    frame = h.stable_frame(window)
+    h.run(["import", "-window", "root", "-crop",
+           f"{frame.width}x{frame.height}+{frame.x}+{frame.y}", "+repage", path])
+    print(path)
+
+
+class Shots(h.DesktopTestCase):
+    def test_shots(self):
+        out = os.environ["QUORVEL_SHOTS"]
+        v = self.viewer
+        shoot(v.window, os.path.join(out, "start.png"))
+        self.load_sample()
+        h.click_on(next(c for c in h.children(v.list) if c.name == "PHRASES"))
+        wait_until(lambda: v.cell(0, 0) == "1F3A0001", "PHRASES shown")
+        wait_until(lambda: v.status() == h.SAMPLE, "the status line")
+        shoot(v.window, os.path.join(out, "main-window.png"))
+        key("alt+a")
+        about = v.wait_window("About")
+        shoot(about, os.path.join(out, "about-box.png"))
+        key("Return")
+        v.wait_gone(about)
+        self.confirm_name(h.write_file("short.gxt", b"x" * 11), box=True)
+        wait_until(lambda: v.dialog(h.Viewer.CAPTION), "the message box")
+        box = wait_until(lambda: next((w for w in v.windows() if w != v.window and h.window_title(w) == h.Viewer.CAPTION), None), "its window")
+        shoot(box, os.path.join(out, "message-box.png"))
+        key("Return")
+
+
+if __name__ == "__main__":
+    h.BINARY = sys.argv[1]
+    os.environ["QUORVEL_SHOTS"] = os.path.abspath(sys.argv[2])
+    h.SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    h.SAMPLE = os.path.join(h.SOURCE_DIR, "samples", "sample.gxt")
+    import unittest
+
+    unittest.main(argv=sys.argv[:1], warnings="ignore")
