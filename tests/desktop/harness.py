@@ -369,7 +369,15 @@ def stable_frame(window, what="the window's frame to settle"):
 # Another program's window, to take the focus away
 
 
-class OtherWindow:
+class _Program:
+    """A program started on the private desktop; close() ends it."""
+
+    def close(self):
+        _end(self.process)
+        _processes[:] = [(n, p) for n, p in _processes if p is not self.process]
+
+
+class OtherWindow(_Program):
     """A window of another X client, which takes the keyboard focus while it is open."""
 
     def __init__(self):
@@ -387,10 +395,6 @@ class OtherWindow:
     def _find(self):
         out = run(["xdotool", "search", "--onlyvisible", "--classname", "other-program"], check=False)
         return next((int(w) for w in out.split()), None)
-
-    def close(self):
-        _end(self.process)
-        _processes[:] = [(n, p) for n, p in _processes if p is not self.process]
 
 
 # -------------------------------------------------------------------------------------------
@@ -433,7 +437,7 @@ def find(accessible, role, name=None, depth=6):
     return None
 
 
-class Viewer:
+class Viewer(_Program):
     """The built viewer, started on the private desktop."""
 
     TITLE = "Quorvel by the Quorvel authors [www.quorvel.example]"
@@ -485,14 +489,6 @@ class Viewer:
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
         return None
-
-    def _find(self):
-        out = run(["xdotool", "search", "--onlyvisible", "--classname", "other-program"], check=False)
-        return next((int(w) for w in out.split()), None)
-
-    def close(self):
-        _end(self.process)
-        _processes[:] = [(n, p) for n, p in _processes if p is not self.process]
 
     def running(self):
         return self.process.poll() is None

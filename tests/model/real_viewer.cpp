@@ -153,23 +153,7 @@ void RealViewer::perform(const Step& step) {
 }
 
 void RealViewer::performInner(const InnerStep& step) {
-    switch (step.kind) {
-        case InnerKind::Click:
-            click(step.row);
-            break;
-        case InnerKind::OpenConfirm:
-            open(step.slot);
-            break;
-        case InnerKind::OpenCancel:
-            open(std::nullopt);
-            break;
-        case InnerKind::About:
-            about();
-            break;
-        case InnerKind::Exit:
-            exit();
-            break;
-    }
+    runInnerStep(step, *this);
 }
 
 void RealViewer::open(std::optional<int> slot) {

@@ -32,6 +32,8 @@ private:
     std::string path(int slot) const;
     void perform(const Step& step);
     void performInner(const InnerStep& step);
+    template <typename Commands>
+    friend void runInnerStep(const InnerStep& step, Commands& commands);
     void open(std::optional<int> slot);
     void click(int row);
     void about();

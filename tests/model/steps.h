@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,29 @@ bool isOpen(StepKind kind);
 
 const char* navKeyName(NavKey key);
 const char* innerKindName(InnerKind kind);
+
+// Carries out a posted step on whatever runs the commands (the model or the real window): both
+// take the same five commands.
+template <typename Commands>
+void runInnerStep(const InnerStep& step, Commands& commands) {
+    switch (step.kind) {
+        case InnerKind::Click:
+            commands.click(step.row);
+            break;
+        case InnerKind::OpenConfirm:
+            commands.open(step.slot);
+            break;
+        case InnerKind::OpenCancel:
+            commands.open(std::nullopt);
+            break;
+        case InnerKind::About:
+            commands.about();
+            break;
+        case InnerKind::Exit:
+            commands.exit();
+            break;
+    }
+}
 std::string describe(const Step& step);
 std::string describe(const Sequence& steps);
 

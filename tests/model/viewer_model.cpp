@@ -165,23 +165,7 @@ void ViewerModel::run(const Step& step) {
 
 void ViewerModel::runInner(const InnerStep& step) {
     ++innerRunning_;
-    switch (step.kind) {
-        case InnerKind::Click:
-            click(step.row);
-            break;
-        case InnerKind::OpenConfirm:
-            open(step.slot);
-            break;
-        case InnerKind::OpenCancel:
-            open(std::nullopt);
-            break;
-        case InnerKind::About:
-            about();
-            break;
-        case InnerKind::Exit:
-            exit();
-            break;
-    }
+    runInnerStep(step, *this);
     --innerRunning_;
 }
 

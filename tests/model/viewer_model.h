@@ -54,6 +54,8 @@ private:
     void exit();
     void handleWaitingMessages();
     void runInner(const InnerStep& step);
+    template <typename Commands>
+    friend void runInnerStep(const InnerStep& step, Commands& commands);
     void beginCommand(Context context);
     void endCommand();
     void show(Shown::Kind kind, std::string text);
