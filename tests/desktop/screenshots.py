@@ -47,6 +47,7 @@ class Shots(h.DesktopTestCase):
 if __name__ == "__main__":
     h.BINARY = sys.argv[1]
     os.environ["QUORVEL_SHOTS"] = os.path.abspath(sys.argv[2])
+    os.makedirs(os.environ["QUORVEL_SHOTS"], exist_ok=True)
     h.SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     h.SAMPLE = os.path.join(h.SOURCE_DIR, "samples", "sample.gxt")
     import unittest
