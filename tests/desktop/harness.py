@@ -641,7 +641,11 @@ class DesktopTestCase(unittest.TestCase):
         dialog = self.open_dialog()
         key("ctrl+a")
         type_text(path, delay_ms=5)
-        wait_until(lambda: self.offered_name(dialog) == path, "the typed name in the field")
+        # Once the dialog has loaded the folder that the typed path names, it may put the file it
+        # found there in the field by its name alone, which names the same file: either will do,
+        # and what Enter returns is checked by the status line afterwards.
+        typed = (path, os.path.basename(path))
+        wait_until(lambda: self.offered_name(dialog) in typed, "the typed name in the field")
         key("Return")
         try:
             wait_until(lambda: not self.viewer.dialog("Open"), "the dialog to close", timeout=3)
