@@ -636,9 +636,12 @@ class DesktopTestCase(unittest.TestCase):
         return field.queryText().getText(0, -1)
 
     def confirm_name(self, path, box=False):
-        """File > Open, the name typed over whatever is offered, Enter; then, unless a box is
-        expected, the keyboard back on the list."""
-        dialog = self.open_dialog()
+        """File > Open by its mnemonics, then type_and_confirm."""
+        self.type_and_confirm(self.open_dialog(), path, box)
+
+    def type_and_confirm(self, dialog, path, box=False):
+        """In the open dialog: the name typed over whatever is offered, Enter; then, unless a
+        box is expected, the keyboard back on the list."""
         key("ctrl+a")
         type_text(path, delay_ms=5)
         # Once the dialog has loaded the folder that the typed path names, it may put the file it

@@ -68,8 +68,7 @@ class Menus(h.DesktopTestCase):
                 dialog = wait_until(lambda: self.viewer.dialog("Open"), "the open dialog")
                 field = wait_until(lambda: self.name_field(dialog), "its name field")
                 wait_until(lambda: "focused" in h.states(field), "the name field focused")
-                h.type_text(h.SAMPLE, delay_ms=5)
-                key("Return")
+                self.type_and_confirm(dialog, h.SAMPLE)
                 wait_until(lambda: self.viewer.items() == h.SAMPLE_TABLES, "the sample's tables")
                 self.assert_keyboard_back_on_the_list()
 
