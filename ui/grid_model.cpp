@@ -39,7 +39,7 @@ void GridModel::clear() {
     }
     beginResetModel();
     // Give the memory back: a table of a million rows may be followed by a small one.
-    std::vector<Row>().swap(rows_);
+    rows_.release();
     announced_ = 0;
     std::vector<SharedBytes>().swap(buffers_);
     endResetModel();

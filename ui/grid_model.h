@@ -13,6 +13,7 @@
 #include <quorvel/gxt.h>
 
 #include "flat_model.h"
+#include "growing_array.h"
 
 namespace quorvel {
 
@@ -62,7 +63,7 @@ private:
 
     void announceStoredRows() override;
 
-    std::vector<Row> rows_;
+    GrowingArray<Row> rows_;
     // How many of rows_ the views know of; the rest were stored during an AppendSession.
     std::size_t announced_ = 0;
     // The buffers the rows' texts point into; consecutive rows of one buffer share one entry.

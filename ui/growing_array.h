@@ -1,14 +1,15 @@
-// An array of trivially copyable values that grows in place where it can: std::realloc moves a
-// large block by remapping its pages, so growing to millions of values neither copies them nor
-// touches fresh memory twice, as a doubling std::vector would.
+// An array of trivially copyable values that grows in place where it can: a large block moves by
+// remapping its pages, so growing to millions of values neither copies them nor touches fresh
+// memory twice, as a doubling std::vector would.
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <type_traits>
+
+#include <quorvel/large_memory.h>
 
 namespace quorvel {
 
@@ -20,7 +21,7 @@ public:
     GrowingArray() = default;
     GrowingArray(const GrowingArray&) = delete;
     GrowingArray& operator=(const GrowingArray&) = delete;
-    ~GrowingArray() { std::free(data_); }
+    ~GrowingArray() { freeLarge(data_, capacity_ * sizeof(T)); }
 
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
@@ -41,7 +42,7 @@ public:
 
     // Empties the array and gives its memory back.
     void release() noexcept {
-        std::free(data_);
+        freeLarge(data_, capacity_ * sizeof(T));
         data_ = nullptr;
         size_ = capacity_ = 0;
     }
@@ -52,11 +53,10 @@ private:
         if (capacity - size_ < n) {
             capacity = size_ + n;
         }
-        void* grown = std::realloc(data_, capacity * sizeof(T));
-        if (grown == nullptr) {
+        if (capacity < size_ || capacity > SIZE_MAX / sizeof(T)) {
             throw std::bad_alloc();
         }
-        data_ = static_cast<T*>(grown);
+        data_ = static_cast<T*>(growLarge(data_, capacity_ * sizeof(T), capacity * sizeof(T)));
         capacity_ = capacity;
     }
 

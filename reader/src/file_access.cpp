@@ -9,11 +9,17 @@
 
 #include "quorvel/bytes.h"
 #include "quorvel/errors.h"
+#include "quorvel/large_memory.h"
 #include "quorvel/state.h"
 
 namespace quorvel {
 
-ByteBuffer::ByteBuffer(std::size_t size) : data_(new unsigned char[size]), size_(size) {}
+ByteBuffer::ByteBuffer(std::size_t size)
+    : data_(static_cast<unsigned char*>(allocateLarge(size))), size_(size) {}
+
+ByteBuffer::~ByteBuffer() {
+    freeLarge(data_, size_);
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};

@@ -71,7 +71,7 @@ void GxtState::ReadCats(Window& window) {
         return;
     }
     const std::size_t n = directorySize / kDirectoryRecordSize;
-    Cats = std::vector<TCat>(n);
+    Cats = decltype(Cats)(n);
     window.clearTableList();
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t record = kHeaderSize + kDirectoryRecordSize * i;
@@ -99,7 +99,7 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     }
 
     cat.Entries.block_.reset(new EntryArray::Block{{}, shared});
-    std::vector<TData>& entries = cat.Entries.block_->entries;
+    auto& entries = cat.Entries.block_->entries;
     entries.reserve(keys->count);
     textSearch_->searchIn(shared);
     // Each key record is read, then its text, then its row is appended: one pass over the key

@@ -86,6 +86,33 @@ TEST(GridModel, AnAppendSessionAnnouncesItsRowsWhenItEnds) {
     EXPECT_EQ(cell(model, 0, 0), "00000009");
 }
 
+// Enough rows for their storage to grow from the heap into large blocks and on: every row keeps
+// its key and its text, from two buffers, and a clear gives way to a new table.
+TEST(GridModel, KeepsAMillionRows) {
+    GridModel model;
+    const SharedBytes first = bytesOf("0123456789");
+    const SharedBytes second = bytesOf("abcdefghij");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        model.clear();
+        {
+            const GridModel::AppendSession session(model);
+            for (std::uint32_t row = 0; row < 1'000'000; ++row) {
+                const SharedBytes& bytes = row < 600'000 ? first : second;
+                model.appendRow(row * 7 + static_cast<std::uint32_t>(pass),
+                                viewOf(bytes, row % 10, 1), bytes);
+            }
+        }
+        ASSERT_EQ(model.rowCount(), 1'000'000);
+        for (const int row : {0, 1, 599'999, 600'000, 999'999}) {
+            const auto key = static_cast<std::uint32_t>(row) * 7 + static_cast<std::uint32_t>(pass);
+            EXPECT_EQ(cell(model, row, 0), GridModel::keyText(key)) << row;
+            EXPECT_EQ(cell(model, row, 1), QString(QChar((row < 600'000 ? '0' : 'a') + row % 10)))
+                << row;
+        }
+    }
+}
+
 TEST(GridModel, EmptyShowsOneBlankRowThatTheFirstRowReplaces) {
     GridModel model;
     ASSERT_EQ(model.rowCount(), 1);

@@ -10,12 +10,15 @@ namespace quorvel {
 class ByteBuffer {
 public:
     explicit ByteBuffer(std::size_t size);  // contents are left unset until filled
-    const unsigned char* data() const noexcept { return data_.get(); }
-    unsigned char* data() noexcept { return data_.get(); }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ~ByteBuffer();
+    const unsigned char* data() const noexcept { return data_; }
+    unsigned char* data() noexcept { return data_; }
     std::size_t size() const noexcept { return size_; }
 
 private:
-    std::unique_ptr<unsigned char[]> data_;
+    unsigned char* data_;
     std::size_t size_;
 };
 

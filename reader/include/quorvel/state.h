@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quorvel/bytes.h"
+#include "quorvel/large_memory.h"
 #include "quorvel/window.h"
 
 namespace quorvel {
@@ -35,7 +36,7 @@ public:
 private:
     friend class GxtState;
     struct Block {
-        std::vector<TData> entries;
+        std::vector<TData, LargeAllocator<TData>> entries;
         SharedBytes bytes;
     };
     std::unique_ptr<Block> block_;
@@ -62,7 +63,7 @@ public:
 
     // Members are destroyed last to first: the bytes go first, then the tables, then the name.
     std::string GxtFileName;  // full path of the name confirmed last; empty until then
-    std::vector<TCat> Cats;
+    std::vector<TCat, LargeAllocator<TCat>> Cats;
     // The bytes of the file read last; never null (empty before any load).
     SharedBytes GxtBytes = std::make_shared<const ByteBuffer>(0);
 
