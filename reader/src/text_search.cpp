@@ -6,7 +6,36 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvel::detail {
+
+namespace {
+
+// Bit j set when byte j of the 64 at p is zero.
+std::uint64_t zeroBits(const unsigned char* p) noexcept {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<std::uint64_t>(
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int j = 0; j < 64; ++j) {
+        bits |= static_cast<std::uint64_t>(p[j] == 0) << j;
+    }
+    return bits;
+#endif
+}
+
+}  // namespace
 
 // A lazily built map of the zero bytes: one bit per byte, grouped in 64-byte words and
 // 4096-byte chunks, each chunk scanned once on first need. Chunks without a zero are linked to
@@ -65,11 +94,11 @@ private:
         for (std::size_t w = 0; w < kWordsPerChunk; ++w) {
             const std::uint64_t wordFrom = from + 64 * w;
             std::uint64_t bits = 0;
-            if (wordFrom < to) {
+            if (wordFrom + 64 <= to) {
+                bits = zeroBits(data_ + wordFrom);
+            } else if (wordFrom < to) {
                 const unsigned char* p = data_ + wordFrom;
-                const std::size_t n =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(64, to - wordFrom));
-                for (std::size_t j = 0; j < n; ++j) {
+                for (std::size_t j = 0; j < to - wordFrom; ++j) {
                     bits |= static_cast<std::uint64_t>(p[j] == 0) << j;
                 }
             }
@@ -123,7 +152,34 @@ void TextSearch::searchIn(const SharedBytes& bytes) {
     data_ = bytes->data();
     size_ = bytes->size();
     last_ = {};
+    word_ = {};
     index_.reset();
+}
+
+std::size_t TextSearch::scanForward(std::uint64_t start) {
+    // Word by word while texts are short; a text still running after a few words is likely long,
+    // and memchr crosses long runs faster. So does it the last word, which may be cut short.
+    constexpr int kWordsBeforeMemchr = 4;
+    std::uint64_t word = start & ~std::uint64_t{63};
+    std::uint64_t from = start;
+    for (int w = 0; w < kWordsBeforeMemchr && word + 64 <= size_; ++w) {
+        if (word != word_.at) {
+            word_ = {word, zeroBits(data_ + word)};
+            scanned_ += 64;
+        }
+        const std::uint64_t bits = word_.bits & (~std::uint64_t{0} << (from & 63));
+        if (bits != 0) {
+            return static_cast<std::size_t>(word + static_cast<unsigned>(std::countr_zero(bits)));
+        }
+        word += 64;
+        from = word;
+    }
+    const void* zero = std::memchr(data_ + from, 0, size_ - from);
+    const std::size_t end =
+        zero == nullptr ? size_
+                        : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data_);
+    scanned_ += end - from + (zero == nullptr ? 0 : 1);
+    return end;
 }
 
 std::uint64_t TextSearch::bytesScanned() const noexcept {

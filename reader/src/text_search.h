@@ -4,9 +4,9 @@
 // tables read from the same bytes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "quorvel/bytes.h"
@@ -32,14 +32,17 @@ public:
             return static_cast<std::size_t>(last_.end);
         }
         if (!index_ && (!last_.known || start > last_.end)) {
-            // Past everything searched so far: nothing is known there, a plain memchr will do.
-            const void* zero = std::memchr(data_ + start, 0, size_ - start);
-            const std::size_t end =
-                zero == nullptr
-                    ? size_
-                    : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data_);
-            scanned_ += end - start + (zero == nullptr ? 0 : 1);
-            return last_.remember(start, end);
+            // Past everything searched so far: a forward scan, which the next text goes on from.
+            const std::uint64_t word = start & ~std::uint64_t{63};
+            if (word == word_.at) {
+                const std::uint64_t bits = word_.bits & (~std::uint64_t{0} << (start & 63));
+                if (bits != 0) {
+                    return last_.remember(
+                        start, static_cast<std::size_t>(
+                                   word + static_cast<unsigned>(std::countr_zero(bits))));
+                }
+            }
+            return last_.remember(start, scanForward(start));
         }
         return findWithIndex(start);
     }
@@ -65,12 +68,21 @@ private:
         }
     };
 
+    // The zero bits of one 64-byte word of the bytes (word: its position, a multiple of 64): texts
+    // a few dozen bytes long mostly end in the word where the text before them ended.
+    struct ZeroWord {
+        std::uint64_t at = ~std::uint64_t{0};
+        std::uint64_t bits = 0;
+    };
+
+    std::size_t scanForward(std::uint64_t start);
     std::size_t findWithIndex(std::uint64_t start);
 
     std::weak_ptr<const ByteBuffer> bytes_;
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     LastText last_;
+    ZeroWord word_;
     // Built the first time a text starts before the last one: answers in any order.
     std::unique_ptr<ZeroIndex> index_;
     std::uint64_t scanned_ = 0;

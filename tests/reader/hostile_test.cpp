@@ -105,14 +105,16 @@ void expectSameRows(const Outcome& got, const Outcome& want) {
 }
 
 // Text areas mixing short texts with long runs that cross many 4 KiB stretches, read through
-// offsets in several orders, some of them past the end.
+// offsets in several orders, some of them past the end. The later rounds' short texts run to a
+// few hundred bytes, so that texts end anywhere in the first words after their start.
 TEST(HostileTexts, SameRowsAsAByteByByteRead) {
     std::mt19937 rng(20081216);
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 36; ++round) {
+        const unsigned shortLength = round < 24 ? 12 : 400;
         std::string area;
         while (area.size() < 40000) {
             const bool longRun = rng() % 6 == 0;
-            area.append(longRun ? 4000 + rng() % 9000 : rng() % 12, 'a' + rng() % 26);
+            area.append(longRun ? 4000 + rng() % 9000 : rng() % shortLength, 'a' + rng() % 26);
             area.push_back('\0');
         }
         if (round % 3 == 0) {
