@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "checked_read.h"
+#include "code_page.h"
 #include "gxt_layout.h"
 #include "quorvel/state.h"
-#include "quorvel/text.h"
 #include "text_search.h"
 
 namespace quorvel {
@@ -73,14 +73,16 @@ void GxtState::ReadCats(Window& window) {
     const std::size_t n = directorySize / kDirectoryRecordSize;
     Cats = decltype(Cats)(n);
     window.clearTableList();
+    char name[sizeof(TCat::Name) * kMaxUtf8PerChar];
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t record = kHeaderSize + kDirectoryRecordSize * i;
         TCat& cat = Cats[i];
         readBytes(bytes, record, cat.Name.data(), cat.Name.size());
         cat.Offset = readU32(bytes, record + kTableOffsetField);
-        const auto nameEnd = std::find(cat.Name.begin(), cat.Name.end(), '\0');
-        window.appendTableName(
-            windows1252ToUtf8(std::string_view(cat.Name.data(), nameEnd - cat.Name.begin())));
+        const auto length = static_cast<std::size_t>(
+            std::find(cat.Name.begin(), cat.Name.end(), '\0') - cat.Name.begin());
+        const char* end = writeUtf8(cat.Name.data(), length, name);
+        window.appendTableName(std::string_view(name, static_cast<std::size_t>(end - name)));
     }
 }
 
@@ -107,11 +109,11 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     // layout suggests, would end the same way. When a text fails, the records after it are left
     // unread: nothing shows them, and reading them would make a file whose tables all share one
     // long key block cost tables × records to read through.
-    for (std::size_t e = 0; e < keys->count; ++e) {
-        const std::uint64_t record = keys->records + kKeyRecordSize * e;
-        TData& entry = entries.emplace_back();
-        entry.TextOffset = readU32(bytes, record);
-        entry.Key = readU32(bytes, record + kKeyField);
+    // The whole key block lies in the bytes (checked above): its records need no checked reads.
+    const unsigned char* record = bytes.data() + keys->records;
+    for (std::size_t e = 0; e < keys->count; ++e, record += kKeyRecordSize) {
+        TData& entry =
+            entries.emplace_back(TData{loadU32(record), loadU32(record + kKeyField), {}});
         entry.Text = textAt(bytes, *textSearch_, keys->textArea + entry.TextOffset);
         window.appendRow(entry.Key, entry.Text, shared);
     }

@@ -57,12 +57,9 @@ std::string_view windows1252Utf8(unsigned char byte) noexcept {
 }
 
 std::string windows1252ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const Utf8Char& u = detail::kWindows1252Utf8[static_cast<unsigned char>(ch)];
-        out.append(u.bytes, u.length);
-    }
+    std::string out(text.size() * detail::kMaxUtf8PerChar, '\0');
+    char* end = detail::writeUtf8(text.data(), text.size(), out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 
