@@ -65,6 +65,13 @@ int TableListModel::findPrefix(QStringView prefix) const {
     return -1;
 }
 
+QModelIndex TableListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= announced_ || column != 0 || parent.isValid()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
 int TableListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(announced_);
 }

@@ -33,6 +33,10 @@ public:
 
     QString name(int row) const;
 
+    // A view asks for every row's index when it lays the list out: answered without the generic
+    // checks' calls back into rowCount and columnCount.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

@@ -109,6 +109,28 @@ TEST(TableListModel, AnAppendSessionAnnouncesItsNamesWhenItEnds) {
     EXPECT_EQ(inserted.count(), 2);
 }
 
+// Enough names for the storage to grow from the heap into large blocks and on, moving as it
+// grows: every name stays as it was appended, and a clear lets a new directory start afresh.
+TEST(TableListModel, KeepsAMillionNames) {
+    TableListModel model;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        model.clear();
+        {
+            const TableListModel::AppendSession session(model);
+            for (int i = 0; i < 1'000'000; ++i) {
+                model.append((pass == 0 ? "T" : "\xC3\xA9") + std::to_string(i));
+            }
+        }
+        ASSERT_EQ(model.rowCount(), 1'000'000);
+        const QString lead = pass == 0 ? "T" : QString::fromUtf8("\u00E9");
+        for (const int row : {0, 1, 99'999, 500'000, 999'999}) {
+            EXPECT_EQ(model.name(row), lead + QString::number(row));
+        }
+        EXPECT_EQ(model.findPrefix(lead + "999999"), 999'999);
+    }
+}
+
 TEST(TableListModel, FindsTheFirstNameFromTheTopWithThePrefixIgnoringCase) {
     TableListModel model;
     for (const char* name : {"MAIN", "MISSION", "main2", "", "\xC3\x89T\xC3\x89", "EXTRA"}) {
