@@ -128,21 +128,30 @@ inline bool allPlain(std::uint64_t x) noexcept {
 // A csv field is quoted when it holds one of these.
 constexpr unsigned char kCsvQuoteFor[] = {',', '"', '\r', '\n'};
 
+// Non-zero when one of the eight bytes is one of kCsvQuoteFor.
+inline std::uint64_t csvQuoteIn(std::uint64_t x) noexcept {
+    std::uint64_t found = 0;
+    for (const unsigned char c : kCsvQuoteFor) {
+        found |= byteIn(x, c);
+    }
+    return found;
+}
+
+bool isCsvQuoteFor(unsigned char c) noexcept {
+    return std::find(std::begin(kCsvQuoteFor), std::end(kCsvQuoteFor), c) != std::end(kCsvQuoteFor);
+}
+
 bool csvNeedsQuotes(std::string_view field) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(field.data());
     const unsigned char* const end = p + field.size();
     for (; end - p >= 8; p += 8) {
         std::uint64_t x;
         std::memcpy(&x, p, 8);
-        std::uint64_t found = 0;
-        for (const unsigned char c : kCsvQuoteFor) {
-            found |= byteIn(x, c);
-        }
-        if (found != 0) {
+        if (csvQuoteIn(x) != 0) {
             return true;
         }
     }
-    return std::find_first_of(p, end, std::begin(kCsvQuoteFor), std::end(kCsvQuoteFor)) != end;
+    return std::any_of(p, end, isCsvQuoteFor);
 }
 
 // A UTF-8 name as a field of the format (for jsonl, the inside of its string).
@@ -168,8 +177,11 @@ std::string field(Format format, std::string_view utf8) {
     return out;
 }
 
+// Converts n characters at p into out; returns the end. With csvQuote, also tells whether the
+// text holds a character that makes a csv field quoted, found in the same pass.
 template <Format F>
-inline char* appendText(char* out, const unsigned char* p, std::size_t n) noexcept {
+inline char* appendText(char* out, const unsigned char* p, std::size_t n,
+                        bool* csvQuote = nullptr) noexcept {
     const std::array<OutChar, 256>& table = outTables().chars[static_cast<std::size_t>(F)];
     const auto put = [&table](char* to, unsigned char c) {
         const OutChar& o = table[c];
@@ -177,9 +189,13 @@ inline char* appendText(char* out, const unsigned char* p, std::size_t n) noexce
         return to + o.length;
     };
     const unsigned char* const end = p + n;
+    std::uint64_t quoteFor = 0;
     while (end - p >= 8) {
         std::uint64_t x;
         std::memcpy(&x, p, 8);
+        if (csvQuote != nullptr) {
+            quoteFor |= csvQuoteIn(x);
+        }
         if (allPlain<F>(x)) {
             std::memcpy(out, p, 8);
             out += 8;
@@ -191,7 +207,13 @@ inline char* appendText(char* out, const unsigned char* p, std::size_t n) noexce
         p += 8;
     }
     while (p < end) {
+        if (csvQuote != nullptr && isCsvQuoteFor(*p)) {
+            quoteFor = 1;
+        }
         out = put(out, *p++);
+    }
+    if (csvQuote != nullptr) {
+        *csvQuote = quoteFor != 0;
     }
     return out;
 }
@@ -296,10 +318,15 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
     constexpr std::string_view lineEnd = F == Format::Tsv   ? "\n"
                                          : F == Format::Csv ? "\r\n"
                                                             : "\"}\n";
-    const bool quoted = F == Format::Csv && csvNeedsQuotes(text);
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
     std::size_t piece = std::min(left, kTextPiece);
+    // Whether a csv text is quoted is found while it is converted, and the text moved one byte on
+    // when it is: one pass over it. A text of several pieces is looked through first instead,
+    // since its first piece may be written before the rest is seen.
+    const bool onePiece = piece == left;
+    bool quoted = F == Format::Csv && !onePiece && csvNeedsQuotes(text);
+    bool* const findQuote = F == Format::Csv && onePiece ? &quoted : nullptr;
 
     // prefix, key, what follows it, the first piece, the line's end (each with a quote if need be)
     char* out =
@@ -313,8 +340,9 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
     if (quoted) {
         *out++ = '"';
     }
+    char* const textStart = out;
     for (;;) {
-        out = appendText<F>(out, p, piece);
+        out = appendText<F>(out, p, piece, findQuote);
         p += piece;
         left -= piece;
         if (left == 0) {
@@ -323,6 +351,11 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
         commit(out);
         piece = std::min(left, kTextPiece);
         out = reserve(convertedRoom<F>(piece) + 1 + lineEnd.size());
+    }
+    if (findQuote != nullptr && quoted) {
+        std::memmove(textStart + 1, textStart, static_cast<std::size_t>(out - textStart));
+        *textStart = '"';
+        ++out;
     }
     if (quoted) {
         *out++ = '"';
