@@ -2,7 +2,8 @@
  * take the reader's code page): one read of the file, memchr for each text's end, conversion
  * through a table made from the code page, one write. No checks beyond what the benchmark's own
  * files need. The benchmark holds quorvel-dump against it.
- *     quorvel-minimal-dump FILE INDEX */
+ *     quorvel-minimal-dump FILE INDEX [huge]
+ * (huge: its two buffers are taken as the reader takes its large blocks, for comparison) */
 #include <fcntl.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quorvel/large_memory.h"
 #include "quorvel/text.h"
 
 /* Each byte's UTF-8 bytes, always copied four at a time, and how many of them count. */
@@ -24,8 +26,9 @@ static uint32_t u32(const unsigned char* p) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3)
+    if (argc != 3 && !(argc == 4 && strcmp(argv[3], "huge") == 0))
         return 64;
+    void* (*take)(size_t) = argc == 4 ? quorvel::allocateLarge : malloc;
     for (int b = 0; b < 256; ++b) {
         const std::string_view u = quorvel::windows1252Utf8((unsigned char)b);
         memcpy(utf8[b].bytes, u.data(), u.size());
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
     if (fd < 0 || fstat(fd, &st) != 0)
         return 2;
     size_t n = (size_t)st.st_size;
-    unsigned char* bytes = (unsigned char*)malloc(n);
+    unsigned char* bytes = (unsigned char*)take(n);
     size_t got = 0;
     while (got < n) {
         ssize_t r = read(fd, bytes + got, n - got);
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
 
     /* Enough for any output: 8 key digits, a tab and a line feed a row, 3 bytes a text byte and one
      * spare (the benchmark's texts do not overlap). Pages never written cost nothing. */
-    char* out = (char*)malloc(10 * records + 3 * n + 1);
+    char* out = (char*)take(10 * records + 3 * n + 1);
     char* o = out;
     static const char digits[] = "0123456789ABCDEF";
     for (size_t e = 0; e < records; ++e) {

@@ -18,6 +18,7 @@
 #include "bench_data.h"
 #include "measure.h"
 #include "quorvel/gxt.h"
+#include "quorvel/large_memory.h"
 #include "viewer_figures.h"
 
 namespace quorvel::bench {
@@ -54,16 +55,23 @@ void line(const std::string& name, double seconds, double baseline,
     std::fflush(stdout);
 }
 
+// Where a baseline reads the file to.
+enum class FreshMemory {
+    Plain,      // ordinary pages, as a plain C program's buffer gets them
+    HugePages,  // the reader's own large blocks
+};
+
 // Baseline R: the file read with one read into fresh memory, as a first load must read it. The
 // memory is mapped for each run, so that a file small enough for the allocator to recycle its
 // block is measured the same way as a large one.
-void readWhole(const std::string& path) {
+void readWhole(const std::string& path, FreshMemory memory = FreshMemory::Plain) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     struct stat st {};
     ::fstat(fd, &st);
     const auto size = static_cast<std::size_t>(st.st_size);
-    void* mapped =
-        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped = memory == FreshMemory::HugePages ? allocateLarge(size)
+                                                    : ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         std::abort();
     }
@@ -77,7 +85,21 @@ void readWhole(const std::string& path) {
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    ::munmap(mapped, size);
+    if (memory == FreshMemory::HugePages) {
+        freeLarge(mapped, size);
+    } else {
+        ::munmap(mapped, size);
+    }
+}
+
+// R again, into memory taken the way the reader takes it, for comparison: where huge pages make
+// fresh memory cheap, the reader can read a file faster than R.
+void printReaderWayR(const std::string& what, const std::string& path) {
+    const double seconds = bestSeconds(kReps, [&] { readWhole(path, FreshMemory::HugePages); });
+    std::printf(
+        "for comparison, %s read into memory as the reader takes it (huge pages advised): "
+        "%.1f ms\n",
+        what.c_str(), ms(seconds));
 }
 
 std::uint32_t u32(const unsigned char* p) {
@@ -159,9 +181,10 @@ void memoryLine(const std::string& name, std::uint64_t peak, const BenchFile& fi
 void manyTablesFigures(const BenchFile& file) {
     const double r = bestSeconds(kReps, [&] { readWhole(file.path); });
     std::printf("baseline R of the many-tables file: %.1f ms\n", ms(r));
+    printReaderWayR("the many-tables file", file.path);
     line("many-tables file: open and list into the sink", openAndList(file.path), r, "its R");
     line("viewer: open the many-tables file and list its tables, painted",
-         viewerOpenAndList(file.path).seconds, r, "its R");
+         viewerOpenAndList(kReps, file.path).seconds, r, "its R");
 }
 
 // quorvel-dump's csv and jsonl output of every table of the large file, each against its tsv
@@ -202,6 +225,7 @@ int run(const std::string& dir) {
     std::printf("baseline S, memchr for each big-table text's end (%.1f MB of text): %.1f ms\n",
                 mb(textBytes), ms(s));
     std::printf("baseline R + S: %.1f ms\n", ms(r + s));
+    printReaderWayR("the large file", large.path);
 
     // The reader.
     const double list = openAndList(large.path);
@@ -220,12 +244,12 @@ int run(const std::string& dir) {
     }
 
     // The viewer.
-    const ViewerFigure shown = viewerOpenAndShow(large.path);
+    const ViewerFigure shown = viewerOpenAndShow(kReps, large.path);
     line("viewer: open the large file and show its big table, painted", shown.seconds, r + s,
          "R + S");
     for (const BenchFile* f : {&oneText, &nested}) {
         const std::string name = std::filesystem::path(f->path).stem().string();
-        const ViewerFigure v = viewerOpenAndShow(f->path);
+        const ViewerFigure v = viewerOpenAndShow(kReps, f->path);
         line("viewer: " + name + " file shown, painted", v.seconds, shown.seconds,
              "the large file's");
         memoryLine("peak memory, viewer showing the " + name + " file", v.peakBytes, *f);
@@ -245,6 +269,12 @@ int run(const std::string& dir) {
     const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, large.path, "0"});
     line("quorvel-dump of the big table to /dev/null", dump, minimal,
          "a minimal dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms");
+    const double minimalHuge =
+        bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0", "huge"});
+    std::printf(
+        "for comparison, the minimal dump with its buffers taken as the reader takes them: "
+        "%.1f ms\n",
+        ms(minimalHuge));
     dumpFormatFigures(large);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "viewer_figures.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,14 +129,30 @@ int viewerScrollChild(const std::string& path) {
                           });
 }
 
-ViewerFigure viewerOpenAndShow(const std::string& path) {
-    const ChildFigure f = inChild("viewer-show", path);
-    return {f.values[0], f.peakBytes};
+namespace {
+
+// The fastest of `reps` fresh processes, with the highest peak any of them reached.
+ViewerFigure bestInChildren(int reps, const std::string& figure, const std::string& path) {
+    ViewerFigure best{std::numeric_limits<double>::infinity(), 0};
+    for (int r = 0; r < reps; ++r) {
+        const ChildFigure f = inChild(figure, path);
+        if (!f.ok) {
+            return {};
+        }
+        best.seconds = std::min(best.seconds, f.values[0]);
+        best.peakBytes = std::max(best.peakBytes, f.peakBytes);
+    }
+    return best;
 }
 
-ViewerFigure viewerOpenAndList(const std::string& path) {
-    const ChildFigure f = inChild("viewer-list", path);
-    return {f.values[0], f.peakBytes};
+}  // namespace
+
+ViewerFigure viewerOpenAndShow(int reps, const std::string& path) {
+    return bestInChildren(reps, "viewer-show", path);
+}
+
+ViewerFigure viewerOpenAndList(int reps, const std::string& path) {
+    return bestInChildren(reps, "viewer-list", path);
 }
 
 ScrollFigure viewerScroll(const std::string& path) {

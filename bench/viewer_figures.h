@@ -11,13 +11,13 @@ struct ViewerFigure {
     std::uint64_t peakBytes = 0;  // growth of peak resident memory while doing so
 };
 
-// Runs in a fresh process: creates the application and the main window, then times File > Open
-// (its dialog answered with the path) and the choice of the first table until the grid has
-// painted.
-ViewerFigure viewerOpenAndShow(const std::string& path);
+// Runs in `reps` fresh processes, one after the other, and keeps the fastest: each creates the
+// application and the main window, then times File > Open (its dialog answered with the path)
+// and the choice of the first table until the grid has painted.
+ViewerFigure viewerOpenAndShow(int reps, const std::string& path);
 
 // The same, timing only File > Open: the file read and its directory listed, painted.
-ViewerFigure viewerOpenAndList(const std::string& path);
+ViewerFigure viewerOpenAndList(int reps, const std::string& path);
 
 struct ScrollFigure {
     double seconds = 0;           // all pages, top to bottom, each painted
