@@ -2,10 +2,16 @@
 // emitted when a mouse action or a navigation key changes the chosen item, and each time the
 // type-ahead search chooses an item (even the one already chosen); clearing, filling or choosing
 // from the program never emits it.
+//
+// Every item is one row of the same height and none is ever hidden, so an item's place is its
+// row times that height. The view computes places instead of laying out the items one by one as
+// the list view it derives from would: that costs a pass over all of them on every layout and
+// every scroll to an item, and a directory may list millions.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <QListView>
 
@@ -33,10 +39,23 @@ public:
 
     void keyboardSearch(const QString& search) override;
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
+
 signals:
     void userChose();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,6 +71,14 @@ private:
     void chooseByPrefix(const QString& prefix);
     void choose(int row);
     void forgetUnchosenCurrent();
+
+    int rows() const;
+    int topRow() const;
+    // How many items the viewport shows whole (at least one).
+    int wholeRowsShown() const;
+    // The first and last row that the viewport's y coordinates from top to bottom fall on,
+    // clipped to the items; first > last when none does.
+    std::pair<int, int> rowsWithin(int top, int bottom) const;
 
     TableListModel* tables_ = nullptr;
     TypeAhead typeAhead_;
