@@ -95,7 +95,7 @@ TEST(TableListModel, AnAppendSessionAnnouncesItsNamesWhenItEnds) {
         const TableListModel::AppendSession session(model);
         model.clear();
         for (int i = 0; i < 1000; ++i) {
-            model.append("T" + std::to_string(i));
+            model.append(std::string("T").append(std::to_string(i)));
         }
         EXPECT_EQ(model.rowCount(), 0);
         EXPECT_EQ(inserted.count(), 1);
@@ -119,7 +119,7 @@ TEST(TableListModel, KeepsAMillionNames) {
         {
             const TableListModel::AppendSession session(model);
             for (int i = 0; i < 1'000'000; ++i) {
-                model.append((pass == 0 ? "T" : "\xC3\xA9") + std::to_string(i));
+                model.append(std::string(pass == 0 ? "T" : "\xC3\xA9").append(std::to_string(i)));
             }
         }
         ASSERT_EQ(model.rowCount(), 1'000'000);

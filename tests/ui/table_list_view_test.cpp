@@ -34,7 +34,7 @@ struct LongList {
         {
             const TableListModel::AppendSession session(model);
             for (int i = 0; i < count; ++i) {
-                model.append("T" + std::to_string(i));
+                model.append(std::string("T").append(std::to_string(i)));
             }
         }
         view.show();
