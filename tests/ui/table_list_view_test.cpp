@@ -73,7 +73,7 @@ TEST(TableListView, KeysMoveByRowsAndPagesAndKeepTheChosenItemInView) {
     int before = -1;
     for (const Step& s : steps) {
         QTest::keyClick(&list.view, s.key);
-        SCOPED_TRACE(QTest::toString(QKeySequence(s.key)));
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString());
         EXPECT_EQ(list.chosen(), s.chosen);
         EXPECT_EQ(list.top(), s.top);
         changes += s.chosen != before ? 1 : 0;
