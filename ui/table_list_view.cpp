@@ -199,16 +199,15 @@ void TableListView::setSelection(const QRect& rect, QItemSelectionModel::Selecti
 
 QRegion TableListView::visualRegionForSelection(const QItemSelection& selection) const {
     QRegion region;
-    const int top = topRow();
-    const int bottom = top + wholeRowsShown();  // the row cut off at the bottom, if any
+    const auto [shownFirst, shownLast] = rowsWithin(0, viewport()->height() - 1);
     for (const QItemSelectionRange& range : selection) {
         if (range.parent() != rootIndex()) {
             continue;
         }
-        const int first = std::max(range.top(), top);
-        const int last = std::min(range.bottom(), bottom);
+        const int first = std::max(range.top(), shownFirst);
+        const int last = std::min(range.bottom(), shownLast);
         if (first <= last) {
-            region += QRect(0, (first - top) * kRowHeight, viewport()->width(),
+            region += QRect(0, (first - topRow()) * kRowHeight, viewport()->width(),
                             (last - first + 1) * kRowHeight);
         }
     }

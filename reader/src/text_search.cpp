@@ -167,9 +167,8 @@ std::size_t TextSearch::scanForward(std::uint64_t start) {
             word_ = {word, zeroBits(data_ + word)};
             scanned_ += 64;
         }
-        const std::uint64_t bits = word_.bits & (~std::uint64_t{0} << (from & 63));
-        if (bits != 0) {
-            return static_cast<std::size_t>(word + static_cast<unsigned>(std::countr_zero(bits)));
+        if (const std::uint64_t bits = word_.zerosFrom(from)) {
+            return word_.position(bits);
         }
         word += 64;
         from = word;

@@ -33,13 +33,9 @@ public:
         }
         if (!index_ && (!last_.known || start > last_.end)) {
             // Past everything searched so far: a forward scan, which the next text goes on from.
-            const std::uint64_t word = start & ~std::uint64_t{63};
-            if (word == word_.at) {
-                const std::uint64_t bits = word_.bits & (~std::uint64_t{0} << (start & 63));
-                if (bits != 0) {
-                    return last_.remember(
-                        start, static_cast<std::size_t>(
-                                   word + static_cast<unsigned>(std::countr_zero(bits))));
+            if ((start & ~std::uint64_t{63}) == word_.at) {
+                if (const std::uint64_t bits = word_.zerosFrom(start)) {
+                    return last_.remember(start, word_.position(bits));
                 }
             }
             return last_.remember(start, scanForward(start));
@@ -73,6 +69,15 @@ private:
     struct ZeroWord {
         std::uint64_t at = ~std::uint64_t{0};
         std::uint64_t bits = 0;
+
+        // The zero bits at or after `from`, a position in this word.
+        std::uint64_t zerosFrom(std::uint64_t from) const noexcept {
+            return bits & (~std::uint64_t{0} << (from & 63));
+        }
+        // The position of the first of these bits.
+        std::size_t position(std::uint64_t zeros) const noexcept {
+            return static_cast<std::size_t>(at + static_cast<unsigned>(std::countr_zero(zeros)));
+        }
     };
 
     std::size_t scanForward(std::uint64_t start);
