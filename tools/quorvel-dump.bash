@@ -44,14 +44,15 @@ _quorvel_dump_tables() {
         if ! $ended; then
             case $word in
                 --) ended=true; continue ;;
-                --table) ((i++)); continue ;;
-                --*) continue ;;
+                --table | --format) ((i++)); continue ;;
+                -?*) continue ;;
             esac
         fi
         file=$(_quorvel_dump_dequote "$word")
         break
     done
-    [[ -f $file ]] || return 0
+    # Standard input ("-") and pipes cannot be read twice: only a regular file is listed.
+    [[ $file != - && -f $file ]] || return 0
 
     local prefix line name
     local -A seen=()

@@ -1,5 +1,6 @@
 // quorvel-dump: prints what the viewer would show of a GXT file, for scripts, grep and diff.
 // It reads the file through the reader's public interface only, as any outside program would.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,15 +30,18 @@ constexpr int kStatusUsage = 64;
 
 constexpr std::string_view kUsage =
     "usage: quorvel-dump FILE          the table names of FILE, one a line\n"
-    "       quorvel-dump FILE INDEX    the rows of the table at list position INDEX\n"
+    "       quorvel-dump FILE INDEX    the rows of the table at list position INDEX (from 0)\n"
     "       quorvel-dump FILE --table NAME\n"
     "                                  the rows of the first table named NAME\n"
     "       quorvel-dump --all FILE    the rows of every table, each line led by its table's "
     "name\n"
     "       quorvel-dump --help | --version\n"
-    "--format=FORMAT, before or after the other arguments, chooses the output:\n"
+    "--format FORMAT or --format=FORMAT, before or after the other arguments, chooses the "
+    "output:\n"
     "       tsv (the default), csv (RFC 4180, with a header row) or jsonl (one JSON object a "
-    "line)\n";
+    "line)\n"
+    "-h is --help and -V is --version. -- ends the options (a FILE named -x is -- -x or ./-x).\n"
+    "FILE - is standard input; a pipe, a named pipe or a device is read to its end.\n";
 
 enum class Mode { Names, Table, All, Help, Version };
 
@@ -89,21 +93,30 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     std::optional<std::string_view> alone;  // --help or --version
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
-            positional.push_back(arg);
-        } else if (arg == "--") {
+        // "-" (standard input) and a negative INDEX are no options.
+        if (optionsEnded || args[i].size() < 2 || args[i].front() != '-' || parseIndex(args[i])) {
+            positional.push_back(args[i]);
+            continue;
+        }
+        const std::string_view arg = args[i] == "-h"   ? "--help"
+                                     : args[i] == "-V" ? "--version"
+                                                       : args[i];
+        if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "--all") {
             if (all) {
                 return "--all given twice";
             }
             all = true;
-        } else if (arg.substr(0, kFormatOption.size()) == kFormatOption) {
+        } else if (arg == "--format" || arg.substr(0, kFormatOption.size()) == kFormatOption) {
             if (formatGiven) {
                 return std::string("--format given twice");
             }
-            const std::string_view name = arg.substr(kFormatOption.size());
+            if (arg == "--format" && ++i == args.size()) {
+                return "--format needs a FORMAT (" + std::string(quorvel::dump::kFormatNames) + ")";
+            }
+            const std::string_view name =
+                arg == "--format" ? args[i] : arg.substr(kFormatOption.size());
             const auto format = quorvel::dump::formatNamed(name);
             if (!format) {
                 return "unknown format \"" + escapeUtf8(name) +
@@ -111,8 +124,6 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
             }
             formatGiven = true;
             options.format = *format;
-        } else if (arg == "--format") {
-            return "--format needs =FORMAT (" + std::string(quorvel::dump::kFormatNames) + ")";
         } else if (arg == "--table" || arg.substr(0, kTableOption.size()) == kTableOption) {
             if (options.tableName) {
                 return std::string("--table given twice");
@@ -128,7 +139,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
             if (alone) {
                 return std::string(*alone) + " takes no other arguments";
             }
-            alone = arg;
+            alone = args[i];
         } else {
             return "unknown option " + escapeUtf8(arg);
         }
@@ -137,7 +148,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
         if (args.size() != 1) {
             return std::string(*alone) + " takes no other arguments";
         }
-        options.mode = *alone == "--help" ? Mode::Help : Mode::Version;
+        options.mode = *alone == "--help" || *alone == "-h" ? Mode::Help : Mode::Version;
         return std::nullopt;
     }
     if (positional.empty()) {
@@ -222,6 +233,24 @@ private:
     std::optional<std::string> message_;
 };
 
+bool readsStandardInput(std::string_view file) {
+    return file == "-";
+}
+
+// Loads FILE: a regular file exactly as the viewer does; standard input, a pipe, a named pipe
+// or a device, which have no size to ask for, to their end. The same bytes are then read the
+// same way.
+void readInput(quorvel::GxtState& state) {
+    struct stat st {};
+    if (readsStandardInput(state.GxtFileName)) {
+        state.ReadGxtToEnd(STDIN_FILENO);
+    } else if (::stat(state.GxtFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        state.ReadGxtToEnd();
+    } else {
+        state.ReadGxtFile();
+    }
+}
+
 // A report on standard error, after what was printed before it has gone out.
 void report(OutputBuffer& out, std::string_view text) {
     out.flush();
@@ -278,7 +307,7 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
 
     quorvel::GxtState state;
     state.GxtFileName = options.file;
-    if (!quorvel::FileExists(state.GxtFileName)) {
+    if (!readsStandardInput(options.file) && !quorvel::FileExists(state.GxtFileName)) {
         report(out, "File not found.");
         return kStatusError;
     }
@@ -289,7 +318,7 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     window.setRowPrefix(quorvel::dump::rowPrefix(options.format, std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, window, "", [&] {
-        state.ReadGxtFile();
+        readInput(state);
         out.append(quorvel::dump::headerLine(options.format, names, all));
         state.ReadCats(window);
     });

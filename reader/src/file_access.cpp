@@ -15,10 +15,17 @@
 namespace quorvel {
 
 ByteBuffer::ByteBuffer(std::size_t size)
-    : data_(static_cast<unsigned char*>(allocateLarge(size))), size_(size) {}
+    : data_(static_cast<unsigned char*>(allocateLarge(size))), size_(size), capacity_(size) {}
 
 ByteBuffer::~ByteBuffer() {
-    freeLarge(data_, size_);
+    freeLarge(data_, capacity_);
+}
+
+void ByteBuffer::reserve(std::size_t capacity) {
+    if (capacity > capacity_) {
+        data_ = static_cast<unsigned char*>(growLarge(data_, capacity_, capacity));
+        capacity_ = capacity;
+    }
 }
 
 bool FileExists(const std::string& path) {
@@ -30,6 +37,23 @@ namespace {
 
 [[noreturn]] void throwIoError(int err) {
     throw ioErrorFromErrno(err);
+}
+
+// The most bytes a load may hold: beyond it the load fails as memory the system cannot give.
+void checkLoadable(std::uint64_t size) {
+    if (size > std::numeric_limits<std::size_t>::max() / 2) {
+        throwIoError(ENOMEM);
+    }
+}
+
+// One read, taken up again after an interruption: the bytes read, 0 at the end, or -1 with
+// errno set.
+ssize_t readSome(int fd, unsigned char* into, std::size_t count) {
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, into, count);
+    } while (n < 0 && errno == EINTR);
+    return n;
 }
 
 // Closes the descriptor on every way out; a failed close on the normal path is reported.
@@ -76,9 +100,7 @@ void GxtState::ReadGxtFile() {
     }
     // Only regular files have a size; devices and pipes read as empty.
     const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-    if (size > std::numeric_limits<std::size_t>::max() / 2) {
-        throwIoError(ENOMEM);
-    }
+    checkLoadable(size);
 
     auto buffer = std::make_shared<ByteBuffer>(static_cast<std::size_t>(size));
     GxtBytes = buffer;
@@ -86,12 +108,9 @@ void GxtState::ReadGxtFile() {
     // One read of the whole file; the kernel may hand it over in parts.
     std::size_t done = 0;
     while (done < buffer->size()) {
-        const ssize_t n = ::read(file.get(), buffer->data() + done, buffer->size() - done);
+        const ssize_t n = readSome(file.get(), buffer->data() + done, buffer->size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
             continue;
         }
         const int err = n == 0 ? 0 : errno;
@@ -102,6 +121,42 @@ void GxtState::ReadGxtFile() {
         }
         throwIoError(err);
     }
+    file.close();
+}
+
+void GxtState::ReadGxtToEnd(int fd) {
+    // The buffer doubles as it fills, so that every byte is read once and moved at most by
+    // remapping its page.
+    constexpr std::size_t kFirstCapacity = std::size_t{1} << 16;
+    auto buffer = std::make_shared<ByteBuffer>(0);
+    buffer->reserve(kFirstCapacity);
+    std::size_t done = 0;
+    for (;;) {
+        if (done == buffer->capacity()) {
+            checkLoadable(std::uint64_t{done} * 2);
+            buffer->reserve(done * 2);
+        }
+        const ssize_t n = readSome(fd, buffer->data() + done, buffer->capacity() - done);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            throwIoError(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    buffer->resize(done);
+    GxtBytes = std::move(buffer);
+}
+
+void GxtState::ReadGxtToEnd() {
+    // Opened so that a named pipe waits for its writer, as any reader of one does.
+    const int fd = ::open(GxtFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        throwIoError(errno);
+    }
+    FileHandle file(fd);
+    ReadGxtToEnd(file.get());
     file.close();
 }
 

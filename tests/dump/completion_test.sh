@@ -77,6 +77,27 @@ expect "formats from j" "jsonl" "$(complete 'quorvel-dump --format=j' quorvel-du
 expect "formats after the file" "tsv" \
     "$(complete 'quorvel-dump tables.gxt --format=t' quorvel-dump tables.gxt --format = t)"
 
+expect "formats after --format and a space" "$(printf '%s\n' csv jsonl tsv)" \
+    "$(complete 'quorvel-dump --format ' quorvel-dump --format '')"
+
+# What the completion offers, the tool takes: each format in both forms, each option.
+for format in $(complete 'quorvel-dump --format ' quorvel-dump --format ''); do
+    spaced=$(quorvel-dump --format "$format" tables.gxt) || fail "--format $format refused"
+    joined=$(quorvel-dump "--format=$format" tables.gxt) || fail "--format=$format refused"
+    [[ $spaced == "$joined" ]] || fail "--format $format and --format=$format differ"
+done
+for option in $(complete 'quorvel-dump -' quorvel-dump -); do
+    case $option in
+        --all) args=(--all tables.gxt) ;;
+        --format=) args=(--format=csv tables.gxt) ;;
+        --table) args=(tables.gxt --table MAIN) ;;
+        --help | --version) args=("$option") ;;
+        --) args=(-- tables.gxt) ;;
+        *) fail "offers $option, which this test does not know"; continue ;;
+    esac
+    quorvel-dump "${args[@]}" >/dev/null || fail "offers $option, which the tool refuses: ${args[*]}"
+done
+
 # GXT files (any case) and folders, not other files nor hidden folders unless asked for.
 expect "files" "$(printf '%s\n' '$(>pw2).gxt' UPPER.GXT 'sub folder' tables.gxt 'with space.gxt')" \
     "$(complete 'quorvel-dump ' quorvel-dump '')"
@@ -94,6 +115,11 @@ expect "tables from MA, --table=" "MAIN" \
 expect "tables, file after the cursor" "$(printf '%s\n' MAIN MENU)" \
     "$(CWORD=5 complete 'quorvel-dump --format=csv --table M| tables.gxt' quorvel-dump --format = \
         csv --table M tables.gxt)"
+expect "tables, --format and its FORMAT before the file" "$(printf '%s\n' MAIN MENU)" \
+    "$(complete 'quorvel-dump --format csv tables.gxt --table M' quorvel-dump --format csv \
+        tables.gxt --table M)"
+expect "tables of no file but standard input" "" \
+    "$(complete 'quorvel-dump - --table ' quorvel-dump - --table '')"
 expect "tables from a quoted word" "A\\ B" \
     "$(complete "quorvel-dump tables.gxt --table 'A " quorvel-dump tables.gxt --table "'A ")"
 expect "tables of a quoted file name" "$all_names" \

@@ -46,21 +46,28 @@ std::string readWhole(const std::string& path) {
 
 // Starts the tool with the arguments, standard input from /dev/null, standard output into
 // stdoutPath and standard error into stderrPath; waits for it to end and collects both (standard
-// output only when captureOut: a device such as /dev/full has no end to read).
+// output only when captureOut: a device such as /dev/full has no end to read). With a program,
+// that one is started with the tool and the arguments after its own (a launcher such as
+// prlimit); with a folder, it starts there.
 RunResult runDump(const std::vector<std::string>& args, const std::string& stdoutPath,
-                  const std::string& stderrPath, bool captureOut) {
+                  const std::string& stderrPath, bool captureOut,
+                  const std::vector<std::string>& launcher = {}, const std::string& folder = "") {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
 
+    std::vector<std::string> copies(launcher);
+    copies.push_back(QUORVEL_DUMP_PATH);
+    copies.insert(copies.end(), args.begin(), args.end());
+    const std::string program = copies.front();
     std::vector<char*> argv;
-    std::string program = QUORVEL_DUMP_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(args);
     for (auto& a : copies) {
         argv.push_back(a.data());
     }
@@ -236,7 +243,8 @@ protected:
     // "@" in the arguments stands for the fixture file, "@dir" for the work folder. Standard
     // output is collected unless it goes to the given stdoutPath.
     RunResult run(std::vector<std::string> args, const std::string& file = "",
-                  const std::string& stdoutPath = "") const {
+                  const std::string& stdoutPath = "", const std::vector<std::string>& launcher = {},
+                  const std::string& folder = "") const {
         for (auto& a : args) {
             if (a == "@") {
                 a = file;
@@ -245,7 +253,8 @@ protected:
             }
         }
         const bool ownFile = stdoutPath.empty();
-        return runDump(args, ownFile ? path("stdout") : stdoutPath, path("stderr"), ownFile);
+        return runDump(args, ownFile ? path("stdout") : stdoutPath, path("stderr"), ownFile,
+                       launcher, folder);
     }
 
     std::string dir_;
@@ -381,9 +390,16 @@ const DumpCase kCases[] = {
     {"EmptyNameIsNoFile", nullptr, {""}, "", "File not found.\n", 2},
     {"EmptyNameAfterOptionsEnd", nullptr, {"--", ""}, "", "File not found.\n", 2},
 
+    // Standard input (here /dev/null) and a device are read to their end.
+    {"StandardInputEmpty", nullptr, {"-"}, "", "Bad GXT file\n", 1},
+    {"StandardInputAfterOptionsEnd", nullptr, {"--all", "--", "-"}, "", "Bad GXT file\n", 1},
+    {"DeviceReadToItsEnd", nullptr, {"/dev/null", "0"}, "", "Bad GXT file\n", 1},
+
     // Help and version.
     {"Version", nullptr, {"--version"}, "quorvel-dump 0.1\n", "", 0},
+    {"ShortVersion", nullptr, {"-V"}, "quorvel-dump 0.1\n", "", 0},
     {"OptionsEnd", twoTables, {"--", "@", "0"}, "00000001\tHello\n00000002\tWorld\n", "", 0},
+    {"ShortOptionAfterOptionsEndIsAFile", nullptr, {"--", "-h"}, "", "File not found.\n", 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Contract, DumpCaseTest, ::testing::ValuesIn(kCases),
@@ -404,9 +420,34 @@ TEST_F(DumpTest, HelpPrintsTheUsage) {
     }
 }
 
+TEST_F(DumpTest, ShortHelpIsHelp) {
+    const RunResult longForm = run({"--help"});
+    const RunResult shortForm = run({"-h"});
+    EXPECT_EQ(shortForm.status, 0);
+    EXPECT_EQ(shortForm.err, "");
+    EXPECT_EQ(shortForm.out, longForm.out);
+}
+
+// A file whose name starts with "-" is reached after "--" or by a path; alone it is an option.
+TEST_F(DumpTest, FileNamedLikeAnOption) {
+    write(twoTables(), "-x");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--", "-x"}, {"./-x"}, {"--format=csv", "--", "-x", "1"}}) {
+        const RunResult r = run(args, "", "", {}, dir_);
+        const bool csv = args[0] == "--format=csv";
+        EXPECT_EQ(r.out, csv ? "key,text\r\n0000ABCD,x\r\nFFFFFFFF,\r\n" : "MAIN\nEXTRA\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+    const RunResult r = run({"-x"}, "", "", {}, dir_);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "quorvel-dump: unknown option -x");
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    const char* says = nullptr;  // when given: what the first line says after "quorvel-dump: "
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
@@ -426,6 +467,9 @@ TEST_P(UsageTest, SaysWhatIsWrongThenTheUsage) {
     ASSERT_NE(lineEnd, std::string::npos) << r.err;
     EXPECT_EQ(r.err.rfind("quorvel-dump: ", 0), 0u) << r.err;
     EXPECT_GT(lineEnd, std::strlen("quorvel-dump: ")) << r.err;
+    if (GetParam().says) {
+        EXPECT_EQ(r.err.substr(0, lineEnd), std::string("quorvel-dump: ") + GetParam().says);
+    }
     EXPECT_EQ(r.err.substr(lineEnd + 1), usage);
 }
 
@@ -449,6 +493,11 @@ const UsageCase kUsageCases[] = {
     {"HelpWithFile", {"--help", "@"}},
     {"VersionWithHelp", {"--version", "--help"}},
     {"BadIndexBeforeMissingFile", {"/nonexistent.gxt", "x"}},
+    {"UnknownShortOption", {"-x", "@"}, "unknown option -x"},
+    {"UnknownShortOptionAfterFile", {"@", "-hV"}, "unknown option -hV"},
+    {"NegativeIndexWithJunkIsAnOption", {"@", "-1x"}, "unknown option -1x"},
+    {"ShortHelpWithFile", {"-h", "@"}, "-h takes no other arguments"},
+    {"ShortVersionWithLongHelp", {"-V", "--help"}, "-V takes no other arguments"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Contract, UsageTest, ::testing::ValuesIn(kUsageCases),
@@ -475,6 +524,29 @@ TEST_F(DumpTest, FileThatCannotBeOpenedGivesTheIoError) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "I/O error 6.\n");  // ENXIO
     EXPECT_EQ(r.status, 2);
+}
+
+// Read to its end, a device that never ends runs out of memory exactly where a regular file too
+// large for memory does. The sanitizers' own reservations of address space leave no room for
+// such a limit.
+TEST_F(DumpTest, EndlessDeviceRunsOutOfMemoryLikeAHugeFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+#endif
+    const std::string huge = write(twoTables(), "huge.gxt");
+    ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0);  // 1 GiB, sparse
+    const std::vector<std::string> limited{"/usr/bin/prlimit", "--as=" + std::to_string(64 << 20),
+                                           "--"};
+    for (const std::string& file : {std::string("/dev/zero"), huge}) {
+        const RunResult r = run({"--all", file}, "", "", limited);
+        EXPECT_EQ(r.out, "") << file;
+        EXPECT_EQ(r.err, "Out of memory.\n") << file;
+        EXPECT_EQ(r.status, 2) << file;
+    }
+    // The same limit leaves room for an ordinary file.
+    const RunResult r = run({"@"}, write(twoTables()), "", limited);
+    EXPECT_EQ(r.out, "MAIN\nEXTRA\n");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(DumpTest, UnreadableFileIsAccessDenied) {
@@ -636,6 +708,25 @@ const DumpCase kFormatCases[] = {
      "{\"table\":\"EXTRA\",\"key\":\"FFFFFFFF\",\"text\":\"\"}\n",
      "",
      0},
+    // --format FORMAT is --format=FORMAT, before or after the file.
+    {"CsvNamesFormatSpace",
+     twoTables,
+     {"--format", "csv", "@"},
+     "table\r\nMAIN\r\nEXTRA\r\n",
+     "",
+     0},
+    {"JsonlRowsFormatSpaceLast",
+     twoTables,
+     {"@", "1", "--format", "jsonl"},
+     "{\"key\":\"0000ABCD\",\"text\":\"x\"}\n{\"key\":\"FFFFFFFF\",\"text\":\"\"}\n",
+     "",
+     0},
+    {"FormatSpaceBeforeTable",
+     repeatedNames,
+     {"@", "--format", "tsv", "--table", "OTHER"},
+     "00000002\tother\n",
+     "",
+     0},
     {"CsvNoTablesHeaderOnly",
      noTables,
      {"--format=csv", "--all", "@"},
@@ -755,7 +846,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, DumpCaseTest, ::testing::ValuesIn(kFormatCases
 const UsageCase kFormatUsageCases[] = {
     {"FormatUnknown", {"--format=xml", "@"}},
     {"FormatEmpty", {"@", "--format="}},
-    {"FormatWithoutEquals", {"--format", "csv", "@"}},
+    {"FormatWithoutName", {"@", "--format"}, "--format needs a FORMAT (tsv, csv, jsonl)"},
+    {"FormatSpaceUnknown",
+     {"--format", "xml", "@"},
+     "unknown format \"xml\" (formats: tsv, csv, jsonl)"},
+    {"FormatTwiceInBothForms", {"--format", "csv", "@", "--format=tsv"}, "--format given twice"},
     {"FormatUpperCase", {"--format=CSV", "@"}},
     {"FormatTwice", {"--format=csv", "@", "--format=csv"}},
     {"TableWithoutName", {"@", "--table"}},

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads quorvel-dump's csv and jsonl output back through Python's csv and json modules and jq,
 and its tsv output through its own unescaping, and checks that every format gives back exactly
-the texts the file holds.
+the texts the file holds. Then checks that the same bytes given on standard input, through a
+pipe or through a named pipe give exactly what the regular file gives.
 
     round_trip.py QUORVEL_DUMP SAMPLE_GXT SAMPLE_TXT WORK_DIR
 
@@ -19,6 +20,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import threading
 
 
 def windows1252(raw):
@@ -212,6 +214,78 @@ def check_file(dump, tables, failures):
         check("--table %r" % name, dump.tsv("--table", name), first, failures)
 
 
+def run_dump(program, args, stdin=None, data=None, pass_fds=()):
+    r = subprocess.run([program, *args], stdin=stdin, input=data, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, pass_fds=pass_fds, timeout=60)
+    return r.returncode, r.stdout, r.stderr
+
+
+def through_fifo(program, work, args, data):
+    """The tool reads a named pipe that a thread writes the bytes into (when the tool opens it)."""
+    fifo = os.path.join(work, "input.fifo")
+    if os.path.exists(fifo):
+        os.unlink(fifo)
+    os.mkfifo(fifo)
+
+    def feed():
+        with open(fifo, "wb") as f:
+            try:
+                f.write(data)
+            except BrokenPipeError:
+                pass
+
+    writer = threading.Thread(target=feed, daemon=True)
+    writer.start()
+    try:
+        return run_dump(program, [a if a != "@" else fifo for a in args])
+    finally:
+        if writer.is_alive():  # the tool never opened it: let the writer's open return
+            os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))
+        writer.join()
+        os.unlink(fifo)
+
+
+def through_pipe_fd(program, args, data):
+    """The tool reads /dev/fd/N of a pipe, as a shell's <(...) passes it."""
+    read_end, write_end = os.pipe()
+    writer = threading.Thread(target=lambda: (os.write(write_end, data), os.close(write_end)),
+                              daemon=True)
+    writer.start()
+    try:
+        return run_dump(program, [a if a != "@" else "/dev/fd/%d" % read_end for a in args],
+                        pass_fds=(read_end,))
+    finally:
+        os.close(read_end)
+        writer.join()
+
+
+def check_streams(program, work, label, path, failures):
+    """Every way of giving the bytes without a regular file: the same output, messages and
+    status as the file itself, in every format and mode."""
+    with open(path, "rb") as f:
+        data = f.read()
+    for fmt in ("tsv", "csv", "jsonl"):
+        for mode in ([], ["--all"], ["0"]):
+            args = ["--format=" + fmt, "@", *mode]
+            want = run_dump(program, [a if a != "@" else path for a in args])
+            with open(path, "rb") as f:
+                ways = {
+                    "- with the file as standard input": run_dump(
+                        program, [a if a != "@" else "-" for a in args], stdin=f),
+                }
+            ways["- from a pipe"] = run_dump(program, [a if a != "@" else "-" for a in args],
+                                             data=data)
+            ways["/dev/stdin from a pipe"] = run_dump(
+                program, [a if a != "@" else "/dev/stdin" for a in args], data=data)
+            ways["a named pipe"] = through_fifo(program, work, args, data)
+            ways["/dev/fd/N of a pipe"] = through_pipe_fd(program, args, data)
+            for way, got in ways.items():
+                if got != want:
+                    shown = " ".join(args).replace("@", "FILE")
+                    failures.append("%s %s through %s: %r, expected %r"
+                                    % (label, shown, way, got, want))
+
+
 def main():
     program, sample_gxt, sample_txt, work = sys.argv[1:5]
     if shutil.which("jq") is None:
@@ -234,6 +308,21 @@ def main():
             print("%s: %s" % (label, f), file=sys.stderr)
         if len(failures) == before:
             print("%s: every format gives back the exact names and texts" % label)
+
+    # A file cut short gives messages and errors after some output: those must match too.
+    with open(sample_gxt, "rb") as f:
+        sample = f.read()
+    cut_path = os.path.join(work, "cut.gxt")
+    with open(cut_path, "wb") as f:
+        f.write(sample[: len(sample) * 2 // 3])
+    before = len(failures)
+    for label, path in (("generated file", awkward_path), ("sample", sample_gxt),
+                        ("cut sample", cut_path)):
+        check_streams(program, work, label, path, failures)
+    for f in failures[before:]:
+        print(f, file=sys.stderr)
+    if len(failures) == before:
+        print("standard input, pipes and named pipes give what the regular files give")
     return 1 if failures else 0
 
 

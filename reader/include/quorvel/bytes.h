@@ -17,9 +17,18 @@ public:
     unsigned char* data() noexcept { return data_; }
     std::size_t size() const noexcept { return size_; }
 
+    // For filling a buffer whose final size is not known beforehand: the bytes that fit
+    // without growing, and growing to hold at least `capacity` bytes (the contents are kept,
+    // the new part is left unset). Throws std::bad_alloc when the memory cannot be had.
+    std::size_t capacity() const noexcept { return capacity_; }
+    void reserve(std::size_t capacity);
+    // The first `size` bytes (at most the capacity) are the contents from now on.
+    void resize(std::size_t size) noexcept { size_ = size; }
+
 private:
     unsigned char* data_;
     std::size_t size_;
+    std::size_t capacity_;  // what the block was allocated or last grown with
 };
 
 // Shared, so that rows viewing texts in the bytes can outlive a later load.

@@ -71,6 +71,15 @@ public:
     // itself fails GxtBytes already holds a buffer of the file's size.
     void ReadGxtFile();
 
+    // For the command-line tool, which also reads what has no size to ask for: reads from fd,
+    // from where it stands, to its end (standard input, a pipe, a named pipe, a device) into
+    // GxtBytes. The descriptor stays open. Throws IoError, and std::bad_alloc when the bytes do
+    // not fit in memory (as loading a file too large for it does); GxtBytes is then unchanged.
+    void ReadGxtToEnd(int fd);
+    // The same for the file named by GxtFileName, opened for reading (a named pipe waits for a
+    // writer); a failed open or close throws IoError. The viewer uses ReadGxtFile alone.
+    void ReadGxtToEnd();
+
     // Checks the header, rebuilds Cats from the table directory and fills the table list.
     // Bad data is reported through window.showMessage; a record past the end throws RangeError.
     void ReadCats(Window& window);
