@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "quorvel/gxt.h"
 #include "unprivileged.h"
@@ -104,6 +105,53 @@ TEST_F(FileTest, UnreadableFileIsAccessDenied) {
     state.GxtFileName = write("locked", "secret");
     fs::permissions(state.GxtFileName, fs::perms::none);
     EXPECT_EQ(readCode(state), 5);
+}
+
+// Writes content into fd in pieces of changing sizes, then closes it.
+void feed(int fd, const std::string& content) {
+    std::size_t done = 0;
+    for (std::size_t piece = 1; done < content.size(); piece = piece * 3 % 200'003 + 1) {
+        const ssize_t n =
+            ::write(fd, content.data() + done, std::min(piece, content.size() - done));
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+// What has no size to ask for is read to its end, across the growth from small blocks to
+// large ones, byte for byte; the viewer's own read takes such a name as empty.
+TEST_F(FileTest, PipesAndNamedPipesReadToTheirEnd) {
+    std::string content;
+    for (int i = 0; i < 5'000'000; ++i) {
+        content.push_back(static_cast<char>(i * 7 + i / 251));
+    }
+    for (const std::string& bytes : {content, std::string()}) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer(feed, ends[1], bytes);
+        GxtState state;
+        state.ReadGxtToEnd(ends[0]);
+        writer.join();
+        ::close(ends[0]);
+        ASSERT_EQ(state.GxtBytes->size(), bytes.size());
+        EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), bytes.data(), bytes.size()));
+    }
+
+    const std::string fifo = (dir_ / "named.gxt").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    GxtState state;
+    state.GxtFileName = fifo;
+    std::thread writer([&] { feed(::open(fifo.c_str(), O_WRONLY), content); });
+    state.ReadGxtToEnd();  // waits for the writer
+    writer.join();
+    ASSERT_EQ(state.GxtBytes->size(), content.size());
+    EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), content.data(), content.size()));
+
+    state.ReadGxtFile();  // no writer: the open does not wait, and nothing is read
+    EXPECT_EQ(state.GxtBytes->size(), 0u);
 }
 
 // Files whose size the system gives larger than what a read returns stand for a file that shrank
