@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 quorvel_setup
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+quorvel_configure build-release -DCMAKE_BUILD_TYPE=Release
 quorvel_build build-release
 exec build-release/quorvel

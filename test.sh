@@ -17,30 +17,34 @@ quorvel_setup clang libclang-rt-14-dev clang-format python3 jq bash-completion \
 # The headless tests; the desktop tests set the X platform for themselves.
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
+started=$SECONDS
 
-echo "== tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON >/dev/null
+# ctest --progress: on a terminal one line, rewritten as the tests pass; failures on lines of
+# their own.
+quorvel_stage "[1/4] every test in build/"
+quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
 quorvel_build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure --progress -j "$jobs"
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON \
-    -DQUORVEL_BENCH=OFF >/dev/null
+quorvel_stage "[2/4] the same tests under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/"
+quorvel_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON \
+    -DQUORVEL_BENCH=OFF
 quorvel_build build-asan
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure --progress -j "$jobs"
 
 if command -v clang++ >/dev/null 2>&1; then
-    echo "== fuzz corpus through the libFuzzer target"
-    CXX=clang++ cmake -S . -B build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    quorvel_stage "[3/4] the fuzz corpus through the libFuzzer target in build-fuzz/"
+    CXX=clang++ quorvel_configure build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     quorvel_build build-fuzz --target quorvel_fuzz_reader
     build-fuzz/fuzz/quorvel_fuzz_reader -runs=0 fuzz/corpus 2>&1 | tail -n 1
 else
-    echo "== clang++ not installed: the libFuzzer replay is skipped (the corpus ran in both test builds)"
+    quorvel_stage "[3/4] clang++ not installed: the libFuzzer replay is skipped (the corpus ran in both test builds)"
 fi
 
-echo "== Debian packages"
+quorvel_stage "[4/4] the Debian packages in build-deb/"
 scripts/build-deb.sh build-deb
 scripts/check-deb.sh build-deb
+quorvel_stage "every test passed, in $(quorvel_elapsed "$started")"

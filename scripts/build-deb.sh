@@ -18,10 +18,15 @@ src="$scratch/quorvel-$upstream"
 mkdir -p "$src"
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$src"
 
+# shellcheck source=scripts/progress.sh
+source scripts/progress.sh
+build() {
+    cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc 2>/dev/null || echo 2)" \
+        dpkg-buildpackage -us -uc -b
+}
 echo "== dpkg-buildpackage -us -uc -b (in $src)"
 log="$scratch/build.log"
-if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc 2>/dev/null || echo 2)" \
-    dpkg-buildpackage -us -uc -b) >"$log" 2>&1; then
+if ! quorvel_with_progress "the packages" "$log" build; then
     tail -n 60 "$log" >&2
     echo "dpkg-buildpackage failed" >&2
     exit 1

@@ -32,12 +32,17 @@ quorvel_setup() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Builds a configured tree quietly; prints the build's output only when it fails.
+# shellcheck source=scripts/progress.sh
+source "$(dirname "${BASH_SOURCE[0]}")/progress.sh"
+
+# Builds a configured tree, showing its progress (scripts/progress.sh); silent when there is
+# nothing to build. Prints the build's output only when it fails.
 quorvel_build() {
     local dir=$1
     shift
     local log="$dir/build.log"
-    if ! cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" "$@" >"$log" 2>&1; then
+    if ! quorvel_with_progress "$dir/" "$log" \
+        cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" "$@"; then
         cat "$log" >&2
         echo "Build failed in $dir." >&2
         return 1
