@@ -93,7 +93,7 @@ class DragSource:
         through the points (root coordinates), and drops it on the last one unless the target
         refuses. Returns (accepted, finished): whether the target's last status accepted the
         drop, and whether it reported the drop done."""
-        self.display.set_selection_owner(self.atom("XdndSelection"), self.window, self.time)
+        self.window.set_selection_owner(self.atom("XdndSelection"), self.time)
         types = [self.atom(t) for t in offers]
         more = 1 if len(types) > 3 else 0
         if more:
