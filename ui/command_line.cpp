@@ -120,9 +120,10 @@ std::string usageText() {
 std::string helpText() {
     return usageText() +
            "\n"
-           "Opens FILE, a GXT file (absolute, or relative to the working folder), as File > Open\n"
-           "does; a file dropped on the window is opened the same way. A name that is no file\n"
-           "is reported here and the window starts empty.\n"
+           "Opens FILE, a GXT file (absolute, or relative to the working folder), as Fille >\n"
+           "Open does when that name is confirmed; a file dropped on the window is opened the\n"
+           "same way. A name that is no file is reported on standard error, and the window\n"
+           "starts empty.\n"
            "\n"
            "  --help       prints this text\n"
            "  --version    prints the version\n"
