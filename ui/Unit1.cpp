@@ -421,9 +421,15 @@ void TForm1::dropEvent(QDropEvent* event) {
     // The drop is answered first, so that the program it came from is not kept waiting while
     // the file is read or a box is shown. The open runs as soon as events are handled next:
     // from the event loop, or inside a command's handling of waiting messages, where it runs as
-    // any input met there does.
+    // any input met there does; not once the window has closed.
     QMetaObject::invokeMethod(
-        this, [this, name = *file] { openFile(name); }, Qt::QueuedConnection);
+        this,
+        [this, name = *file] {
+            if (isVisible()) {
+                openFile(name);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
