@@ -1,4 +1,10 @@
 // Start-up and shut-down of the viewer.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <QApplication>
 
 #include <quorvel/gxt.h>
@@ -6,9 +12,33 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "application_title.h"
+#include "command_line.h"
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // --help, --version and a usage error are answered before the toolkit starts: they need no
+    // display.
+    const quorvel::CommandLine commandLine =
+        quorvel::parseCommandLine(std::vector<std::string_view>(argv, argv + argc));
+    switch (commandLine.action) {
+        case quorvel::CommandLine::Action::Help:
+            std::fputs(quorvel::helpText().c_str(), stdout);
+            return 0;
+        case quorvel::CommandLine::Action::Version:
+            std::fputs(quorvel::versionText().c_str(), stdout);
+            return 0;
+        case quorvel::CommandLine::Action::Usage:
+            std::fprintf(stderr, "quorvel: %s\n%s", commandLine.problem.c_str(),
+                         quorvel::usageText().c_str());
+            return quorvel::kStatusUsage;
+        case quorvel::CommandLine::Action::Run:
+            break;
+    }
+    // The toolkit takes its own options from the arguments before "--" only; what follows is a
+    // file's name whatever it looks like.
+    int toolkitArgc = commandLine.toolkitArgc;
+    std::vector<char*> toolkitArgv(argv, argv + toolkitArgc);
+    toolkitArgv.push_back(nullptr);
+    QApplication application(toolkitArgc, toolkitArgv.data());
     // Every Qt top-level window has its own task-bar button, the main window included. The
     // application title (quorvel::kApplicationTitle) is the boxes' caption; the name and the
     // desktop file name let the desktop match the windows to the installed menu entry.
@@ -23,5 +53,11 @@ int main(int argc, char* argv[]) {
     Form1.setAboutBox(&Form2);
 
     Form1.show();
+    if (commandLine.file) {
+        if (const std::optional<std::string> problem =
+                quorvel::openAtStart(Form1, *commandLine.file)) {
+            std::fputs(problem->c_str(), stderr);
+        }
+    }
     return application.exec();
 }

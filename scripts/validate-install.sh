@@ -73,9 +73,22 @@ if [ -f "$desktop" ]; then
     for f in "scalable/apps/$icon.svg" "48x48/apps/$icon.png"; do
         [ -f "$prefix/share/icons/hicolor/$f" ] || fail "the entry's icon is not installed: $f"
     done
-    program=$(sed -n 's/^Exec=//p' "$desktop")
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
     if [ -x "$prefix/bin/quorvel" ] && [ ! -x "$prefix/bin/$program" ]; then
         fail "the entry starts $program, which is not installed in bin/"
+    fi
+    # A file manager hands the entry a GXT file: the entry takes one file and claims the type
+    # that the installed MIME package defines.
+    grep -qx 'Exec=[^ ]* %f' "$desktop" || fail "the entry's Exec= does not take a file (%f)"
+    types=$(sed -n 's/^MimeType=//p' "$desktop")
+    [ "$types" = "application/x-gxt;" ] || fail "the entry claims the types \"$types\""
+    grep -q '<mime-type type="application/x-gxt">' "$prefix/share/mime/packages/$id.xml" ||
+        fail "the entry's type application/x-gxt is not defined by the installed MIME package"
+    # The cache that file managers look the type's programs up in names the entry.
+    if command -v update-desktop-database >/dev/null; then
+        update-desktop-database "$prefix/share/applications" || fail "update-desktop-database"
+        grep -qx "application/x-gxt=$id.desktop;" "$prefix/share/applications/mimeinfo.cache" ||
+            fail "the desktop database does not open application/x-gxt with $id.desktop"
     fi
 fi
 

@@ -10,6 +10,9 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,8 +21,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 
 #include "Unit2.h"
 #include "application_title.h"
@@ -44,6 +49,24 @@ constexpr int kStatusHeight = 19;
 const QString kReady = QStringLiteral("Ready");
 const QString kLoading = QStringLiteral("Loading, please wait...");
 const QString kLoadingValues = QStringLiteral("Loading values, please wait...");
+
+// The file a drag carries when it carries exactly one name, of a local file that exists and is
+// not a folder; nothing otherwise, and nothing while a modal box or dialog is shown: the window
+// takes no input then, drops included.
+std::optional<QString> draggedFile(const QMimeData* data) {
+    if (QApplication::activeModalWidget() != nullptr || data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return std::nullopt;
+    }
+    QString path = urls.front().toLocalFile();
+    if (!quorvel::FileExists(QFile::encodeName(path).toStdString())) {
+        return std::nullopt;
+    }
+    return path;
+}
 
 }  // namespace
 
@@ -105,6 +128,9 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
         }
     });
     MainMenu1->installEventFilter(this);
+    // Files dragged from a file manager: the list and the grid take no drops of their own, so
+    // a drop anywhere on the window reaches it.
+    setAcceptDrops(true);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     placeClientArea(QSize(kClientWidth, kClientHeight));
 }
@@ -154,23 +180,40 @@ void TForm1::reportError(const char* text) noexcept {
 void TForm1::Open1Click() {
     runCommand([this] {
         if (const std::optional<QString> confirmed = openDialogRunner_(fileNameText())) {
-            const QString fullPath = QFileInfo(*confirmed).absoluteFilePath();
-            state_.GxtFileName = QFile::encodeName(fullPath).toStdString();
+            confirmFileName(*confirmed);
         }
-        if (!quorvel::FileExists(state_.GxtFileName)) {
-            return;
-        }
-        setStatus(kLoading);
-        quorvel::processWaitingMessages();
-        state_.ReadGxtFile();
-        {
-            // The list's views learn of the names when the directory has been read, however the
-            // reading stops: a hostile directory may list millions.
-            const quorvel::TableListModel::AppendSession session(*tableList_);
-            state_.ReadCats(*this);
-        }
-        setStatus(fileNameText());
+        readNamedFile();
     });
+}
+
+void TForm1::openFile(const QString& name) {
+    runCommand([this, name] {
+        confirmFileName(name);
+        readNamedFile();
+    });
+}
+
+// The name confirmed becomes the file's name, as a full path.
+void TForm1::confirmFileName(const QString& name) {
+    const QString fullPath = QFileInfo(name).absoluteFilePath();
+    state_.GxtFileName = QFile::encodeName(fullPath).toStdString();
+}
+
+// Reads the file of the name confirmed last, when it names one, and lists its tables.
+void TForm1::readNamedFile() {
+    if (!quorvel::FileExists(state_.GxtFileName)) {
+        return;
+    }
+    setStatus(kLoading);
+    quorvel::processWaitingMessages();
+    state_.ReadGxtFile();
+    {
+        // The list's views learn of the names when the directory has been read, however the
+        // reading stops: a hostile directory may list millions.
+        const quorvel::TableListModel::AppendSession session(*tableList_);
+        state_.ReadCats(*this);
+    }
+    setStatus(fileNameText());
 }
 
 void TForm1::Exit1Click() {
@@ -354,6 +397,39 @@ void TForm1::showEvent(QShowEvent* event) {
         quorvel::placeFrameWhenFramed(*this, centred);
     }
     QMainWindow::showEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (draggedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = draggedFile(event->mimeData());
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop is answered first, so that the program it came from is not kept waiting while
+    // the file is read or a box is shown. The open runs as soon as events are handled next:
+    // from the event loop, or inside a command's handling of waiting messages, where it runs as
+    // any input met there does; not once the window has closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name = *file] {
+            if (isVisible()) {
+                openFile(name);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -59,6 +59,10 @@ public:
     void ListBox1Click();
     void About1Click();
 
+    // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
+    // start and for a file dropped on the window.
+    void openFile(const QString& name);
+
     // The reader's way to the window.
     void clearTableList() override;
     void appendTableName(std::string_view name) override;
@@ -82,6 +86,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A drag of one local file is taken, and its drop opens the file; any other is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Runs a command's body and reports whatever ends it early in the error box; nothing thrown
@@ -91,6 +99,8 @@ private:
     void reportError(const char* text) noexcept;
     void setStatus(const QString& text);
     QString fileNameText() const;
+    void confirmFileName(const QString& name);
+    void readNamedFile();
     void placeClientArea(const QSize& size);
     std::optional<QString> runOpenDialog(const QString& offered);
     void offerName(const QString& name);

@@ -444,7 +444,9 @@ class Viewer(_Program):
     CAPTION = TITLE
     count = 0
 
-    def __init__(self, binary, cwd=None):
+    def __init__(self, binary, cwd=None, args=(), box=False):
+        """Starts the viewer with the arguments; when box, a box is expected over the window at
+        start, so the window is not waited for to be active with the keyboard on the list."""
         self.binary = binary
         env = dict(os.environ)
         env.update(
@@ -462,7 +464,7 @@ class Viewer(_Program):
         with open(self.error_log, "wb") as log:
             self.process = _start(
                 "quorvel",
-                [os.path.abspath(binary)],
+                [os.path.abspath(binary), *args],
                 env=env,
                 cwd=cwd or TMP,
                 stdout=subprocess.DEVNULL,
@@ -475,8 +477,9 @@ class Viewer(_Program):
         self.grid = wait_until(lambda: find(self.frame, "table"), "the grid")
         self.status_bar = wait_until(lambda: find(self.frame, "status bar"), "the status line")
         self.menu_bar = wait_until(lambda: find(self.frame, "menu bar", depth=1), "the menu bar")
-        wait_until(lambda: active_window() == self.window, "the main window to be active")
-        wait_until(lambda: "focused" in states(self.list), "the list to have the focus")
+        if not box:
+            wait_until(lambda: active_window() == self.window, "the main window to be active")
+            wait_until(lambda: "focused" in states(self.list), "the list to have the focus")
 
     def _main_window(self):
         return next(

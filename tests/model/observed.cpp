@@ -18,6 +18,8 @@ const char* kindName(Shown::Kind kind) {
             return "about box";
         case Shown::Kind::Exit:
             return "exit";
+        case Shown::Kind::StandardError:
+            return "standard error";
     }
     return "?";
 }

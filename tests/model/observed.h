@@ -9,10 +9,11 @@
 namespace quorvel::model {
 
 struct Shown {
-    enum class Kind { Dialog, Message, Error, About, Exit };
+    enum class Kind { Dialog, Message, Error, About, Exit, StandardError };
     Kind kind;
     std::string text;    // the box's text; for the dialog the name offered; for Exit whether
-                         // the window is still shown right after it
+                         // the window is still shown right after it; for StandardError the
+                         // line written there
     std::string status;  // the status line at that moment
     bool operator==(const Shown&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "command_line.h"
 #include "grid_model.h"
 #include "gxt_builder.h"
 #include "table_list_model.h"
@@ -148,6 +149,12 @@ void RealViewer::perform(const Step& step) {
             break;
         case StepKind::Exit:
             exit();
+            break;
+        case StepKind::Start:
+            // As the program's start does once its window is shown.
+            if (const std::optional<std::string> line = openAtStart(form_, path(step.slot))) {
+                record(Shown::Kind::StandardError, QString::fromStdString(*line));
+            }
             break;
     }
 }

@@ -84,6 +84,9 @@ std::string describe(const Step& s) {
         case StepKind::Exit:
             out << "File > Exit";
             break;
+        case StepKind::Start:
+            out << "start with " << slotName(s.slot);
+            break;
     }
     for (const InnerStep& inner : s.inner) {
         out << " [meets: " << innerKindName(inner.kind);
@@ -180,6 +183,15 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
             }
         }
         steps.push_back(s);
+    }
+    // A third of the runs start with a name on the command line: a good file, a bad one, or one
+    // that is no file. Drawn apart from the steps above, so that those stay what they were.
+    std::mt19937_64 startRandom(seed ^ 0x5354415254ULL);
+    if (startRandom() % 3 == 0) {
+        Step start;
+        start.kind = StepKind::Start;
+        start.slot = static_cast<int>(startRandom() % kSlotCount);
+        steps.insert(steps.begin(), start);
     }
     return steps;
 }

@@ -24,6 +24,8 @@ enum class StepKind {
     Remove,       // slot's file removed
     Lock,         // slot's file made unreadable (only where the run is not the superuser's)
     Exit,         // File > Exit
+    Start,        // the program started with slot's name on its command line (only ever a run's
+                  // first step)
 };
 
 enum class NavKey { Up, Down, Home, End, PageUp, PageDown };

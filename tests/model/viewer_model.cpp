@@ -151,6 +151,10 @@ void ViewerModel::run(const Step& step) {
             note("step: File > Exit");
             exit();
             break;
+        case StepKind::Start:
+            note("step: start with a name");
+            start(step.slot);
+            break;
     }
     // Input that no handling of waiting messages met is handled once the step is over; the
     // first such command meets the rest. Once the program has ended, nothing more runs.
@@ -218,6 +222,31 @@ void ViewerModel::open(std::optional<int> slot) {
         return;
     }
     note(slot ? "open: a file" : "open: cancelled, the same file read again");
+    readNamedFile();
+    endCommand();
+}
+
+// The name on the command line: a file is opened as File > Open opens it once that name is
+// confirmed; a name that is no file is only reported on standard error.
+void ViewerModel::start(int slot) {
+    const std::string name = path(slot);
+    if (!fileExists(name)) {
+        const bool folder = slot == kFolderSlot;
+        note(folder ? "start: a folder, reported" : "start: no such file, reported");
+        show(Shown::Kind::StandardError,
+             "quorvel: " + name + ": " + (folder ? "Is a directory" : "No such file or directory") +
+                 "\n");
+        return;
+    }
+    beginCommand(Context::Open);
+    fileName_ = name;
+    readNamedFile();
+    endCommand();
+    note(shown_.empty() ? "start: a good file" : "start: a bad file, its box shown");
+}
+
+// Reads the file of the name confirmed last, which names a file, and lists its tables.
+void ViewerModel::readNamedFile() {
     status_ = kLoading;
     const std::string checked = fileName_;
     handleWaitingMessages();
@@ -230,7 +259,6 @@ void ViewerModel::open(std::optional<int> slot) {
     if (const std::optional<std::string> error = openError(fileName_)) {
         show(Shown::Kind::Error, *error);
         note("open: ended by the I/O error");
-        endCommand();
         return;
     }
     for (int s = 0; s < kFileSlots; ++s) {
@@ -243,14 +271,12 @@ void ViewerModel::open(std::optional<int> slot) {
     } catch (const DirectoryPastTheEnd&) {
         show(Shown::Kind::Error, kRangeError);
         note("open: ended by the range error");
-        endCommand();
         return;
     }
     if (rows_.size() > 0 && rowsBytes_ != bytes_) {
         note("open: the grid keeps an earlier file's rows");
     }
     status_ = fileName_;
-    endCommand();
 }
 
 void ViewerModel::readCats() {

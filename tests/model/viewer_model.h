@@ -44,6 +44,8 @@ private:
     enum class Context { Open, Choice, About };
 
     void open(std::optional<int> slot);
+    void start(int slot);
+    void readNamedFile();
     void tableCommand();
     void readCats();
     void click(int row);

@@ -1,0 +1,157 @@
+#include "command_line.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <QByteArray>
+#include <QFile>
+#include <QMetaObject>
+#include <QString>
+
+#include <quorvel/gxt.h>
+
+#include "Unit1.h"
+
+namespace quorvel {
+
+namespace {
+
+// The toolkit's options that take the next argument as their value (its application, its
+// platform layer and its X11 plug-in); the rest of its options stand alone. Each is also taken
+// with two dashes, as the toolkit takes it.
+constexpr std::string_view kToolkitValueOptions[] = {
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "geometry",
+    "qwindowicon",
+    "icon",
+    "qwindowtitle",
+    "title",
+    "session",
+    "style",
+    "stylesheet",
+    "display",
+    "name",
+    "visual",
+};
+constexpr std::string_view kToolkitFlags[] = {
+    "reverse", "widgetcount", "testability", "nograb", "dograb",
+};
+// Options that also take their value after "=" in the same argument.
+constexpr std::string_view kToolkitEqualsOptions[] = {"style", "stylesheet", "qmljsdebugger"};
+
+template <std::size_t N>
+bool among(std::string_view name, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
+    CommandLine line;
+    line.toolkitArgc = static_cast<int>(args.size());
+    std::vector<std::string_view> files;
+    std::optional<std::string_view> alone;  // --help or --version
+    const auto usage = [&line](std::string problem) {
+        line.action = CommandLine::Action::Usage;
+        line.problem = std::move(problem);
+        return line;
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--") {
+            line.toolkitArgc = static_cast<int>(i);
+            files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                         args.end());
+            break;
+        }
+        if (arg == "--help" || arg == "--version") {
+            if (alone) {
+                return usage(std::string(*alone) + " takes no other arguments");
+            }
+            alone = arg;
+            continue;
+        }
+        if (arg.size() < 2 || arg.front() != '-') {
+            files.push_back(arg);  // "-" too: a file of that name
+            continue;
+        }
+        std::string_view name = arg.substr(arg.substr(0, 2) == "--" ? 2 : 1);
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            if (!among(name.substr(0, equals), kToolkitEqualsOptions)) {
+                return usage("unknown option " + std::string(arg));
+            }
+        } else if (among(name, kToolkitValueOptions)) {
+            if (++i >= args.size() || args[i] == "--") {
+                return usage(std::string(arg) + " needs a value");
+            }
+        } else if (!among(name, kToolkitFlags)) {
+            return usage("unknown option " + std::string(arg));
+        }
+    }
+    if (alone) {
+        if (!files.empty()) {
+            return usage(std::string(*alone) + " takes no other arguments");
+        }
+        line.action = *alone == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
+        return line;
+    }
+    if (files.size() > 1) {
+        return usage("more than one file: " + std::string(files[1]));
+    }
+    if (!files.empty()) {
+        line.file = std::string(files.front());
+    }
+    return line;
+}
+
+std::string usageText() {
+    return "usage: quorvel [FILE]          the viewer, with FILE opened when one is named\n"
+           "       quorvel --help | --version\n";
+}
+
+std::string helpText() {
+    return usageText() +
+           "\n"
+           "Opens FILE, a GXT file (absolute, or relative to the working folder), as Fille >\n"
+           "Open does when that name is confirmed; a file dropped on the window is opened the\n"
+           "same way. A name that is no file is reported on standard error, and the window\n"
+           "starts empty.\n"
+           "\n"
+           "  --help       prints this text\n"
+           "  --version    prints the version\n"
+           "  --           ends the options: what follows is the file's name\n"
+           "\n"
+           "The toolkit's own options work as well, such as -platform NAME, -style NAME,\n"
+           "-display DISPLAY, -reverse.\n";
+}
+
+std::string versionText() {
+    return std::string("quorvel ") + QUORVEL_VERSION + "\n";
+}
+
+std::optional<std::string> openAtStart(TForm1& form, const std::string& name) {
+    if (!FileExists(name)) {
+        // Why it is no file, in the words the rest of the program uses (English, whatever the
+        // locale says).
+        struct stat st {};
+        const int error = name.empty() ? ENOENT : ::stat(name.c_str(), &st) != 0 ? errno : EISDIR;
+        const char* why = error == ENOENT   ? "No such file or directory"
+                          : error == EISDIR ? "Is a directory"
+                                            : std::strerror(error);
+        return "quorvel: " + name + ": " + why + "\n";
+    }
+    const QString confirmed = QFile::decodeName(QByteArray::fromStdString(name));
+    QMetaObject::invokeMethod(
+        &form, [&form, confirmed] { form.openFile(confirmed); }, Qt::QueuedConnection);
+    return std::nullopt;
+}
+
+}  // namespace quorvel

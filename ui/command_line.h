@@ -1,0 +1,41 @@
+// The viewer's command line: an optional file to open at start, --help and --version, and the
+// toolkit's own options (-platform NAME, -style NAME, -display DISPLAY, ...), which are left to
+// the toolkit. "--" ends the options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm1;
+
+namespace quorvel {
+
+inline constexpr int kStatusUsage = 64;
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Usage };
+    Action action = Action::Run;
+    std::optional<std::string> file;  // Run: the file named, if any
+    std::string problem;              // Usage: what is wrong
+    // How many of the arguments, the program's name first, come before "--": the toolkit takes
+    // its options from these only.
+    int toolkitArgc = 0;
+};
+
+CommandLine parseCommandLine(const std::vector<std::string_view>& args);
+
+// --help's text (the usage and what the options do), and the usage alone for a usage error.
+std::string helpText();
+std::string usageText();
+// "quorvel VERSION".
+std::string versionText();
+
+// Opens the file named at start in the window as File > Open does once that name is confirmed.
+// The open is posted, so that it runs in the event loop after the window is shown. A name that
+// is no file (missing, a folder) opens nothing: the line returned says which name and why, for
+// standard error.
+std::optional<std::string> openAtStart(TForm1& form, const std::string& name);
+
+}  // namespace quorvel
