@@ -6,8 +6,11 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "application_title.h"
+#include "platform_choice.h"
 
 int main(int argc, char* argv[]) {
+    // Before the application object: it starts the window system's connection.
+    quorvel::preferX11InWaylandSessions(argc, argv);
     QApplication application(argc, argv);
     // Every Qt top-level window has its own task-bar button, the main window included. The
     // application title (quorvel::kApplicationTitle) is the boxes' caption; the name and the
