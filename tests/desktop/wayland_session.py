@@ -23,6 +23,7 @@ import subprocess
 import harness as h
 
 SOCKET = "quorvel-wayland"
+WESTON_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "weston.ini")
 
 
 def _weston(shell):
@@ -40,6 +41,8 @@ def _weston(shell):
                 "--idle-time=0",
                 "--debug",
                 f"--log={log}",
+                # Not the user's weston.ini: the tests' own, or the one given for a measurement.
+                f"--config={os.environ.get('QUORVEL_WESTON_CONFIG', WESTON_CONFIG)}",
             ],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -149,12 +152,16 @@ def start_desktop(compositor=None):
     h.wait_until(h._accessibility_bus_up, "the accessibility bus")
 
 
-def session_environment(platform=None):
-    """The environment of a program started in the session; platform forces the viewer's."""
+def session_environment(platform=None, xwayland=True):
+    """The environment of a program started in the session; platform forces the viewer's;
+    without xwayland the session offers no X server."""
     env = dict(os.environ)
     for name in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "QT_QPA_PLATFORM"):
         env.pop(name, None)
     env.update({k: v for k, v in session.items() if k != "compositor"})
+    if not xwayland:
+        env.pop("DISPLAY", None)
+        env.pop("XAUTHORITY", None)
     if platform and not platform.startswith("-"):
         env["QT_QPA_PLATFORM"] = platform
     return env
@@ -176,6 +183,59 @@ def x_windows_of(pid):
     return [int(w) for w in out.split()]
 
 
+def scene():
+    """The windows weston shows, as (title, surface rectangle, opaque rectangle or None), from its
+    scene graph (weston runs with its debug protocol for this)."""
+    out = subprocess.run(
+        ["weston-debug", "scene-graph"],
+        env=session_environment(),
+        capture_output=True,
+        text=True,
+        timeout=h.TIMEOUT,
+    ).stdout
+    pattern = (
+        r"top-level window '(.*)' of .*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)"
+        r"(?:\n\s*\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))?"
+    )
+    found = []
+    for m in re.finditer(pattern, out):
+        n = [int(v) if v else None for v in m.groups()[1:]]
+        surface = h.Rect(n[0], n[1], n[2] - n[0], n[3] - n[1])
+        opaque = h.Rect(n[4], n[5], n[6] - n[4], n[7] - n[5]) if n[4] is not None else None
+        found.append((m.group(1), surface, opaque))
+    return found
+
+
+def shown_inside(title, width, height):
+    """Where weston shows the inside of the window with that title and inside size: the opaque
+    part of its surface (the toolkit draws the window's frame itself, around it)."""
+    for name, surface, opaque in scene():
+        if name == title and opaque is not None and (opaque.width, opaque.height) == (width, height):
+            return opaque
+    return None
+
+
+# Whether the viewer runs as a Wayland client: its positions are then its windows' own.
+native = False
+_reported_extents = h.extents
+
+
+def screen_extents(accessible):
+    """(x, y, width, height) of an accessible object on the screen. A Wayland client reports
+    positions within its own window: on weston, the window's place in the scene is added."""
+    x, y, width, height = _reported_extents(accessible)
+    if not native or session.get("compositor") not in ("weston", "weston-kiosk"):
+        return x, y, width, height
+    top = accessible
+    while top is not None and not _top_level(top):
+        top = top.parent
+    if top is None:
+        return x, y, width, height
+    tx, ty, tw, th = _reported_extents(top)
+    inside = h.wait_until(lambda: shown_inside(top.name, tw, th), f"the window {top.name!r} in the scene")
+    return x - tx + inside.x, y - ty + inside.y, width, height
+
+
 def _top_level(accessible):
     return accessible is not None and accessible.getRoleName() in (
         "frame",
@@ -189,13 +249,16 @@ class WaylandViewer(h.Viewer):
     """The viewer in the Wayland session. Its windows are found, named and told active or not
     over the accessibility bus, as the X server knows nothing of a Wayland client's windows."""
 
-    def __init__(self, binary, cwd=None, platform=None):
+    def __init__(self, binary, cwd=None, platform=None, xwayland=True):
         self.platform = platform if platform is not None else os.environ.get("QUORVEL_VIEWER_PLATFORM")
+        self.xwayland = xwayland
         self.app = None
         super().__init__(binary, cwd)
 
     def environment(self):
-        env = session_environment(self.platform)
+        global native
+        native = self.platform in ("wayland", "-platform wayland") or not self.xwayland
+        env = session_environment(self.platform, self.xwayland)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         return env
 
@@ -225,3 +288,4 @@ def install(harness):
     """Points the harness at the Wayland session: its desktop and its viewer."""
     harness.start_desktop = start_desktop
     harness.Viewer = WaylandViewer
+    harness.extents = screen_extents
