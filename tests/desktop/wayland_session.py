@@ -215,9 +215,22 @@ def shown_inside(title, width, height):
     return None
 
 
-# Whether the viewer runs as a Wayland client: its positions are then its windows' own.
+# Whether the viewer runs as a Wayland client: its positions are then its windows' own, and
+# its focus is its own until the compositor gives it the keyboard. current: the viewer last
+# started.
 native = False
+current = None
 _reported_extents = h.extents
+_reported_states = h.states
+
+
+def keyboard_states(accessible):
+    """The accessible's states; a Wayland client's window is active, and its control focused, only
+    while the compositor has given it the keyboard."""
+    found = _reported_states(accessible)
+    if native and getattr(current, "process", None) and current.running() and not current.keyboard_here():
+        found -= {"focused", "active"}
+    return found
 
 
 def screen_extents(accessible):
@@ -256,11 +269,31 @@ class WaylandViewer(h.Viewer):
         super().__init__(binary, cwd)
 
     def environment(self):
-        global native
+        global native, current
         native = self.platform in ("wayland", "-platform wayland") or not self.xwayland
+        current = self
+        self._log_read = 0
+        self._keyboard = False
         env = session_environment(self.platform, self.xwayland)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        if native:
+            # The protocol log tells when the compositor gives the keyboard to the viewer.
+            env["WAYLAND_DEBUG"] = "client"
         return env
+
+    def keyboard_here(self):
+        """Whether the compositor has given the keyboard to one of the viewer's windows, by the
+        last keyboard enter or leave in its protocol log. The toolkit reports a window active,
+        and the control in it focused, as soon as the compositor calls it activated, which may be
+        well before the keys come: weston hands the keyboard on after its animations."""
+        with open(self.error_log, "rb") as f:
+            f.seek(self._log_read)
+            data = f.read()
+        end = data.rfind(b"\n") + 1
+        self._log_read += end
+        for m in re.finditer(rb"wl_keyboard@\d+\.(enter|leave)\(", data[:end]):
+            self._keyboard = m.group(1) == b"enter"
+        return self._keyboard
 
     def arguments(self):
         return self.platform.split() if self.platform and self.platform.startswith("-") else []
@@ -289,3 +322,4 @@ def install(harness):
     harness.start_desktop = start_desktop
     harness.Viewer = WaylandViewer
     harness.extents = screen_extents
+    harness.states = keyboard_states
