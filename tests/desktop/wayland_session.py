@@ -63,14 +63,23 @@ def _reported(name, args, log, env=None):
     """Starts a compositor that runs a command of ours in its session: the command writes the
     X display and authority that the compositor gives its programs."""
     report = os.path.join(h.TMP, f"{name}-session")
-    command = f'printf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > {report}.part && mv {report}.part {report}; exec sleep 100000'
+    # One program without arguments: kwin takes each argument for a program of its own.
+    command = os.path.join(h.TMP, f"{name}-session.sh")
+    with open(command, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n%s\\n" "$DISPLAY" "$XAUTHORITY" > {report}.part\n'
+                f"mv {report}.part {report}\nexec sleep 100000\n")
+    os.chmod(command, 0o755)
     with open(log, "wb") as out:
-        h._start(name, args + ["sh", "-c", command], env=env, stdout=out, stderr=subprocess.STDOUT)
-    lines = h.wait_until(
-        lambda: os.path.exists(report) and open(report).read().split("\n"),
-        f"{name}'s session",
-        timeout=60,
-    )
+        h._start(name, args + [command], env=env, stdout=out, stderr=subprocess.STDOUT)
+    try:
+        lines = h.wait_until(
+            lambda: os.path.exists(report) and open(report).read().split("\n"),
+            f"{name}'s session",
+            timeout=60,
+        )
+    except h.Timeout as timeout:
+        with open(log, errors="replace") as f:
+            raise h.Timeout(f"{timeout}; its log ends:\n{f.read()[-2000:]}") from None
     found = {"DISPLAY": lines[0]}
     if len(lines) > 1 and lines[1]:
         found["XAUTHORITY"] = lines[1]
@@ -105,6 +114,7 @@ def _kwin(log):
             "--xwayland",
             "--no-lockscreen",
             "--no-global-shortcuts",
+            "--",
         ],
         log,
     )
