@@ -5,7 +5,6 @@ Run with QUORVEL_DESKTOP_SESSION=weston."""
 
 import os
 import re
-import struct
 import sys
 import unittest
 
@@ -14,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h  # noqa: E402
 from harness import key, wait_until  # noqa: E402
 import wayland_session as ws  # noqa: E402
+from test_windows import directory_past_the_end, short_file  # noqa: E402
 
 
 def toplevels(protocol_log):
@@ -79,18 +79,6 @@ class PlatformChoice(h.DesktopTestCase):
                 self.assert_no_sanitizer_report()
 
 
-def short_file():
-    return h.write_file("short.gxt", b"x" * 11)
-
-
-def directory_past_the_end():
-    return h.write_file(
-        "directory.gxt",
-        b"TABL" + b"\0" * 4 + struct.pack("<I", 24) + b"ONE".ljust(8, b"\0") + struct.pack("<I", 0)
-        + b"ABCDEFGH",
-    )
-
-
 class NativeDialogs(h.DesktopTestCase):
     """Run as a Wayland client, where the compositor places every window: the about box, the
     open dialog and the boxes are dialogs of the main window, and block it while they are up."""
@@ -99,6 +87,7 @@ class NativeDialogs(h.DesktopTestCase):
         # As a Wayland client the viewer logs its protocol (the session asks for it).
         self.viewer = ws.WaylandViewer(h.BINARY, platform="wayland")
         self.addCleanup(self._end_viewer)
+        self.viewer.park_pointer()
 
     def made(self):
         return toplevels(self.viewer.error_output())
@@ -125,6 +114,7 @@ class NativeDialogs(h.DesktopTestCase):
         # The compositor may have given the clicked main window the keyboard: OK is clicked.
         h.click_on(h.find(about, "push button", "OK"))
         self.viewer.wait_gone(about)
+        self.viewer.park_pointer()
         wait_until(self.viewer.list_focused, "the list focused again")
 
         dialog = self.open_dialog()
@@ -142,6 +132,7 @@ class NativeDialogs(h.DesktopTestCase):
                 self.assertTrue(self.viewer.dialog(h.Viewer.CAPTION))
                 h.click_on(h.find(box, "push button", "OK"))
                 wait_until(lambda: not self.viewer.dialogs(), "the box to close")
+                self.viewer.park_pointer()
                 wait_until(self.viewer.list_focused, "the list focused again")
 
 

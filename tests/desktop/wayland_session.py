@@ -291,6 +291,15 @@ class WaylandViewer(h.Viewer):
             env["WAYLAND_DEBUG"] = "client"
         return env
 
+    def park_pointer(self):
+        """The pointer over the main window's grid. weston 10 closes a menu the moment it opens
+        (its popup grab ends at once) while the pointer is over no window of the program, as
+        after a click on a dialog's button has closed the dialog: a user's Alt+F then shows no
+        menu either."""
+        if native and session.get("compositor", "").startswith("weston"):
+            x, y, width, height = h.extents(self.grid)
+            h.move_pointer(x + width // 2, y + height // 2)
+
     def keyboard_here(self):
         """Whether the compositor has given the keyboard to one of the viewer's windows, by the
         last keyboard enter or leave in its protocol log. The toolkit reports a window active,
