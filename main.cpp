@@ -13,6 +13,7 @@
 #include "Unit2.h"
 #include "application_title.h"
 #include "command_line.h"
+#include "platform_choice.h"
 
 int main(int argc, char* argv[]) {
     // --help, --version and a usage error are answered before the toolkit starts: they need no
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
     int toolkitArgc = commandLine.toolkitArgc;
     std::vector<char*> toolkitArgv(argv, argv + toolkitArgc);
     toolkitArgv.push_back(nullptr);
+    // Before the application object: it starts the window system's connection.
+    quorvel::preferX11InWaylandSessions(toolkitArgc, toolkitArgv.data());
     QApplication application(toolkitArgc, toolkitArgv.data());
     // Every Qt top-level window has its own task-bar button, the main window included. The
     // application title (quorvel::kApplicationTitle) is the boxes' caption; the name and the

@@ -10,11 +10,12 @@ source scripts/setup.sh
 # completion tests, the Debian packaging tools for the package build (dpkg-buildpackage wants
 # build-essential too), and for the desktop tests (ctest label "desktop") an X server, a window
 # manager, X input and window tools, the session and accessibility buses, an AT-SPI client and
-# an X client library for the drag source that drops files on the window.
+# an X client library for the drag source that drops files on the window; for their Wayland
+# session (ctest label "wayland") a compositor with Xwayland and the toolkit's Wayland platform.
 quorvel_setup clang libclang-rt-14-dev clang-format python3 jq bash-completion \
     build-essential debhelper dpkg-dev lintian \
     xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
-    python3-xlib
+    python3-xlib weston xwayland qt6-wayland
 
 # The headless tests; the desktop tests set the X platform for themselves.
 export QT_QPA_PLATFORM=offscreen

@@ -22,8 +22,7 @@ namespace {
 // The toolkit's own idea of the frame is not used: it is worked out from the window tree, and
 // read at the wrong moment it stays at zero, or worse, for the window's whole first showing.
 std::optional<QMargins> frameExtents(const QWidget& window) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        window.windowHandle() == nullptr) {
+    if (!placedByWindowManager() || window.windowHandle() == nullptr) {
         return std::nullopt;
     }
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -122,6 +121,10 @@ private:
 
 }  // namespace
 
+bool placedByWindowManager() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 std::optional<QRect> managedFrame(const QWidget& window) {
     if (!window.isVisible()) {
         return std::nullopt;
@@ -134,6 +137,11 @@ std::optional<QRect> managedFrame(const QWidget& window) {
 }
 
 void placeFrameWhenFramed(QWidget& window, FramePosition position) {
+    // Elsewhere no window manager states a frame (a Wayland compositor places the windows
+    // itself): nothing is watched for, and nothing waits.
+    if (!placedByWindowManager()) {
+        return;
+    }
     new FramePlacer(window, std::move(position));
 }
 

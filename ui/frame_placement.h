@@ -19,8 +19,12 @@ using FramePosition = std::function<QPoint(const QSize& frame)>;
 // position given then places the inside, and the frame lands off by the frame's edges. This
 // moves the window once more, the first time the window manager states the frame's edges after
 // the window is shown, so that its frame stands where `position` says. Without an X window
-// manager's frame (the offscreen platform, say) it does nothing.
+// manager's frame (the offscreen platform, a Wayland compositor) it does nothing.
 void placeFrameWhenFramed(QWidget& window, FramePosition position);
+
+// Whether windows go where the program puts them, framed by an X window manager; false where
+// the window system places them itself (a Wayland compositor) or frames nothing (offscreen).
+bool placedByWindowManager();
 
 // The window's outer frame on the screen as its X window manager states it, or nothing where no
 // window manager has framed it.

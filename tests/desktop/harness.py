@@ -444,16 +444,24 @@ class Viewer(_Program):
     CAPTION = TITLE
     count = 0
 
-    def __init__(self, binary, cwd=None, args=(), box=False):
-        """Starts the viewer with the arguments; when box, a box is expected over the window at
-        start, so the window is not waited for to be active with the keyboard on the list."""
-        self.binary = binary
+    def environment(self):
         env = dict(os.environ)
         env.update(
             QT_QPA_PLATFORM="xcb",
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
             QT_ACCESSIBILITY="1",
         )
+        return env
+
+    def arguments(self):
+        """The viewer's arguments before the ones a test passes."""
+        return []
+
+    def __init__(self, binary, cwd=None, args=(), box=False):
+        """Starts the viewer with the arguments; when box, a box is expected over the window at
+        start, so the window is not waited for to be active with the keyboard on the list."""
+        self.binary = binary
+        env = self.environment()
         if "ASAN_OPTIONS" in env:
             # The X keyboard library copies names out of X replies with strndup, bounded by their
             # length and not ended by a zero byte; AddressSanitizer's strict string checks read
@@ -464,7 +472,7 @@ class Viewer(_Program):
         with open(self.error_log, "wb") as log:
             self.process = _start(
                 "quorvel",
-                [os.path.abspath(binary), *args],
+                [os.path.abspath(binary), *self.arguments(), *args],
                 env=env,
                 cwd=cwd or TMP,
                 stdout=subprocess.DEVNULL,
@@ -478,7 +486,7 @@ class Viewer(_Program):
         self.status_bar = wait_until(lambda: find(self.frame, "status bar"), "the status line")
         self.menu_bar = wait_until(lambda: find(self.frame, "menu bar", depth=1), "the menu bar")
         if not box:
-            wait_until(lambda: active_window() == self.window, "the main window to be active")
+            self.wait_active(self.window, "the main window to be active")
             wait_until(lambda: "focused" in states(self.list), "the list to have the focus")
 
     def _main_window(self):
@@ -723,3 +731,10 @@ def size_limits(window):
         match = re.search(which + r" size: (\d+) by (\d+)", out)
         found[which] = (int(match.group(1)), int(match.group(2))) if match else None
     return found["minimum"], found["maximum"]
+
+
+# A Wayland session in place of the X desktop, when one is asked for.
+if os.environ.get("QUORVEL_DESKTOP_SESSION"):
+    import wayland_session  # noqa: E402
+
+    wayland_session.install(sys.modules[__name__])
