@@ -105,6 +105,8 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
         }
     });
     MainMenu1->installEventFilter(this);
+    setUpFind();
+    setUpCopy();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     placeClientArea(QSize(kClientWidth, kClientHeight));
 }
@@ -140,6 +142,10 @@ void TForm1::runCommand(Body body) noexcept {
         closeRequested_ = false;
         close();
     }
+}
+
+void TForm1::runCommandBody(const std::function<void()>& body) noexcept {
+    runCommand(body);
 }
 
 void TForm1::reportError(const char* text) noexcept {
@@ -183,6 +189,7 @@ void TForm1::ListBox1Click() {
         quorvel::processWaitingMessages();
         grid_->clear();
         const int i = ListBox1->itemIndex();
+        noteTableShown(i);
         bool finished = false;
         {
             // The grid's views learn of the rows when the reading stops, however it stops:
@@ -307,9 +314,13 @@ std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
 void TForm1::placeClientArea(const QSize& size) {
     const int w = size.width();
     const int h = size.height();
-    ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - kBelowListAndGrid));
-    ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft),
-                                  std::max(0, h - kBelowListAndGrid));
+    // The find bar, while open, stands between them and the status line and takes its height
+    // from them.
+    const int bar = findBarHeight(h);
+    const int below = bar > 0 ? kStatusHeight + bar : kBelowListAndGrid;
+    ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - below));
+    ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
+    placeFindBar(QRect(0, h - kStatusHeight - bar, w, bar));
     StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
     StatusBar1->raise();
 }
