@@ -9,10 +9,10 @@ source scripts/setup.sh
 # for the format check, python3, jq and bash-completion for the dump tool's format and
 # completion tests, the Debian packaging tools for the package build (dpkg-buildpackage wants
 # build-essential too), and for the desktop tests (ctest label "desktop") an X server, a window
-# manager, X input and window tools, the session and accessibility buses and an AT-SPI client.
+# manager, X input, clipboard and window tools, the session and accessibility buses and an AT-SPI client.
 quorvel_setup clang libclang-rt-14-dev clang-format python3 jq bash-completion \
     build-essential debhelper dpkg-dev lintian \
-    xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    xvfb openbox xdotool xclip x11-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 
 # The headless tests; the desktop tests set the X platform for themselves.
 export QT_QPA_PLATFORM=offscreen
