@@ -12,6 +12,7 @@
 #include "find_bar.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
 
@@ -49,11 +50,7 @@ std::optional<quorvel::GridModel::StoredRow> currentRow(const quorvel::GridView&
 
 // An action of a widget's context menu, whose keys work while that widget has the keyboard.
 QAction* contextAction(QWidget& widget, const QString& text, const QKeySequence& keys) {
-    auto* action = new QAction(text, &widget);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    widget.addAction(action);
-    return action;
+    return quorvel::shortcutAction(widget, text, keys, Qt::WidgetWithChildrenShortcut);
 }
 
 void addSeparator(QWidget& widget) {

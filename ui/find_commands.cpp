@@ -13,6 +13,7 @@
 #include "flat_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
 
@@ -45,11 +46,7 @@ quorvel::FindQuery queryOf(const QString& text) {
 }
 
 QAction* windowAction(QWidget& window, const QString& text, const QKeySequence& keys) {
-    auto* action = new QAction(text, &window);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    window.addAction(action);
-    return action;
+    return quorvel::shortcutAction(window, text, keys, Qt::WindowShortcut);
 }
 
 }  // namespace
