@@ -1,4 +1,5 @@
 // Finding a text or a key: the compiled query, and the search over the tables.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -135,8 +136,11 @@ namespace {
 // ascending order (as tables store them), one forward search serves them all: it knows the
 // first occurrence at or after where it started, and the last zero byte before it, so a text
 // is a miss or a hit without its bytes being looked at again; a text past that occurrence
-// starts the next search there. A text before where the search started means texts out of
-// order: from then on an index of occurrences, built as far as asked, answers.
+// starts the next search there. A text before where the search started (the next table's
+// texts lying lower in the file, a search gone round to the first table) extends the search
+// down to it, as long as the bytes searched stay within twice the bytes; past that, texts come
+// in an order that would have the searches go over the same bytes again and again, and an index
+// of occurrences, built as far as asked, answers from then on.
 class Occurrences {
 public:
     enum class Verdict {
@@ -157,6 +161,9 @@ public:
         if (!index_) {
             if (!started_ || start > next_) {
                 searchFrom(start);
+            }
+            if (start < from_ && searched_ + (from_ - start) <= 2 * std::uint64_t{size_}) {
+                searchDownTo(start);
             }
             if (start >= from_) {
                 return {start < hitsFrom_ ? Verdict::Miss : Verdict::Hit};
@@ -181,12 +188,33 @@ private:
         started_ = true;
         from_ = start;
         next_ = needle_.find(data_, static_cast<std::size_t>(start), size_);
+        searched_ += next_ - start;
         // Texts that start after the last zero byte before the occurrence hold it.
-        const void* zero = ::memrchr(data_ + start, 0, static_cast<std::size_t>(next_ - start));
-        hitsFrom_ =
-            zero == nullptr
-                ? start
-                : static_cast<std::uint64_t>(static_cast<const unsigned char*>(zero) - data_) + 1;
+        hitsFrom_ = pastLastZero(start, next_);
+    }
+
+    // Extends the search from from_ down to start.
+    void searchDownTo(std::uint64_t start) {
+        const std::size_t below = needle_.find(
+            data_, static_cast<std::size_t>(start),
+            static_cast<std::size_t>(std::min<std::uint64_t>(from_ + needle_.length() - 1, size_)));
+        searched_ += from_ - start;
+        if (below < from_) {
+            next_ = below;
+            hitsFrom_ = pastLastZero(start, below);
+        } else if (hitsFrom_ == from_) {  // no zero byte in [from_, next_)
+            hitsFrom_ = pastLastZero(start, from_);
+        }
+        from_ = start;
+    }
+
+    // One past the last zero byte in [from, to), or from when there is none.
+    std::uint64_t pastLastZero(std::uint64_t from, std::uint64_t to) const noexcept {
+        const void* zero = ::memrchr(data_ + from, 0, static_cast<std::size_t>(to - from));
+        return zero == nullptr
+                   ? from
+                   : static_cast<std::uint64_t>(static_cast<const unsigned char*>(zero) - data_) +
+                         1;
     }
 
     Needle needle_;
@@ -198,6 +226,7 @@ private:
     std::uint64_t from_ = 0;
     std::uint64_t next_ = 0;
     std::uint64_t hitsFrom_ = 0;
+    std::uint64_t searched_ = 0;  // bytes the forward searches have gone over
     std::unique_ptr<Index> index_;
 };
 
