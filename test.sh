@@ -9,12 +9,13 @@ source scripts/setup.sh
 # for the format check, python3, jq and bash-completion for the dump tool's format and
 # completion tests, the Debian packaging tools for the package build (dpkg-buildpackage wants
 # build-essential too), and for the desktop tests (ctest label "desktop") an X server, a window
-# manager, X input and window tools, the session and accessibility buses, an AT-SPI client and
-# an X client library for the drag source that drops files on the window; for their Wayland
-# session (ctest label "wayland") a compositor with Xwayland and the toolkit's Wayland platform.
+# manager, X input, clipboard and window tools, the session and accessibility buses, an AT-SPI
+# client and an X client library for the drag source that drops files on the window; for their
+# Wayland session (ctest label "wayland") a compositor with Xwayland and the toolkit's Wayland
+# platform.
 quorvel_setup clang libclang-rt-14-dev clang-format python3 jq bash-completion \
     build-essential debhelper dpkg-dev lintian \
-    xvfb openbox xdotool x11-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
+    xvfb openbox xdotool xclip x11-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
     python3-xlib weston xwayland qt6-wayland
 
 # The headless tests; the desktop tests set the X platform for themselves.

@@ -67,6 +67,9 @@ BenchFile makeLargeFile(const std::string& dir) {
     tables[0].entries.reserve(kBigRows);
     for (std::uint32_t e = 0; e < kBigRows; ++e) {
         tables[0].entries.emplace_back(static_cast<std::uint32_t>(rng()), randomText(rng));
+        if (e % (kBigRows / kManyHits) == kBigRows / kManyHits / 2) {
+            tables[0].entries.back().second.append(" ").append(kManyHitsWord);
+        }
     }
     for (int t = 1; t < 100; ++t) {
         tables[t].name = std::to_string(t);
@@ -76,6 +79,7 @@ BenchFile makeLargeFile(const std::string& dir) {
             tables[t].entries.emplace_back(static_cast<std::uint32_t>(rng()), randomText(rng));
         }
     }
+    tables[99].entries[150].second.append(" ").append(kLoneHitWord);
     GxtBuilder b;
     b.bytes = makeGxt(tables);
     return finish(dir + "/large.gxt", b, kBigRows);

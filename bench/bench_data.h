@@ -14,8 +14,13 @@ struct BenchFile {
 };
 
 // One table of 1,000,000 entries (texts of 1 to 14 words of 2 to 9 letters, some bytes above
-// 0x7F, random keys), then 99 tables of 200 entries: about 57 MB.
+// 0x7F, random keys), then 99 tables of 200 entries: about 57 MB. Every 100th text of the big
+// table ends with the word kManyHitsWord, and one text of the last table with kLoneHitWord; no
+// other text holds either, in any case (random words are shorter).
 BenchFile makeLargeFile(const std::string& dir);
+inline constexpr const char* kManyHitsWord = "Lighthouses";
+inline constexpr std::uint64_t kManyHits = 10'000;
+inline constexpr const char* kLoneHitWord = "Thimbleberry";
 
 // A directory of 1,000,000 tables (12 MB) whose records all point at one small table.
 BenchFile makeManyTablesFile(const std::string& dir);

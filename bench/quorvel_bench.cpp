@@ -2,6 +2,7 @@
 // prints one line per figure as "name: value unit (N.NN× its baseline)".
 //     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
 //     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv and jsonl figures)
+//     quorvel-bench --find [DIR]     (only the find figures)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bench_data.h"
 #include "measure.h"
@@ -176,6 +179,139 @@ void memoryLine(const std::string& name, std::uint64_t peak, const BenchFile& fi
     std::fflush(stdout);
 }
 
+// A loaded state, its tables listed, for the search figures.
+struct Loaded {
+    GxtState state;
+    explicit Loaded(const std::string& path) {
+        NullSink sink;
+        state.GxtFileName = path;
+        state.ReadGxtFile();
+        state.ReadCats(sink);
+    }
+};
+
+// A find forward from before the first table's first row.
+std::optional<FindHit> findFromTheStart(const GxtState& state, const char* text) {
+    return state.findNext(FindQuery(text), {0, std::nullopt}, FindDirection::Forward);
+}
+
+std::uint64_t findAllCount(const GxtState& state, const char* text) {
+    std::uint64_t hits = 0;
+    state.findAll(FindQuery(text), [&](const FindHit&) {
+        ++hits;
+        return true;
+    });
+    return hits;
+}
+
+// The search's peak memory: a fresh process opens the file and lists its tables, then runs the
+// lone-hit find and the find all (arg "find"), or only opens and lists (arg "open").
+int findPeakChild(const std::string& what, const std::string& path) {
+    return runChildFigure(
+        [] {},
+        [&](ChildFigure& figure) {
+            Loaded loaded(path);
+            if (what == "find") {
+                figure.values[0] = findFromTheStart(loaded.state, kLoneHitWord) ? 1 : 0;
+                figure.values[1] = static_cast<double>(findAllCount(loaded.state, kManyHitsWord));
+            }
+        });
+}
+
+// GNU grep over the whole file, counting the lines that hold the text, the way an expert
+// searches raw bytes: LC_ALL=C grep -c -F -i -a TEXT FILE.
+// With -z (zero-ended records in place of lines), for comparison: each text is then a record of
+// its own, where -a alone makes the big table's 45 MB of texts one line.
+double grepSeconds(const std::string& text, const std::string& path, bool zeroEnded = false) {
+    const std::string grep =
+        std::filesystem::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep";
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    ::setenv("LC_ALL", "C", 1);
+    std::vector<std::string> argv = {grep, "-c", "-F", "-i", "-a", text, path};
+    if (zeroEnded) {
+        argv.insert(argv.begin() + 5, "-z");
+    }
+    const double seconds = bestProgramSeconds(kReps, argv);
+    if (old) {
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        ::unsetenv("LC_ALL");
+    }
+    return seconds;
+}
+
+void failed(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// Find: the lone hit in the last table and the 10,000 hits of the big table, each against grep
+// over the same file; peak memory; the hostile files against the large file.
+void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFile& nested) {
+    const double grepLone = grepSeconds(kLoneHitWord, large.path);
+    const double grepMany = grepSeconds(kManyHitsWord, large.path);
+    if (grepLone < 0 || grepMany < 0) {
+        failed("grep did not find the benchmark's texts");
+    }
+    std::printf(
+        "baseline G, LC_ALL=C grep -c -F -i -a over the large file: %.1f ms for %s, %.1f ms for "
+        "%s\n",
+        ms(grepLone), kLoneHitWord, ms(grepMany), kManyHitsWord);
+    double lone = 0;
+    double all = 0;
+    {
+        Loaded loaded(large.path);
+        const std::size_t last = loaded.state.Cats.size() - 1;
+        const auto hit = findFromTheStart(loaded.state, kLoneHitWord);
+        if (!hit || hit->table != last) {
+            failed("the lone hit is not in the last table");
+        }
+        if (findAllCount(loaded.state, kManyHitsWord) != kManyHits) {
+            failed("find all did not find every hit");
+        }
+        lone = bestSeconds(kReps, [&] { findFromTheStart(loaded.state, kLoneHitWord); });
+        all = bestSeconds(kReps, [&] { findAllCount(loaded.state, kManyHitsWord); });
+    }
+    line("find from the first table to the lone hit in the last one (target \u2264 1.5\u00d7 G)",
+         lone, grepLone, "G");
+    line("find all of a text with 10,000 hits (target \u2264 3\u00d7 G)", all, grepMany, "G");
+    const double zLone = grepSeconds(kLoneHitWord, large.path, true);
+    const double zMany = grepSeconds(kManyHitsWord, large.path, true);
+    std::printf(
+        "for comparison, grep -z (each text a record of its own): %.1f ms for %s, %.1f ms for %s; "
+        "the finds take %.2f\u00d7 and %.2f\u00d7 that\n",
+        ms(zLone), kLoneHitWord, ms(zMany), kManyHitsWord, lone / zLone, all / zMany);
+    const ChildFigure withFind = inChild("find-peak", "find:" + large.path);
+    const ChildFigure without = inChild("find-peak", "open:" + large.path);
+    if (!withFind.ok || !without.ok || withFind.values[0] != 1 ||
+        withFind.values[1] != static_cast<double>(kManyHits)) {
+        failed("the peak-memory search failed");
+    }
+    std::printf(
+        "peak memory, open and list the large file, then both finds: %.1f MB (%.3f\u00d7 "
+        "without the finds, %.1f MB; target \u2264 1.1\u00d7)\n",
+        mb(withFind.peakBytes),
+        static_cast<double>(withFind.peakBytes) / static_cast<double>(without.peakBytes),
+        mb(without.peakBytes));
+    for (const BenchFile* f : {&oneText, &nested}) {
+        const std::string name = std::filesystem::path(f->path).stem().string();
+        Loaded loaded(f->path);
+        if (findFromTheStart(loaded.state, kLoneHitWord)) {
+            failed("a hostile file holds the lone text");
+        }
+        const double round =
+            bestSeconds(kReps, [&] { findFromTheStart(loaded.state, kLoneHitWord); });
+        line(name + " file: find a text it does not hold, all round (target \u2264 2\u00d7)", round,
+             lone, "the large file's find");
+        std::uint64_t hits = 0;
+        const double every = bestSeconds(kReps, [&] { hits = findAllCount(loaded.state, "xyz"); });
+        line(name + " file: find all of a text in its long one, " + std::to_string(hits) +
+                 " hits (target \u2264 2\u00d7)",
+             every, all, "the large file's find all");
+    }
+}
+
 // A directory of a million tables, read into the sink and listed by the viewer, each against
 // reading that same file.
 void manyTablesFigures(const BenchFile& file) {
@@ -256,6 +392,7 @@ int run(const std::string& dir) {
     }
     memoryLine("peak memory, viewer showing the large file", shown.peakBytes, large);
     manyTablesFigures(manyTables);
+    findFigures(large, oneText, nested);
     const ScrollFigure scroll = viewerScroll(large.path);
     std::printf(
         "viewer: scroll %llu rows top to bottom, %llu pages painted: %.1f ms "
@@ -279,6 +416,11 @@ int run(const std::string& dir) {
     return 0;
 }
 
+int runFind(const std::string& dir) {
+    findFigures(makeLargeFile(dir), makeOneTextFile(dir), makeNestedTextsFile(dir));
+    return 0;
+}
+
 int runDumpFormats(const std::string& dir) {
     dumpFormatFigures(makeLargeFile(dir));
     return 0;
@@ -294,6 +436,11 @@ int main(int argc, char** argv) {
         if (figure == "sink") {
             return quorvel::bench::sinkPeakChild(argv[3]);
         }
+        if (figure == "find-peak") {
+            const std::string arg = argv[3];
+            const auto colon = arg.find(':');
+            return quorvel::bench::findPeakChild(arg.substr(0, colon), arg.substr(colon + 1));
+        }
         if (figure == "viewer-show") {
             return quorvel::bench::viewerShowChild(argv[3]);
         }
@@ -305,9 +452,11 @@ int main(int argc, char** argv) {
         }
         return 64;
     }
-    // --dump-formats [DIR]: only the dump format figures, on the large file.
+    // --dump-formats [DIR]: only the dump format figures, on the large file; --find [DIR]: only
+    // the find figures.
     const bool onlyDumpFormats = argc > 1 && std::string(argv[1]) == "--dump-formats";
-    if (onlyDumpFormats) {
+    const bool onlyFind = argc > 1 && std::string(argv[1]) == "--find";
+    if (onlyDumpFormats || onlyFind) {
         --argc;
         ++argv;
     }
@@ -325,8 +474,9 @@ int main(int argc, char** argv) {
         dir = tmpl;
         temporary = true;
     }
-    const int status =
-        onlyDumpFormats ? quorvel::bench::runDumpFormats(dir) : quorvel::bench::run(dir);
+    const int status = onlyDumpFormats ? quorvel::bench::runDumpFormats(dir)
+                       : onlyFind      ? quorvel::bench::runFind(dir)
+                                       : quorvel::bench::run(dir);
     if (temporary) {
         fs::remove_all(dir);
     }

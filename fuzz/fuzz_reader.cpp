@@ -1,12 +1,15 @@
 // Fuzz target: each input is taken as a loaded file and read the way the viewer reads it, the
-// directory first, then every table, and the positions just outside the list. A checking window
-// aborts on anything the reader must never hand out.
+// directory first, then every table, and the positions just outside the list; a search of every
+// table beforehand must find exactly the shown rows that match. A checking window aborts on
+// anything the reader must never hand out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "quorvel/gxt.h"
 
@@ -50,6 +53,8 @@ public:
         table_ = index;
         rows_ = 0;
     }
+    // How many rows the table started last has shown.
+    std::size_t rows() const noexcept { return rows_; }
 
     void clearTableList() override {}
     void appendTableName(std::string_view name) override {
@@ -109,12 +114,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.ReadCats(window);
     } catch (const RangeError&) {
     }
+    // Searched before any table is shown: the hits must be the shown rows that match.
+    const FindQuery queries[] = {FindQuery("e"), FindQuery("\xC3\x89t"), FindQuery("0")};
+    std::vector<std::vector<FindHit>> hits(std::size(queries));
+    for (std::size_t q = 0; q < std::size(queries); ++q) {
+        state.findAll(queries[q], [&](const FindHit& hit) {
+            hits[q].push_back(hit);
+            return true;
+        });
+    }
+    for (const TCat& cat : state.Cats) {
+        if (!cat.Entries.empty()) {
+            fail("a search stored entries");
+        }
+    }
+    std::vector<std::size_t> next(std::size(queries), 0);
     const auto tables = static_cast<std::int64_t>(state.Cats.size());
     for (std::int64_t i = -1; i <= tables; ++i) {
         window.startTable(i);
         try {
             state.ReadCatEntries(i, window);
         } catch (const RangeError&) {
+        }
+        if (i < 0 || i == tables) {
+            continue;
+        }
+        const auto& entries = state.Cats[static_cast<std::size_t>(i)].Entries;
+        for (std::size_t q = 0; q < std::size(queries); ++q) {
+            for (std::size_t row = 0; row < window.rows(); ++row) {
+                if (!queries[q].matches(entries[row].Key, entries[row].Text)) {
+                    continue;
+                }
+                const FindHit* hit = next[q] < hits[q].size() ? &hits[q][next[q]++] : nullptr;
+                if (hit == nullptr || hit->table != static_cast<std::size_t>(i) ||
+                    hit->row != row || hit->key != entries[row].Key ||
+                    hit->text.data() != entries[row].Text.data() ||
+                    hit->text.size() != entries[row].Text.size()) {
+                    fail("a search's hits are not the shown rows that match");
+                }
+            }
+        }
+    }
+    for (std::size_t q = 0; q < std::size(queries); ++q) {
+        if (next[q] != hits[q].size()) {
+            fail("a search found rows that showing the tables does not give");
         }
     }
     return 0;

@@ -289,6 +289,9 @@ std::string rowPrefix(Format format, std::optional<std::string_view> tableName) 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), capacity_(capacity), data_(new char[capacity]) {}
 
+OutputBuffer::OutputBuffer(std::string& into, std::size_t capacity)
+    : fd_(-1), into_(&into), capacity_(capacity), data_(new char[capacity]) {}
+
 char* OutputBuffer::reserve(std::size_t n) {
     if (capacity_ - used_ < n) {
         flush();
@@ -392,6 +395,11 @@ int writeAll(int fd, std::string_view bytes) noexcept {
 void OutputBuffer::flush() {
     if (failed_) {
         throw *failed_;
+    }
+    if (into_ != nullptr) {
+        into_->append(data_.get(), used_);
+        used_ = 0;
+        return;
     }
     const int err = writeAll(fd_, std::string_view(data_.get(), used_));
     used_ = 0;

@@ -1,6 +1,6 @@
-// The dump tool's output: one buffer written to a file descriptor in large chunks, with the
-// line formats the tool prints (names, key/value rows, in tsv, csv or jsonl) composed straight
-// into it.
+// The dump tool's output: one buffer written to a file descriptor (or appended to a string) in
+// large chunks, with the line formats the tool prints (names, key/value rows, in tsv, csv or
+// jsonl) composed straight into it. The viewer's Copy table writes its rows with the same code.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +44,8 @@ class OutputBuffer {
 public:
     // capacity is the chunk size; output is written whenever the next piece would not fit.
     explicit OutputBuffer(int fd, std::size_t capacity = std::size_t{1} << 18);
+    // Output appended to a string instead of written to a file (the viewer's Copy table).
+    explicit OutputBuffer(std::string& into, std::size_t capacity = std::size_t{1} << 16);
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -67,6 +69,7 @@ private:
     void commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_.get()); }
 
     int fd_;
+    std::string* into_ = nullptr;
     Format format_ = Format::Tsv;
     std::size_t capacity_;
     std::size_t used_ = 0;

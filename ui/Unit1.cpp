@@ -131,6 +131,8 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     // Files dragged from a file manager: the list and the grid take no drops of their own, so
     // a drop anywhere on the window reaches it.
     setAcceptDrops(true);
+    setUpFind();
+    setUpCopy();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     placeClientArea(QSize(kClientWidth, kClientHeight));
 }
@@ -166,6 +168,10 @@ void TForm1::runCommand(Body body) noexcept {
         closeRequested_ = false;
         close();
     }
+}
+
+void TForm1::runCommandBody(const std::function<void()>& body) noexcept {
+    runCommand(body);
 }
 
 void TForm1::reportError(const char* text) noexcept {
@@ -226,6 +232,7 @@ void TForm1::ListBox1Click() {
         quorvel::processWaitingMessages();
         grid_->clear();
         const int i = ListBox1->itemIndex();
+        noteTableShown(i);
         bool finished = false;
         {
             // The grid's views learn of the rows when the reading stops, however it stops:
@@ -350,9 +357,13 @@ std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
 void TForm1::placeClientArea(const QSize& size) {
     const int w = size.width();
     const int h = size.height();
-    ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - kBelowListAndGrid));
-    ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft),
-                                  std::max(0, h - kBelowListAndGrid));
+    // The find bar, while open, stands between them and the status line and takes its height
+    // from them.
+    const int bar = findBarHeight(h);
+    const int below = bar > 0 ? kStatusHeight + bar : kBelowListAndGrid;
+    ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - below));
+    ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
+    placeFindBar(QRect(0, h - kStatusHeight - bar, w, bar));
     StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
     StatusBar1->raise();
 }

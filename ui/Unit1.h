@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <quorvel/find.h>
 #include <quorvel/gxt.h>
 
 class QAction;
@@ -21,6 +23,8 @@ class QStatusBar;
 class TForm2;
 
 namespace quorvel {
+class FindBar;
+class FindHitsModel;
 class GridModel;
 class GridView;
 class TableListModel;
@@ -82,6 +86,33 @@ public:
     quorvel::GridModel* grid() const { return grid_; }
     QWidget* clientArea() const { return centralWidget(); }
 
+    // Find (find_commands.cpp): Ctrl+F opens the find bar, Enter or F3 goes to the next hit,
+    // Shift+F3 to the previous one, Escape closes the bar; with the bar closed F3 and Shift+F3
+    // repeat the last search. Find all lists every hit in the bar.
+    QAction* findAction;
+    QAction* findNextAction;
+    QAction* findPreviousAction;
+    quorvel::FindBar* findBar() const { return findBar_; }
+    quorvel::FindHitsModel* findHits() const { return findHits_; }
+    void openFind();
+    void closeFind();
+    void findNext(quorvel::FindDirection direction);
+    void findAll();
+    // Goes to hit `hit` of the Find all list.
+    void goToListedHit(int hit);
+
+    // Copy (copy_commands.cpp): the grid's context menu and keys, and the list's.
+    QAction* copyTextAction;
+    QAction* copyKeyAction;
+    QAction* copyRowAction;
+    QAction* copyTableAction;
+    QAction* copyNameAction;
+    void copyText();
+    void copyKey();
+    void copyRow();
+    void copyTable();
+    void copyName();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -104,6 +135,26 @@ private:
     void placeClientArea(const QSize& size);
     std::optional<QString> runOpenDialog(const QString& offered);
     void offerName(const QString& name);
+    // runCommand for the commands defined in other files.
+    void runCommandBody(const std::function<void()>& body) noexcept;
+
+    void setUpFind();
+    void setUpCopy();
+    // The table that ListBox1Click reads into the grid, from the bytes loaded now.
+    void noteTableShown(int i);
+    // Whether the grid shows the rows of table `table` read from the bytes `load`, and those
+    // bytes are still the ones loaded.
+    bool gridShows(std::size_t table, const std::weak_ptr<const quorvel::ByteBuffer>& load) const;
+    quorvel::FindStart findStart(quorvel::FindDirection direction, bool sameQuery) const;
+    // Shows hit `row` of table `table` of the bytes loaded now: in the grid shown, or by choosing
+    // its table as a click would, then making the row current.
+    void goToHit(std::size_t table, std::size_t row);
+    // 0 while the find bar is closed.
+    int findBarHeight(int clientHeight) const;
+    // Lays the client area out again after the find bar changed, keeping the grid's current row
+    // in view when it was.
+    void relayoutFindBar();
+    void placeFindBar(const QRect& place);
 
     quorvel::GxtState& state_;
     quorvel::TableListModel* tableList_;
@@ -122,4 +173,15 @@ private:
     bool shownBefore_ = false;
     // The control that had the keyboard last, other than the menu bar.
     QPointer<QWidget> keyboardFocus_;
+
+    quorvel::FindHitsModel* findHits_ = nullptr;
+    quorvel::FindBar* findBar_ = nullptr;
+    // The control that had the keyboard when the find bar was opened; it gets it back.
+    QPointer<QWidget> focusBeforeFind_;
+    // The query searched last (F3 with the bar closed repeats it).
+    std::optional<QString> lastQuery_;
+    struct ShownTable {
+        int index = -1;
+        std::weak_ptr<const quorvel::ByteBuffer> bytes;
+    } shownTable_;
 };

@@ -42,6 +42,16 @@ public:
     // The number of rows appended since the last clear (the blank row not counted).
     std::size_t storedRows() const noexcept { return rows_.size(); }
 
+    // A stored row's key and raw 8-bit text; row < storedRows().
+    struct StoredRow {
+        std::uint32_t key;
+        std::string_view text;
+    };
+    StoredRow storedRow(std::size_t row) const {
+        const Row& r = rows_[row];
+        return {r.key, std::string_view(r.text, r.length)};
+    }
+
     // The cell texts of a stored row.
     static QString keyText(std::uint32_t key);
     static QString valueText(std::string_view text);

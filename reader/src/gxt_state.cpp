@@ -6,54 +6,12 @@
 #include "code_page.h"
 #include "gxt_layout.h"
 #include "quorvel/state.h"
+#include "table_block.h"
 #include "text_search.h"
 
 namespace quorvel {
 
 using namespace detail;
-
-namespace {
-
-// Where a table's key records and texts lie.
-struct KeyBlock {
-    std::uint64_t records;   // the first key record
-    std::size_t count;       // how many key records there are
-    std::uint64_t textArea;  // what the records' text offsets count from
-};
-
-// Checks the block of the table at `offset` and finds its key block; a block that does not fit
-// in the bytes is reported with its message.
-std::optional<KeyBlock> locateKeyBlock(const ByteBuffer& bytes, std::uint64_t offset,
-                                       Window& window) {
-    if (bytes.size() < offset + kBlockCheckSize) {
-        window.showMessage("Bad offset, file is too short!");
-        return std::nullopt;
-    }
-    const std::uint64_t sizeField =
-        offset + (readU32(bytes, offset) == kTkeyTag ? kTaggedBlockLead : kUntaggedBlockLead);
-    const std::uint32_t keyBlockSize = readU32(bytes, sizeField);
-    const std::uint64_t records = sizeField + kKeyBlockSizeField;
-    if (bytes.size() < records + keyBlockSize) {
-        window.showMessage("Bad data_offset, file is too short!");
-        return std::nullopt;
-    }
-    const std::size_t count = keyBlockSize / kKeyRecordSize;
-    return KeyBlock{records, count, records + kKeyRecordSize * count + kTextAreaGap};
-}
-
-// The text at `start`, up to its zero byte. A text that starts past the end, or has no zero
-// byte before it, raises the range error, as reading it byte by byte would at the first byte
-// past the end.
-std::string_view textAt(const ByteBuffer& bytes, TextSearch& search, std::uint64_t start) {
-    const std::size_t end = search.find(start);
-    if (end >= bytes.size()) {
-        throw RangeError();
-    }
-    return {reinterpret_cast<const char*>(bytes.data()) + start,
-            end - static_cast<std::size_t>(start)};
-}
-
-}  // namespace
 
 GxtState::GxtState() : textSearch_(std::make_unique<TextSearch>()) {}
 
@@ -93,31 +51,47 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
     }
     // Held for the whole command: the rows handed out view these bytes.
     const SharedBytes shared = GxtBytes;
-    const ByteBuffer& bytes = *shared;
-    TCat& cat = Cats[static_cast<std::size_t>(i)];
-    const std::optional<KeyBlock> keys = locateKeyBlock(bytes, cat.Offset, window);
-    if (!keys) {
-        return false;
-    }
-
-    cat.Entries.block_.reset(new EntryArray::Block{{}, shared});
-    auto& entries = cat.Entries.block_->entries;
-    entries.reserve(keys->count);
     textSearch_->searchIn(shared);
-    // Each key record is read, then its text, then its row is appended: one pass over the key
-    // block. All key records are in the buffer (checked above), so reading them all first, as the
-    // layout suggests, would end the same way. When a text fails, the records after it are left
-    // unread: nothing shows them, and reading them would make a file whose tables all share one
-    // long key block cost tables × records to read through.
-    // The whole key block lies in the bytes (checked above): its records need no checked reads.
-    const unsigned char* record = bytes.data() + keys->records;
-    for (std::size_t e = 0; e < keys->count; ++e, record += kKeyRecordSize) {
-        TData& entry =
-            entries.emplace_back(TData{loadU32(record), loadU32(record + kKeyField), {}});
-        entry.Text = textAt(bytes, *textSearch_, keys->textArea + entry.TextOffset);
-        window.appendRow(entry.Key, entry.Text, shared);
+
+    // Once the block has passed its checks, the table's entries are replaced; then each entry is
+    // stored, its text read and its row appended, one entry after the other. A text without an
+    // end raises the range error with that entry stored (its key and offset, no text) and the
+    // rows before it appended.
+    struct StoringRead {
+        EntryArray& entries;
+        const SharedBytes& bytes;
+        TextSearch& texts;
+        Window& window;
+
+        void keyBlock(std::size_t count) {
+            entries.block_.reset(new EntryArray::Block{{}, bytes});
+            entries.block_->entries.reserve(count);
+        }
+        bool record(const KeyRecordAt& at) {
+            TData& entry = entries.block_->entries.emplace_back(TData{at.textOffset, at.key, {}});
+            if (!at.textEnds) {
+                throw RangeError();
+            }
+            entry.Text = textAt(*bytes, texts, at.textStart);
+            window.appendRow(entry.Key, entry.Text, bytes);
+            return true;
+        }
+    } read{Cats[static_cast<std::size_t>(i)].Entries, shared, *textSearch_, window};
+
+    switch (
+        forEachKeyRecord(*shared, Cats[static_cast<std::size_t>(i)].Offset, *textSearch_, read)) {
+        case BlockFault::None:
+            return true;
+        case BlockFault::BadOffset:
+            window.showMessage("Bad offset, file is too short!");
+            return false;
+        case BlockFault::SizeFieldPastEnd:
+            throw RangeError();
+        case BlockFault::BadDataOffset:
+            window.showMessage("Bad data_offset, file is too short!");
+            return false;
     }
-    return true;
+    return false;
 }
 
 void GxtState::ReleaseEntries(std::int64_t i) noexcept {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "quorvel/bytes.h"
 #include "quorvel/state.h"
@@ -42,6 +43,10 @@ public:
         }
         return findWithIndex(start);
     }
+
+    // Texts that start here or later have no zero byte after them: one past the last zero byte
+    // of the bytes (0 when there is none). Worked out once for the bytes searched.
+    std::size_t textsEnd();
 
     // How many bytes the search has looked at since it was made: a measure of its work.
     std::uint64_t bytesScanned() const noexcept;
@@ -90,6 +95,7 @@ private:
     ZeroWord word_;
     // Built the first time a text starts before the last one: answers in any order.
     std::unique_ptr<ZeroIndex> index_;
+    std::optional<std::size_t> textsEnd_;
     std::uint64_t scanned_ = 0;
 };
 

@@ -1,5 +1,6 @@
 """Takes the screenshots in docs/ on a private desktop: the main window at start, with a table
-shown, the about box and a message box, each cut out by its window manager's frame.
+shown, the about box, a message box and a find in use, each cut out by its window manager's
+frame.
 
     /usr/bin/python3 tests/desktop/screenshots.py BUILD/quorvel OUTPUT_FOLDER
 
@@ -42,6 +43,17 @@ class Shots(h.DesktopTestCase):
         box = wait_until(lambda: next((w for w in v.windows() if w != v.window and h.window_title(w) == h.Viewer.CAPTION), None), "its window")
         shoot(box, os.path.join(out, "message-box.png"))
         key("Return")
+        wait_until(lambda: not v.dialogs(), "the message box to close")
+        # A find in use: every hit listed, the second one gone to.
+        self.load_sample()
+        key("ctrl+f")
+        h.type_text("quorvel", delay_ms=10)
+        key("alt+Return")
+        wait_until(lambda: h.find(v.frame, "table", "Hits", depth=8), "the list of hits")
+        key("Down", "Return")
+        wait_until(lambda: v.chosen() == ["PRICES"], "the hit's table")
+        wait_until(lambda: v.status() == h.SAMPLE, "the status line")
+        shoot(v.window, os.path.join(out, "find.png"))
 
 
 if __name__ == "__main__":

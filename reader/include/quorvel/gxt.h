@@ -4,6 +4,7 @@
 
 #include "quorvel/bytes.h"
 #include "quorvel/errors.h"
+#include "quorvel/find.h"
 #include "quorvel/large_memory.h"
 #include "quorvel/state.h"
 #include "quorvel/text.h"

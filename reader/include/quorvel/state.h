@@ -4,12 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quorvel/bytes.h"
+#include "quorvel/find.h"
 #include "quorvel/large_memory.h"
 #include "quorvel/window.h"
 
@@ -94,8 +97,24 @@ public:
     // outside Cats.
     void ReleaseEntries(std::int64_t i) noexcept;
 
+    // Searches the tables without showing anything and without storing entries: each table's
+    // rows are those ReadCatEntries appends for it, read from GxtBytes at most once per search.
+    // A table whose block is bad is passed over in silence; one whose texts run past the end of
+    // the bytes is searched up to the failing row. Nothing is thrown for bad data.
+    //
+    // findNext, forward: the first hit after `from` in from.table, then in the following tables
+    // in list order, round to the first table and back, ending with the rows of from.table up to
+    // and including from.row (so a lone hit on that row is found again). Backward the same way
+    // in reverse. A from.table outside Cats starts at the first table (forward) or the last one
+    // (backward).
+    std::optional<FindHit> findNext(const FindQuery& query, FindStart from,
+                                    FindDirection direction) const;
+    // Every hit, in list order, then row order; stops when onHit returns false.
+    void findAll(const FindQuery& query, const std::function<bool(const FindHit&)>& onHit) const;
+
 private:
     friend struct detail::StateAccess;
+    class Search;
 
     // What the text search has learnt of the loaded bytes, shared by every table read from
     // them, so that reading all tables of a file costs no more than the file and the rows.

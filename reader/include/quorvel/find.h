@@ -1,0 +1,70 @@
+// Finding a text or a key in the tables: a compiled query, and where a search starts and what
+// it finds. The search itself is GxtState::findNext and GxtState::findAll (quorvel/state.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class FindQuery {
+public:
+    // The user's text, as UTF-8.
+    explicit FindQuery(std::string_view utf8);
+
+    // Nothing to look for: finds nothing.
+    bool empty() const noexcept { return empty_; }
+    // False when a character of the query has no byte in the code page (or the text is not
+    // UTF-8): such a query finds nothing, and that is no error.
+    bool representable() const noexcept { return representable_; }
+
+    // True when `text` (raw 8-bit, as the grid shows it once converted) holds the query as a
+    // part, letters compared without regard to case over the whole code page (É/é, Œ/œ, Š/š,
+    // Ž/ž, Ÿ/ÿ, ...), or when the key's eight upper-case hex digits hold it as a part, in either
+    // case ("7e5d0012" finds key 7E5D0012).
+    bool matches(std::uint32_t key, std::string_view text) const noexcept;
+
+    // The pieces the search works with.
+    bool findsAnything() const noexcept { return !empty_ && representable_; }
+    bool keyMatches(std::uint32_t key) const noexcept;
+    // Whether a text can hold the query at all: texts end at their first zero byte, so a query
+    // holding a zero byte is only ever found in keys.
+    bool searchesTexts() const noexcept;
+    // The query in the code page, each letter folded to one case (foldCase).
+    const std::string& folded() const noexcept { return folded_; }
+
+private:
+    std::string folded_;
+    bool empty_ = true;
+    bool representable_ = true;
+    // The query as hex digits, when it can be part of a key's text: its value and length.
+    std::uint32_t keyValue_ = 0;
+    int keyDigits_ = 0;
+};
+
+// One byte of the code page with its letter folded to one case (capital letters to small ones,
+// where the code page has both); every other byte as it is.
+unsigned char foldCase(unsigned char byte) noexcept;
+
+// A row found: the table's list position, the row's position in the table, its key and its
+// text (a view into the loaded bytes; keep the state's bytes for as long as the view is kept).
+struct FindHit {
+    std::size_t table;
+    std::size_t row;
+    std::uint32_t key;
+    std::string_view text;
+};
+
+enum class FindDirection { Forward, Backward };
+
+// Where a search starts: a table and a row of it; without a row, before the table's first row
+// (searching forward) or after its last one (searching backward).
+struct FindStart {
+    std::size_t table;
+    std::optional<std::size_t> row;
+};
+
+}  // namespace quorvel

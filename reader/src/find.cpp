@@ -1,0 +1,364 @@
+// Finding a text or a key: the compiled query, and the search over the tables.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "bit_index.h"
+#include "case_fold.h"
+#include "needle.h"
+#include "quorvel/find.h"
+#include "quorvel/state.h"
+#include "quorvel/text.h"
+#include "table_block.h"
+#include "text_search.h"
+
+namespace quorvel {
+
+using namespace detail;
+
+namespace {
+
+// The code page's byte for a Unicode code point, or -1 when it has none.
+int codePageByte(char32_t c) noexcept {
+    for (int b = 0; b < 256; ++b) {
+        if (kWindows1252[static_cast<std::size_t>(b)] == c) {
+            return b;
+        }
+    }
+    return -1;
+}
+
+// The next code point of UTF-8 text at `at`, moving `at` past it; -1 when the bytes there are
+// not UTF-8.
+std::int32_t nextCodePoint(std::string_view s, std::size_t& at) noexcept {
+    const auto lead = static_cast<unsigned char>(s[at++]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    int more = 0;
+    std::int32_t c = 0;
+    std::int32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        more = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        more = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        more = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+        return -1;
+    }
+    for (int i = 0; i < more; ++i) {
+        if (at >= s.size() || (static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) {
+            return -1;
+        }
+        c = c << 6 | (static_cast<unsigned char>(s[at++]) & 0x3F);
+    }
+    return c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? -1 : c;
+}
+
+int hexDigit(unsigned char folded) noexcept {
+    if (folded >= '0' && folded <= '9') {
+        return folded - '0';
+    }
+    if (folded >= 'a' && folded <= 'f') {
+        return folded - 'a' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+unsigned char foldCase(unsigned char byte) noexcept {
+    return kFold[byte];
+}
+
+FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::int32_t c = nextCodePoint(utf8, at);
+        const int byte = c < 0 ? -1 : codePageByte(static_cast<char32_t>(c));
+        if (byte < 0) {
+            representable_ = false;
+            folded_.clear();
+            return;
+        }
+        folded_.push_back(static_cast<char>(foldCase(static_cast<unsigned char>(byte))));
+    }
+    if (folded_.size() <= 8) {
+        std::uint32_t value = 0;
+        for (const char ch : folded_) {
+            const int digit = hexDigit(static_cast<unsigned char>(ch));
+            if (digit < 0) {
+                return;
+            }
+            value = value << 4 | static_cast<std::uint32_t>(digit);
+        }
+        keyValue_ = value;
+        keyDigits_ = static_cast<int>(folded_.size());
+    }
+}
+
+bool FindQuery::keyMatches(std::uint32_t key) const noexcept {
+    if (keyDigits_ == 0) {
+        return false;
+    }
+    const std::uint32_t mask =
+        keyDigits_ == 8 ? ~std::uint32_t{0} : (std::uint32_t{1} << (4 * keyDigits_)) - 1;
+    for (int shift = 0; shift <= 8 - keyDigits_; ++shift) {
+        if (((key >> (4 * shift)) & mask) == keyValue_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindQuery::searchesTexts() const noexcept {
+    return findsAnything() && folded_.find('\0') == std::string::npos;
+}
+
+bool FindQuery::matches(std::uint32_t key, std::string_view text) const noexcept {
+    if (!findsAnything()) {
+        return false;
+    }
+    if (keyMatches(key)) {
+        return true;
+    }
+    if (folded_.size() > text.size()) {
+        return false;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    return Needle(folded_).find(data, 0, text.size()) < text.size();
+}
+
+namespace {
+
+// Where the query occurs, for texts asked about one after the other. While texts come in
+// ascending order (as tables store them), one forward search serves them all: it knows the
+// first occurrence at or after where it started, and the last zero byte before it, so a text
+// is a miss or a hit without its bytes being looked at again; a text past that occurrence
+// starts the next search there. A text before where the search started (the next table's
+// texts lying lower in the file, a search gone round to the first table) extends the search
+// down to it, as long as the bytes searched stay within twice the bytes; past that, texts come
+// in an order that would have the searches go over the same bytes again and again, and an index
+// of occurrences, built as far as asked, answers from then on.
+class Occurrences {
+public:
+    enum class Verdict {
+        Miss,  // the text does not hold the query
+        Hit,   // it does
+        Maybe  // it does if it ends after `at`, the first occurrence at or after its start
+    };
+    struct Answer {
+        Verdict verdict;
+        std::uint64_t at = 0;
+    };
+
+    Occurrences(std::string_view folded, const ByteBuffer& bytes)
+        : needle_(folded), data_(bytes.data()), size_(bytes.size()) {}
+
+    // For a text that starts at `start` and ends.
+    Answer at(std::uint64_t start) {
+        if (!index_) {
+            if (!started_ || start > next_) {
+                searchFrom(start);
+            }
+            if (start < from_ && searched_ + (from_ - start) <= 2 * std::uint64_t{size_}) {
+                searchDownTo(start);
+            }
+            if (start >= from_) {
+                return {start < hitsFrom_ ? Verdict::Miss : Verdict::Hit};
+            }
+            index_ = std::make_unique<Index>(size_, StartBits{&needle_, data_, size_});
+        }
+        return {Verdict::Maybe, index_->find(start)};
+    }
+
+private:
+    struct StartBits {
+        const Needle* needle;
+        const unsigned char* data;
+        std::size_t size;
+        std::uint64_t operator()(std::uint64_t from, std::uint64_t to) const noexcept {
+            return needle->startBits(data, from, to, size);
+        }
+    };
+    using Index = LazyBitIndex<StartBits>;
+
+    void searchFrom(std::uint64_t start) {
+        started_ = true;
+        from_ = start;
+        next_ = needle_.find(data_, static_cast<std::size_t>(start), size_);
+        searched_ += next_ - start;
+        // Texts that start after the last zero byte before the occurrence hold it.
+        hitsFrom_ = pastLastZero(start, next_);
+    }
+
+    // Extends the search from from_ down to start.
+    void searchDownTo(std::uint64_t start) {
+        const std::size_t below = needle_.find(
+            data_, static_cast<std::size_t>(start),
+            static_cast<std::size_t>(std::min<std::uint64_t>(from_ + needle_.length() - 1, size_)));
+        searched_ += from_ - start;
+        if (below < from_) {
+            next_ = below;
+            hitsFrom_ = pastLastZero(start, below);
+        } else if (hitsFrom_ == from_) {  // no zero byte in [from_, next_)
+            hitsFrom_ = pastLastZero(start, from_);
+        }
+        from_ = start;
+    }
+
+    // One past the last zero byte in [from, to), or from when there is none.
+    std::uint64_t pastLastZero(std::uint64_t from, std::uint64_t to) const noexcept {
+        const void* zero = ::memrchr(data_ + from, 0, static_cast<std::size_t>(to - from));
+        return zero == nullptr
+                   ? from
+                   : static_cast<std::uint64_t>(static_cast<const unsigned char*>(zero) - data_) +
+                         1;
+    }
+
+    Needle needle_;
+    const unsigned char* data_;
+    std::size_t size_;
+    // The forward search: no occurrence starts in [from_, next_), one starts at next_ (unless
+    // next_ is the size), and hitsFrom_ is one past the last zero byte in [from_, next_).
+    bool started_ = false;
+    std::uint64_t from_ = 0;
+    std::uint64_t next_ = 0;
+    std::uint64_t hitsFrom_ = 0;
+    std::uint64_t searched_ = 0;  // bytes the forward searches have gone over
+    std::unique_ptr<Index> index_;
+};
+
+}  // namespace
+
+// One search: the tables' rows read as showing them would, nothing stored, nothing shown.
+class GxtState::Search {
+public:
+    Search(const GxtState& state, const FindQuery& query) : state_(state), query_(query) {
+        texts_.searchIn(state.GxtBytes);
+        if (query.searchesTexts()) {
+            occurrences_.emplace(query.folded(), *state.GxtBytes);
+        }
+    }
+
+    // Hands each hit of table t to onHit, in row order, until onHit returns false; returns
+    // false when it did. A table with a bad block has no rows; one whose text has no end has
+    // the rows before it.
+    template <typename OnHit>
+    bool table(std::size_t t, OnHit&& onHit) {
+        Looking<OnHit> looking{*this, t, onHit};
+        forEachKeyRecord(*state_.GxtBytes, state_.Cats[t].Offset, texts_, looking);
+        return !looking.stopped;
+    }
+
+private:
+    template <typename OnHit>
+    struct Looking {
+        Search& search;
+        std::size_t table;
+        OnHit& onHit;
+        bool stopped = false;
+
+        void keyBlock(std::size_t) {}
+        bool record(const KeyRecordAt& at) {
+            if (!at.textEnds) {
+                return false;
+            }
+            bool hit = search.query_.keyMatches(at.key);
+            std::uint64_t occurrence = 0;
+            bool maybe = false;
+            if (!hit && search.occurrences_) {
+                const auto answer = search.occurrences_->at(at.textStart);
+                hit = answer.verdict == Occurrences::Verdict::Hit;
+                maybe = answer.verdict == Occurrences::Verdict::Maybe;
+                occurrence = answer.at;
+            }
+            if (!hit && !maybe) {
+                return true;
+            }
+            const ByteBuffer& bytes = *search.state_.GxtBytes;
+            const std::string_view text = textAt(bytes, search.texts_, at.textStart);
+            if (!hit && occurrence >= at.textStart + text.size()) {
+                return true;
+            }
+            if (!onHit(FindHit{table, at.row, at.key, text})) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        }
+    };
+
+    const GxtState& state_;
+    const FindQuery& query_;
+    TextSearch texts_;
+    std::optional<Occurrences> occurrences_;
+};
+
+std::optional<FindHit> GxtState::findNext(const FindQuery& query, FindStart from,
+                                          FindDirection direction) const {
+    const std::size_t n = Cats.size();
+    if (n == 0 || !query.findsAnything()) {
+        return std::nullopt;
+    }
+    const bool forward = direction == FindDirection::Forward;
+    if (from.table >= n) {
+        from = {forward ? 0 : n - 1, std::nullopt};
+    }
+    Search search(*this, query);
+    // The table searched from is read once: its hits beyond the row (the answer) and those up to
+    // it (found again at the end of the round, when nothing else is).
+    std::optional<FindHit> ahead;
+    std::optional<FindHit> round;
+    const auto beyond = [&](const FindHit& hit) {
+        return !from.row || (forward ? hit.row > *from.row : hit.row < *from.row);
+    };
+    if (forward) {
+        search.table(from.table, [&](const FindHit& hit) {
+            if (beyond(hit)) {
+                ahead = hit;
+                return false;
+            }
+            if (!round) {
+                round = hit;
+            }
+            return true;
+        });
+    } else {
+        search.table(from.table, [&](const FindHit& hit) {
+            (beyond(hit) ? ahead : round) = hit;
+            return true;
+        });
+    }
+    if (ahead) {
+        return ahead;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::size_t t = forward ? (from.table + k) % n : (from.table + n - k) % n;
+        std::optional<FindHit> found;
+        search.table(t, [&](const FindHit& hit) {
+            found = hit;
+            return !forward;  // forward: the first hit; backward: the last
+        });
+        if (found) {
+            return found;
+        }
+    }
+    return round;
+}
+
+void GxtState::findAll(const FindQuery& query,
+                       const std::function<bool(const FindHit&)>& onHit) const {
+    if (Cats.empty() || !query.findsAnything()) {
+        return;
+    }
+    Search search(*this, query);
+    for (std::size_t t = 0; t < Cats.size(); ++t) {
+        if (!search.table(t, onHit)) {
+            return;
+        }
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,250 @@
+"""Find and Copy on a real desktop: the find bar's keys and where they leave the keyboard, hits in
+the table shown and in others, nothing found, Find all walked with the keys, a hit in a table
+whose read ends with an error, and each Copy read back from the X server's clipboard."""
+
+import os
+import struct
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness as h  # noqa: E402
+from harness import key, type_text, wait_until  # noqa: E402
+
+LOADING_VALUES = "Loading values, please wait..."
+
+
+def clipboard():
+    """The clipboard's text as the X server hands it to another client, in UTF-8."""
+    result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"],
+                            capture_output=True, timeout=h.TIMEOUT)
+    return result.stdout.decode("utf-8") if result.returncode == 0 else None
+
+
+def set_clipboard(text):
+    """Another client takes the clipboard, so that what the viewer copies next is seen."""
+    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True,
+                   timeout=h.TIMEOUT)
+    wait_until(lambda: clipboard() == text, "the clipboard to hold the marker")
+
+
+def block(records, texts):
+    keys = b"".join(struct.pack("<II", offset, k) for offset, k in records)
+    return b"TKEY" + struct.pack("<I", len(keys)) + keys + b"TDAT" + b"\0" * 4 + \
+        b"".join(t + b"\0" for t in texts)
+
+
+def early_file():
+    """Three tables; the second one's second text starts past the end of the file."""
+    names = [b"A", b"EARLY", b"Z"]
+    blocks = [block([(0, 1)], [b"alpha"]),
+              block([(0, 0x10), (100000, 0x11)], [b"needle one"]),
+              block([(0, 2)], [b"zulu"])]
+    directory = b""
+    offset = 12 + 12 * len(names)
+    for name, b in zip(names, blocks):
+        directory += name.ljust(8, b"\0") + struct.pack("<I", offset)
+        offset += len(b)
+    return b"\0" * 8 + struct.pack("<I", len(directory)) + directory + b"".join(blocks)
+
+
+class FindCopy(h.DesktopTestCase):
+    # --- what the find bar shows
+
+    def field(self):
+        for role in ("text", "entry"):
+            found = h.find(self.viewer.frame, role, "Find")
+            if found is not None:
+                return found
+        return None
+
+    def field_focused(self):
+        field = self.field()
+        return field is not None and "focused" in h.states(field)
+
+    def bar_open(self):
+        field = self.field()
+        return field is not None and "showing" in h.states(field)
+
+    def note_shown(self, text):
+        label = h.find(self.viewer.frame, "label", text)
+        return label is not None and "showing" in h.states(label)
+
+    def current_row(self, limit=40):
+        """The grid's current row: the one whose value cell is selected."""
+        v = self.viewer
+        for row in range(min(v.row_count(), limit)):
+            if "selected" in h.states(v.grid.queryTable().getAccessibleAt(row, 1)):
+                return row
+        return None
+
+    def wait_at(self, table, row, text):
+        v = self.viewer
+        wait_until(lambda: v.chosen() == [table], f"{table} chosen")
+        wait_until(lambda: self.current_row() == row, f"row {row} current")
+        self.assertEqual(v.cell(row, 1), text)
+
+    def open_find(self, query):
+        key("ctrl+f")
+        wait_until(self.field_focused, "the find field to have the focus")
+        key("ctrl+a")
+        type_text(query, delay_ms=10)
+        wait_until(lambda: self.field().queryText().getText(0, -1) == query, "the query typed")
+
+    def click_cell(self, row, column=1, button=1):
+        x, y, width, height = h.extents(self.viewer.grid.queryTable().getAccessibleAt(row, column))
+        h.click(x + width // 2, y + height // 2, button=button)
+
+    def click_table(self, name, button=1):
+        item = next(c for c in h.children(self.viewer.list) if c.name == name)
+        x, y, width, height = h.extents(item)
+        h.click(x + width // 2, y + height // 2, button=button)
+
+    # --- the tests
+
+    def test_find_keys_hits_and_focus(self):
+        v = self.viewer
+        self.load_sample()
+        # From the list, with nothing chosen: the first hit, in the first table.
+        self.open_find("quorvel")
+        key("Return")
+        self.wait_at("MAIN", 0, "Welcome to Quorvel, a viewer for GXT text tables.")
+        self.assertTrue(self.field_focused())
+        # F3: in another table, chosen as a click chooses it.
+        key("F3")
+        self.wait_at("PRICES", 4, "Quorvel\u2122 costs nothing: 0,00 \u20ac")
+        wait_until(lambda: v.status() == h.SAMPLE, "the file's path in the status line")
+        # On past the end, round to the first table; Shift+F3 back round the start.
+        key("F3")
+        self.wait_at("MAIN", 0, "Welcome to Quorvel, a viewer for GXT text tables.")
+        wait_until(lambda: self.note_shown("Went on from the top"), "the note on going round")
+        key("shift+F3")
+        self.wait_at("PRICES", 4, "Quorvel\u2122 costs nothing: 0,00 \u20ac")
+        # A key's digits, in lower case, in the table shown.
+        key("ctrl+a")
+        type_text("7e5d0011", delay_ms=10)
+        key("Return")
+        self.wait_at("PRICES", 1, "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)")
+
+        # Escape: the bar closes and the list has the keyboard again.
+        key("Escape")
+        wait_until(lambda: not self.bar_open(), "the find bar to close")
+        wait_until(v.list_focused, "the list to have the focus again")
+        # With the bar closed F3 repeats the last search, and the list keeps the keyboard.
+        key("F3")
+        self.wait_at("PRICES", 1, "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)")
+        key("shift+F3")
+        self.wait_at("PRICES", 1, "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)")
+        self.assertFalse(self.bar_open())
+        self.assertTrue(v.list_focused())
+
+        # From the grid: Escape gives the grid the keyboard back.
+        self.click_cell(2)
+        wait_until(lambda: "focused" in h.states(v.grid), "the grid to have the focus")
+        self.open_find("no such text anywhere")
+        key("Return")
+        wait_until(lambda: self.note_shown("Not found"), "the field to say so")
+        self.assertEqual(self.current_row(), 2)
+        self.assertEqual(v.chosen(), ["PRICES"])
+        self.assertEqual(v.dialogs(), [])
+        self.assertEqual(v.status(), h.SAMPLE)
+        key("Escape")
+        wait_until(lambda: not self.bar_open(), "the find bar to close")
+        wait_until(lambda: "focused" in h.states(v.grid), "the grid to have the focus again")
+
+    def test_find_all_walked_with_the_keys(self):
+        v = self.viewer
+        self.load_sample()
+        self.open_find("QUORVEL")
+        key("alt+Return")
+        hits = wait_until(lambda: h.find(v.frame, "table", "Hits", depth=8), "the list of hits")
+        wait_until(lambda: self.note_shown("2 hits"), "the number of hits")
+        table = hits.queryTable()
+        listed = [tuple(table.getAccessibleAt(r, c).name for c in range(3))
+                  for r in range(table.nRows)]
+        self.assertEqual(listed, [
+            ("MAIN", "00000001", "Welcome to Quorvel, a viewer for GXT text tables."),
+            ("PRICES", "7E5D0014", "Quorvel\u2122 costs nothing: 0,00 \u20ac"),
+        ])
+        wait_until(lambda: "focused" in h.states(hits), "the hits to have the keyboard")
+        self.assertEqual(v.chosen(), [])
+        key("Down", "Return")
+        self.wait_at("PRICES", 4, "Quorvel\u2122 costs nothing: 0,00 \u20ac")
+        key("Up", "Return")
+        self.wait_at("MAIN", 0, "Welcome to Quorvel, a viewer for GXT text tables.")
+        key("Escape")
+        wait_until(lambda: not self.bar_open(), "the find bar to close")
+        wait_until(v.list_focused, "the list to have the focus again")
+
+    def test_a_hit_in_a_table_whose_read_ends_with_an_error(self):
+        v = self.viewer
+        path = h.write_file("early.gxt", early_file())
+        self.confirm_name(path)
+        wait_until(lambda: v.items() == ["A", "EARLY", "Z"], "the file's tables")
+        self.open_find("NEEDLE")
+        key("Return")
+        # The table is chosen as a click chooses it: its error box, then the rows read before.
+        box = wait_until(lambda: v.dialog(h.Viewer.CAPTION), "the error box")
+        self.assertIsNotNone(h.find(box, "label", "Range check error."))
+        key("Return")
+        wait_until(lambda: not v.dialogs(), "the error box to close")
+        self.wait_at("EARLY", 0, "needle one")
+        self.assertEqual(v.status(), LOADING_VALUES)
+        wait_until(self.field_focused, "the find field to have the keyboard again")
+
+    def test_copy_by_keys_and_context_menus(self):
+        v = self.viewer
+        self.load_sample()
+        self.click_table("PRICES")
+        self.wait_shown("PRICES")
+        self.click_cell(1)
+        wait_until(lambda: self.current_row() == 1, "row 1 current")
+        text = "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)"
+        dump = subprocess.run([os.path.join(os.path.dirname(h.BINARY), "quorvel-dump"),
+                               h.SAMPLE, "2"], capture_output=True, check=True).stdout.decode()
+        self.assertTrue(dump.startswith("7E5D0010\tCoffee: 2,50 \u20ac\n"))
+        # What each copies: its keys in the grid, and the mnemonic of its context-menu item.
+        cases = [
+            ("ctrl+c", "t", text),
+            ("ctrl+k", "k", "7E5D0011"),
+            ("ctrl+shift+c", "r", "7E5D0011\t" + text),
+            ("ctrl+shift+t", "a", dump),
+        ]
+        for keys, mnemonic, copied in cases:
+            with self.subTest(keys):
+                set_clipboard("marker")
+                key(keys)
+                wait_until(lambda: clipboard() == copied, f"{keys} to copy")
+                set_clipboard("marker")
+                self.context_menu(lambda: self.click_cell(1, button=3), mnemonic)
+                wait_until(lambda: clipboard() == copied, f"the menu's item {mnemonic} to copy")
+        self.assertEqual(self.current_row(), 1)
+        # Find... from the grid's menu.
+        self.context_menu(lambda: self.click_cell(1, button=3), "f")
+        wait_until(self.field_focused, "the find field to have the focus")
+        key("Escape")
+        wait_until(lambda: "focused" in h.states(v.grid), "the grid to have the focus again")
+
+        # The list: Ctrl+C and its menu's Copy name.
+        self.click_table("PRICES")
+        wait_until(v.list_focused, "the list to have the focus")
+        set_clipboard("marker")
+        key("ctrl+c")
+        wait_until(lambda: clipboard() == "PRICES", "Ctrl+C in the list to copy the name")
+        set_clipboard("marker")
+        self.context_menu(lambda: self.click_table("PRICES", button=3), "n")
+        wait_until(lambda: clipboard() == "PRICES", "Copy name to copy it")
+        self.assertEqual(v.chosen(), ["PRICES"])
+
+    def context_menu(self, open_it, mnemonic):
+        before = set(self.viewer.windows())
+        open_it()
+        wait_until(lambda: set(self.viewer.windows()) - before, "the context menu")
+        key(mnemonic)
+        wait_until(lambda: not (set(self.viewer.windows()) - before), "the context menu to close")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2, warnings="ignore")

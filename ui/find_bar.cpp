@@ -1,0 +1,203 @@
+#include "find_bar.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "find_hits_model.h"
+#include "form_font.h"
+#include "grid_cell_delegate.h"
+#include "grid_view.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kFieldRowHeight = 26;
+constexpr int kHitRowsShown = 8;
+
+// The field's colour and the note's text colour after a search that found nothing.
+const QColor kNotFoundField(0xff, 0xd7, 0xd7);
+const QColor kNotFoundText(0xa0, 0x00, 0x00);
+
+QToolButton* button(const QString& text, const QString& name, const QString& keys,
+                    QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(QStringLiteral("%1 (%2)").arg(name, keys));
+    b->setAccessibleName(name);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+bool isReturn(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
+    setFont(formFont());
+    setAutoFillBackground(true);
+
+    auto* label = new QLabel(QStringLiteral("Find:"), this);
+    field_ = new QLineEdit(this);
+    field_->setAccessibleName(QStringLiteral("Find"));
+    field_->setClearButtonEnabled(false);
+    label->setBuddy(field_);
+    previous_ = button(QStringLiteral("\u25b2"), QStringLiteral("Previous hit"),
+                       QStringLiteral("Shift+F3"), this);
+    next_ =
+        button(QStringLiteral("\u25bc"), QStringLiteral("Next hit"), QStringLiteral("F3"), this);
+    all_ = button(QStringLiteral("Find all"), QStringLiteral("Find all"),
+                  QStringLiteral("Alt+Enter"), this);
+    note_ = new QLabel(this);
+    note_->setTextFormat(Qt::PlainText);
+    close_ = button(QStringLiteral("\u2715"), QStringLiteral("Close the find bar"),
+                    QStringLiteral("Escape"), this);
+
+    hitsView_ = new QTableView(this);
+    hitsView_->setAccessibleName(QStringLiteral("Hits"));
+    hitsView_->setModel(&hits);
+    hitsView_->setItemDelegate(new GridCellDelegate(hitsView_));
+    hitsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    hitsView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    hitsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    hitsView_->setTabKeyNavigation(false);
+    hitsView_->setWordWrap(false);
+    hitsView_->setTextElideMode(Qt::ElideNone);
+    hitsView_->setCornerButtonEnabled(false);
+    hitsView_->verticalHeader()->hide();
+    hitsView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    hitsView_->verticalHeader()->setDefaultSectionSize(GridView::kRowHeight);
+    hitsView_->horizontalHeader()->setFixedHeight(GridView::kRowHeight);
+    hitsView_->horizontalHeader()->setSectionsClickable(false);
+    hitsView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hitsView_->horizontalHeader()->setStretchLastSection(true);
+    hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kTableColumn, 80);
+    hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kKeyColumn,
+                                                 GridView::kKeyColumnWidth);
+    hitsView_->hide();
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(label);
+    row->addWidget(field_, 2);
+    row->addWidget(previous_);
+    row->addWidget(next_);
+    row->addWidget(all_);
+    row->addWidget(note_, 3);
+    row->addWidget(close_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row);
+    column->addWidget(hitsView_, 1);
+
+    connect(previous_, &QToolButton::clicked, this, &FindBar::previousRequested);
+    connect(next_, &QToolButton::clicked, this, &FindBar::nextRequested);
+    connect(all_, &QToolButton::clicked, this, &FindBar::allRequested);
+    connect(close_, &QToolButton::clicked, this, &FindBar::closeRequested);
+    connect(hitsView_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit hitChosen(index.row()); });
+    // Editing the query makes the last outcome stale.
+    connect(field_, &QLineEdit::textEdited, this, [this] { setOutcome(Outcome::None); });
+    field_->installEventFilter(this);
+    hitsView_->installEventFilter(this);
+}
+
+QString FindBar::query() const {
+    return field_->text();
+}
+
+void FindBar::setOutcome(Outcome outcome, std::size_t hits) {
+    outcome_ = outcome;
+    QString text;
+    switch (outcome) {
+        case Outcome::None:
+        case Outcome::Found:
+            break;
+        case Outcome::WrappedForward:
+            text = QStringLiteral("Went on from the top");
+            break;
+        case Outcome::WrappedBackward:
+            text = QStringLiteral("Went on from the end");
+            break;
+        case Outcome::NotFound:
+            text = QStringLiteral("Not found");
+            break;
+        case Outcome::Hits:
+            text = hits == 1 ? QStringLiteral("1 hit") : QStringLiteral("%L1 hits").arg(hits);
+            break;
+        case Outcome::Stale:
+            text = QStringLiteral("Another file was loaded: Find all again");
+            break;
+    }
+    note_->setText(text);
+    if (outcome == Outcome::NotFound) {
+        QPalette fieldColours = field_->palette();
+        fieldColours.setColor(QPalette::Base, kNotFoundField);
+        field_->setPalette(fieldColours);
+        QPalette noteColours = note_->palette();
+        noteColours.setColor(QPalette::WindowText, kNotFoundText);
+        note_->setPalette(noteColours);
+    } else {
+        // The colours of the window again.
+        field_->setPalette(QPalette());
+        note_->setPalette(QPalette());
+    }
+}
+
+void FindBar::showHits(bool shown) {
+    hitsView_->setVisible(shown);
+}
+
+bool FindBar::hitsShown() const {
+    return !hitsView_->isHidden();
+}
+
+int FindBar::heightFor(int clientHeight) const {
+    if (!hitsShown()) {
+        return kFieldRowHeight;
+    }
+    const int list = GridView::kRowHeight * (kHitRowsShown + 1) + 2 * hitsView_->frameWidth();
+    return kFieldRowHeight + std::min(list, std::max(0, clientHeight / 3 - kFieldRowHeight));
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        emit closeRequested();
+        return true;
+    }
+    if (watched == field_ && isReturn(key)) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::AltModifier) {
+            emit allRequested();
+        } else if (mods == Qt::ShiftModifier) {
+            emit previousRequested();
+        } else if (mods == Qt::NoModifier) {
+            emit nextRequested();
+        }
+        return true;
+    }
+    if (watched == hitsView_ && isReturn(key) && hitsView_->currentIndex().isValid()) {
+        emit hitChosen(hitsView_->currentIndex().row());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorvel
