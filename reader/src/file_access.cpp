@@ -22,7 +22,7 @@ ByteBuffer::~ByteBuffer() {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st {};
+    struct stat st = {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -67,7 +67,7 @@ void GxtState::ReadGxtFile() {
     }
     FileHandle file(fd);
 
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(file.get(), &st) != 0) {
         throwIoError(errno);
     }
