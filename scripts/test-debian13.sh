@@ -96,21 +96,53 @@ chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /root/quorvel && ./test.sh"
 '
+# The processes whose root is the chroot: none once the process namespace has ended.
+chroot_processes() {
+    local p
+    for p in /proc/[0-9]*; do
+        if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then
+            echo "${p#/proc/}"
+        fi
+    done
+}
+
+# unshare ignores INT and TERM while it waits, and so does process 1 of a namespace: on either,
+# unshare is killed, which kills process 1 (--kill-child) and with it the namespace.
+unshare_pid=
+stop() {
+    if [ -n "$unshare_pid" ]; then
+        kill -KILL "$unshare_pid" 2>/dev/null || true
+        wait "$unshare_pid" 2>/dev/null || true
+    fi
+    exit "$1"
+}
+trap 'stop 130' INT
+trap 'stop 143' TERM
+
 echo "== ./test.sh in the Debian 13 chroot"
 test_start=$SECONDS
-status=0
+# In a process group of its own (job control on while it starts), so that it does not start
+# with SIGINT ignored, as a script's background command otherwise does.
+set -m
 unshare --mount --propagation private --pid --fork --kill-child \
-    /bin/bash -c "$inner" inner "$root" || status=$?
-# The namespaces make this impossible; it is checked all the same, and anything found is ended.
-left=()
-for p in /proc/[0-9]*; do
-    if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then
-        left+=("${p#/proc/}")
-    fi
+    /bin/bash -c "$inner" inner "$root" &
+unshare_pid=$!
+set +m
+status=0
+wait "$unshare_pid" || status=$?
+unshare_pid=
+
+# The namespaces make leftovers impossible; they are looked for all the same (the kernel may take
+# a moment to end the namespace's processes), and any still there after that are reported.
+for _ in $(seq 50); do
+    [ -z "$(chroot_processes)" ] && break
+    sleep 0.1
 done
-if [ ${#left[@]} -ne 0 ]; then
-    echo "processes left in the chroot, ended now: ${left[*]}" >&2
-    kill -KILL "${left[@]}" 2>/dev/null || true
+left=$(chroot_processes | tr '\n' ' ')
+if [ -n "$left" ]; then
+    echo "processes left in the chroot, ended now: $left" >&2
+    # shellcheck disable=SC2086
+    kill -KILL $left 2>/dev/null || true
     status=1
 fi
 echo "== Debian 13: ./test.sh took $((SECONDS - test_start)) s, the whole run $((SECONDS - start)) s"
