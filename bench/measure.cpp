@@ -108,8 +108,9 @@ ChildFigure inChild(const std::string& name, const std::string& arg) {
 int runChildFigure(const std::function<void()>& prepare,
                    const std::function<void(ChildFigure&)>& work) {
     prepare();
-    // Start the peak over from here, so that it measures the work alone.
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    {  // Start the peak over from here, so that it measures the work alone.
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
     const std::uint64_t before = statusBytes("VmRSS:");
     ChildFigure figure;
     work(figure);

@@ -69,7 +69,7 @@ enum class FreshMemory {
 // block is measured the same way as a large one.
 void readWhole(const std::string& path, FreshMemory memory = FreshMemory::Plain) {
     const int fd = ::open(path.c_str(), O_RDONLY);
-    struct stat st {};
+    struct stat st = {};
     ::fstat(fd, &st);
     const auto size = static_cast<std::size_t>(st.st_size);
     void* mapped = memory == FreshMemory::HugePages ? allocateLarge(size)

@@ -12,10 +12,16 @@ quorvel_packages=(
     util-linux
 )
 
+# The build's packages and the given ones.
 quorvel_setup() {
+    quorvel_install "${quorvel_packages[@]}" "$@"
+}
+
+# Only the given packages.
+quorvel_install() {
     local missing=()
     local p
-    for p in "${quorvel_packages[@]}" "$@"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$p")
         fi

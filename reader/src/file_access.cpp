@@ -29,7 +29,7 @@ void ByteBuffer::reserve(std::size_t capacity) {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat st {};
+    struct stat st = {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -91,7 +91,7 @@ void GxtState::ReadGxtFile() {
     }
     FileHandle file(fd);
 
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(file.get(), &st) != 0) {
         throwIoError(errno);
     }

@@ -413,6 +413,12 @@ def atspi():
     return _atspi
 
 
+def role(accessible):
+    """The role's name from pyatspi's own table, the same on every release: the library's names
+    change between releases (at-spi2-core 2.56 calls a push button "button")."""
+    return atspi().ROLE_NAMES.get(int(accessible.getRole()), accessible.getRoleName())
+
+
 def states(accessible):
     return {atspi().stateToString(s) for s in accessible.getState().getStates()}
 
@@ -421,7 +427,7 @@ def children(accessible):
     return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
 
 
-def find(accessible, role, name=None, depth=6):
+def find(accessible, role_name, name=None, depth=6):
     """The first descendant (breadth first) with the role name and, if given, the name."""
     level = [accessible]
     for _ in range(depth):
@@ -430,7 +436,7 @@ def find(accessible, role, name=None, depth=6):
             for c in children(a):
                 if c is None:
                     continue
-                if c.getRoleName() == role and (name is None or c.name == name):
+                if role(c) == role_name and (name is None or c.name == name):
                     return c
                 below.append(c)
         level = below
@@ -515,7 +521,7 @@ class Viewer(_Program):
         return label.name if label is not None else None
 
     def items(self):
-        return [c.name for c in children(self.list) if c.getRoleName() == "list item"]
+        return [c.name for c in children(self.list) if role(c) == "list item"]
 
     def chosen(self):
         """Names of the chosen list items."""
@@ -557,7 +563,7 @@ class Viewer(_Program):
             c
             for c in children(self.app)
             if c is not None
-            and c.getRoleName() in ("dialog", "alert")
+            and role(c) in ("dialog", "alert")
             and "visible" in states(c)
         ]
 

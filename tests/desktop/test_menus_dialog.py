@@ -78,7 +78,7 @@ class Menus(h.DesktopTestCase):
         popup = wait_until(lambda: h.find(self.viewer.menu_bar, "popup menu", depth=2), "popup")
         wait_until(lambda: "showing" in h.states(popup), "the Fille menu")
         self.assertEqual(
-            [(c.getRoleName(), c.name) for c in h.children(popup)],
+            [(h.role(c), c.name) for c in h.children(popup)],
             [("menu item", "Open"), ("separator", ""), ("menu item", "Exit")],
         )
         key("Escape", "Escape")

@@ -22,7 +22,7 @@ class Mouse(h.DesktopTestCase):
         return next(c for c in h.children(self.viewer.list) if c.name == name)
 
     def headers(self):
-        return [c for c in h.children(self.viewer.grid) if c.getRoleName() == "table column header"]
+        return [c for c in h.children(self.viewer.grid) if h.role(c) == "table column header"]
 
     def shown(self, table, first_key):
         wait_until(lambda: self.viewer.chosen() == [table], f"{table} chosen")

@@ -75,7 +75,7 @@ class Windows(h.DesktopTestCase):
         self.assertEqual(v.items(), [])
         self.assertEqual(v.status(), "Ready")
         self.assertTrue(v.list_focused())
-        headers = [c.name for c in h.children(v.grid) if c.getRoleName() == "table column header"]
+        headers = [c.name for c in h.children(v.grid) if h.role(c) == "table column header"]
         self.assertEqual(headers, ["Key", "Value"])
         self.assertEqual(v.rows(), [("", "")])
         inside = h.client_rect(v.window)
@@ -93,19 +93,19 @@ class Windows(h.DesktopTestCase):
         v = self.viewer
         self.load_sample()
         self.assertEqual(
-            [(c.getRoleName(), c.name) for c in h.children(v.list)],
+            [(h.role(c), c.name) for c in h.children(v.list)],
             [("list item", name) for name in h.SAMPLE_TABLES],
         )
         h.click_on(h.children(v.list)[2])
         wait_until(lambda: v.chosen() == ["PRICES"], "PRICES chosen")
         wait_until(lambda: v.status() == h.SAMPLE, "the status line")
-        self.assertEqual(v.status_bar.getRoleName(), "status bar")
+        self.assertEqual(h.role(v.status_bar), "status bar")
         table = v.grid.queryTable()
         self.assertEqual((table.nRows, table.nColumns), (5, 2))
         self.assertEqual(table.getColumnDescription(0), "Key")
         self.assertEqual(table.getColumnDescription(1), "Value")
         cell = table.getAccessibleAt(0, 1)
-        self.assertEqual(cell.getRoleName(), "table cell")
+        self.assertEqual(h.role(cell), "table cell")
         self.assertEqual(v.rows()[0], ("7E5D0010", "Coffee: 2,50 €"))
 
     # --- boxes
@@ -124,14 +124,14 @@ class Windows(h.DesktopTestCase):
                     path = make()
                     self.confirm_name(path, box=True)
                     box = wait_until(lambda: self.viewer.dialog(h.Viewer.CAPTION), "the box")
-                    labels = [c for c in h.children(box) if c.getRoleName() == "label"]
+                    labels = [c for c in h.children(box) if h.role(c) == "label"]
                     self.assertIn(text, [c.name for c in labels])
                     # The icon is a picture beside the text; without one nothing shows there.
-                    shown = [c.getRoleName() for c in h.children(box)
+                    shown = [h.role(c) for c in h.children(box)
                              if c.name != text and "showing" in h.states(c)]
                     self.assertEqual("icon" in shown or "image" in shown, icon, shown)
                     buttons = [c.name for c in h.children(h.find(box, "push button").parent)
-                               if c.getRoleName() == "push button"]
+                               if h.role(c) == "push button"]
                     self.assertEqual(buttons, ["OK"])
                     window = self.box_window()
                     frame = h.stable_frame(window)
@@ -158,7 +158,7 @@ class Windows(h.DesktopTestCase):
 
     def test_about_box_texts_hints_and_first_placement(self):
         window, about = self.open_about()
-        labels = [c.name for c in h.children(about) if c.getRoleName() == "label" and c.name]
+        labels = [c.name for c in h.children(about) if h.role(c) == "label" and c.name]
         self.assertEqual(
             labels,
             ["QUORVEL", "v0.1", "© 2008 the Quorvel authors", "Please visit my web site",

@@ -75,7 +75,8 @@ RunResult runDump(const std::vector<std::string>& args, const std::string& stdou
 
     RunResult result;
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, quorvel::testing::startablePath(program).c_str(), &actions,
+                               nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
@@ -550,7 +551,7 @@ TEST_F(DumpTest, EndlessDeviceRunsOutOfMemoryLikeAHugeFile) {
 }
 
 TEST_F(DumpTest, UnreadableFileIsAccessDenied) {
-    if (!quorvel::testing::runsUnprivileged()) {
+    if (!quorvel::testing::runsUnprivileged({QUORVEL_DUMP_PATH})) {
         return;
     }
     const std::string file = write(twoTables());

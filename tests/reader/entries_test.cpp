@@ -125,7 +125,8 @@ std::vector<TableCase> tableCases() {
                      {"row:00000001=a", range}});
     cases.push_back({"TextStartsPastEnd",
                      oneTable([](GxtBuilder& b) {
-                         b.keyBlockTkey({{0, 1}, {2, 2}, {0, 3}}).textArea({"a"});
+                         b.keyBlockTkey({{0, 1}, {2, 2}, {0, 3}});
+                         b.textArea({"a"});
                      }),
                      0,
                      {"row:00000001=a", range}});
@@ -172,7 +173,8 @@ TEST(Entries, ShowingATableTwiceRebuildsItsEntries) {
 TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
     ReaderFixture f;
     f.showTable(oneTable([](GxtBuilder& b) {
-                    b.keyBlockTkey({{0, 1}, {99, 2}, {0, 3}}).textArea({"a"});
+                    b.keyBlockTkey({{0, 1}, {99, 2}, {0, 3}});
+                    b.textArea({"a"});
                 }),
                 0);
     const auto& entries = f.state.Cats[0].Entries;

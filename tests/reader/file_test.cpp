@@ -161,7 +161,7 @@ TEST_F(FileTest, ShortReadIsReadBeyondEnd) {
                                 "/sys/kernel/profiling", "/sys/power/state",
                                 "/sys/kernel/kexec_loaded"};
     for (const char* path : candidates) {
-        struct stat st {};
+        struct stat st = {};
         if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 64) {
             continue;
         }
@@ -186,7 +186,7 @@ TEST_F(FileTest, ShortReadIsReadBeyondEnd) {
 TEST_F(FileTest, LoadingOnlyReads) {
     const std::string content = "GXT bytes that must stay as they are";
     const std::string path = write("watched.gxt", content);
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
 
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -212,7 +212,7 @@ TEST_F(FileTest, LoadingOnlyReads) {
     EXPECT_TRUE(seen & IN_CLOSE_NOWRITE);
     EXPECT_FALSE(seen & (IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB));
 
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);

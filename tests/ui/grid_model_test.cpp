@@ -68,7 +68,9 @@ TEST(GridModel, AnAppendSessionAnnouncesItsRowsWhenItEnds) {
     EXPECT_EQ(inserted.at(0).at(2).toInt(), 4);
     EXPECT_EQ(cell(model, 4, 0), "00000005");
 
-    { const GridModel::AppendSession nothing(model); }
+    {  // A session that appends nothing tells nothing.
+        const GridModel::AppendSession nothing(model);
+    }
     EXPECT_EQ(inserted.count(), 1);
     {
         const GridModel::AppendSession more(model);

@@ -105,7 +105,9 @@ TEST(TableListModel, AnAppendSessionAnnouncesItsNamesWhenItEnds) {
     EXPECT_EQ(inserted.at(1).at(2).toInt(), 999);
     ASSERT_EQ(model.rowCount(), 1000);
     EXPECT_EQ(model.data(model.index(999, 0)).toString(), "T999");
-    { const TableListModel::AppendSession nothing(model); }
+    {  // A session that appends nothing tells nothing.
+        const TableListModel::AppendSession nothing(model);
+    }
     EXPECT_EQ(inserted.count(), 2);
 }
 

@@ -58,12 +58,13 @@ protected:
             dialogAnswers.pop_front();
             return confirmed ? std::optional<QString>(name) : std::optional<QString>();
         });
-        form.setMessageBox([this](const QString& text) {
-            messages.push_back({text, form.statusText()});
-        });
-        form.setErrorBox([this](const QString& text) {
-            errors.push_back({text, form.statusText()});
-        });
+        form.setMessageBox([this](const QString& text) { shown(messages, text); });
+        form.setErrorBox([this](const QString& text) { shown(errors, text); });
+    }
+
+    // A box shown, with the status line of its moment.
+    void shown(std::vector<ShownBox>& boxes, const QString& text) {
+        boxes.push_back({text, form.statusText()});
     }
 
     // Writes bytes to a file of the temporary folder and returns its full path.
