@@ -241,7 +241,7 @@ bool readsStandardInput(std::string_view file) {
 // or a device, which have no size to ask for, to their end. The same bytes are then read the
 // same way.
 void readInput(quorvel::GxtState& state) {
-    struct stat st {};
+    struct stat st = {};
     if (readsStandardInput(state.GxtFileName)) {
         state.ReadGxtToEnd(STDIN_FILENO);
     } else if (::stat(state.GxtFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

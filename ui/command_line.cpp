@@ -141,7 +141,7 @@ std::optional<std::string> openAtStart(TForm1& form, const std::string& name) {
     if (!FileExists(name)) {
         // Why it is no file, in the words the rest of the program uses (English, whatever the
         // locale says).
-        struct stat st {};
+        struct stat st = {};
         const int error = name.empty() ? ENOENT : ::stat(name.c_str(), &st) != 0 ? errno : EISDIR;
         const char* why = error == ENOENT   ? "No such file or directory"
                           : error == EISDIR ? "Is a directory"
