@@ -233,23 +233,10 @@ void RealViewer::find(int query, bool backward) {
 }
 
 void RealViewer::copy(CopyKind kind) {
-    switch (kind) {
-        case CopyKind::Text:
-            form_.copyTextAction->trigger();
-            break;
-        case CopyKind::Key:
-            form_.copyKeyAction->trigger();
-            break;
-        case CopyKind::Row:
-            form_.copyRowAction->trigger();
-            break;
-        case CopyKind::Table:
-            form_.copyTableAction->trigger();
-            break;
-        case CopyKind::Name:
-            form_.copyNameAction->trigger();
-            break;
-    }
+    // In the order of CopyKind.
+    QAction* const items[] = {form_.copyTextAction, form_.copyKeyAction, form_.copyRowAction,
+                              form_.copyTableAction, form_.copyNameAction};
+    items[static_cast<int>(kind)]->trigger();
 }
 
 // Records whether the window is still there right after File > Exit.

@@ -1,5 +1,6 @@
 #include "steps.h"
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -150,6 +151,45 @@ std::string describe(const Sequence& steps) {
 
 namespace {
 
+// How the steps met inside a step are drawn: up to two, the first with firstPercent odds, the
+// second with secondPercent; of each, by a draw below 100, Exit below exit, a click below
+// click, an Open confirming a name below open (now and then the words file's with wordsFile),
+// a cancelled Open below cancel, a find below find, About from there on.
+struct InnerOdds {
+    int exit, click, open, cancel, find;
+    int firstPercent, secondPercent;
+    bool wordsFile;
+};
+
+template <typename DrawFind>
+void drawInner(Step& s, const std::function<int(int)>& pick, const InnerOdds& odds,
+               DrawFind drawFind) {
+    for (int k = 0; k < 2 && pick(100) < (k == 0 ? odds.firstPercent : odds.secondPercent); ++k) {
+        if (!s.inner.empty() && s.inner.back().kind == InnerKind::About) {
+            break;
+        }
+        InnerStep inner;
+        const int i = pick(100);
+        if (i < odds.exit) {
+            inner.kind = InnerKind::Exit;
+        } else if (i < odds.click) {
+            inner.kind = InnerKind::Click;
+            inner.row = pick(5);
+        } else if (i < odds.open) {
+            inner.kind = InnerKind::OpenConfirm;
+            inner.slot = odds.wordsFile && pick(3) == 0 ? kWordsSlot : pick(kSlotCount);
+        } else if (i < odds.cancel) {
+            inner.kind = InnerKind::OpenCancel;
+        } else if (i < odds.find) {
+            inner.kind = InnerKind::Find;
+            drawFind(inner);
+        } else {
+            inner.kind = InnerKind::About;
+        }
+        s.inner.push_back(inner);
+    }
+}
+
 // The find and copy steps, drawn from a generator of their own and put between the steps drawn
 // first, which stay what they were for every seed; a quarter of the seeds get none. A find may
 // meet input in the table read it starts, and a step drawn first that runs an Open or a table
@@ -191,30 +231,7 @@ void addFindSteps(std::uint64_t seed, Sequence& steps) {
                 s.slot = kWordsSlot;
             }
             if (s.kind == StepKind::Find) {
-                for (int k = 0; k < 2 && pick(100) < (k == 0 ? 35 : 25); ++k) {
-                    if (!s.inner.empty() && s.inner.back().kind == InnerKind::About) {
-                        break;
-                    }
-                    InnerStep inner;
-                    const int i = pick(100);
-                    if (i < 6) {
-                        inner.kind = InnerKind::Exit;
-                    } else if (i < 45) {
-                        inner.kind = InnerKind::Click;
-                        inner.row = pick(5);
-                    } else if (i < 65) {
-                        inner.kind = InnerKind::OpenConfirm;
-                        inner.slot = pick(3) == 0 ? kWordsSlot : pick(kSlotCount);
-                    } else if (i < 72) {
-                        inner.kind = InnerKind::OpenCancel;
-                    } else if (i < 92) {
-                        inner.kind = InnerKind::Find;
-                        find(inner);
-                    } else {
-                        inner.kind = InnerKind::About;
-                    }
-                    s.inner.push_back(inner);
-                }
+                drawInner(s, pick, {6, 45, 65, 72, 92, 35, 25, true}, find);
             }
             mixed.push_back(s);
         }
@@ -276,27 +293,7 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
         // last: what is posted after it would be met inside the about box's own event loop,
         // where the user cannot reach the main window.
         if (isOpen(s.kind) || isChoice(s.kind)) {
-            for (int k = 0; k < 2 && pick(100) < (k == 0 ? 30 : 25); ++k) {
-                if (!s.inner.empty() && s.inner.back().kind == InnerKind::About) {
-                    break;
-                }
-                InnerStep inner;
-                const int i = pick(100);
-                if (i < 4) {
-                    inner.kind = InnerKind::Exit;
-                } else if (i < 50) {
-                    inner.kind = InnerKind::Click;
-                    inner.row = pick(5);
-                } else if (i < 75) {
-                    inner.kind = InnerKind::OpenConfirm;
-                    inner.slot = pick(kSlotCount);
-                } else if (i < 85) {
-                    inner.kind = InnerKind::OpenCancel;
-                } else {
-                    inner.kind = InnerKind::About;
-                }
-                s.inner.push_back(inner);
-            }
+            drawInner(s, pick, {4, 50, 75, 85, 85, 30, 25, false}, [](InnerStep&) {});
         }
         steps.push_back(s);
     }
