@@ -51,8 +51,8 @@ int runFreshSeeds(double seconds) {
     }
     std::cout << (unreadableFiles ? "With unreadable files: " : "Without unreadable files: ")
               << sequences << " sequences of " << kSequenceLength
-              << " steps agreed with the model in " << std::fixed << std::setprecision(1)
-              << elapsed() << " s.\n";
+              << " steps (and the find and copy steps drawn between them) agreed with the model in "
+              << std::fixed << std::setprecision(1) << elapsed() << " s.\n";
     return 0;
 }
 

@@ -71,6 +71,15 @@ std::string difference(const Observed& e, const Observed& a) {
     if (e.visible != a.visible) {
         field("window visible", e.visible, a.visible);
     }
+    if (e.current != a.current) {
+        field("grid's current row", e.current, a.current);
+    }
+    if (e.findBar != a.findBar) {
+        field("find bar", e.findBar, a.findBar);
+    }
+    if (e.clipboard != a.clipboard) {
+        field("clipboard", '"' + e.clipboard + '"', '"' + a.clipboard + '"');
+    }
     return out.str();
 }
 

@@ -1,5 +1,6 @@
 // What a user can see of the viewer after a step: the file name the program holds, which bytes
-// are loaded, the list, the grid, the status line, and every box the step showed. The model and
+// are loaded, the list, the grid and its current row, the status line, the find bar, the
+// clipboard, and every box the step showed. The model and
 // the real window each produce one; a run compares them after every step.
 #pragma once
 
@@ -27,6 +28,9 @@ struct Observed {
     std::string status;
     std::vector<Shown> shown;
     bool visible = true;
+    int current = 0;        // the grid's current row; -1 for none
+    std::string findBar;    // "hidden", or its field's text and its note
+    std::string clipboard;  // the clipboard's text
 };
 
 // Where two observations differ, in words; empty when they are equal.

@@ -1,5 +1,8 @@
 #include "pool.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "gxt_builder.h"
 
 namespace quorvel::model {
@@ -40,6 +43,8 @@ const char* contentName(Content content) {
             return "text-past";
         case Content::NoTables:
             return "no-tables";
+        case Content::Words:
+            return "words";
     }
     return "?";
 }
@@ -89,8 +94,49 @@ std::vector<unsigned char> contentBytes(Content content) {
         case Content::NoTables:
             b.header(0);
             return b.bytes;
+        case Content::Words: {
+            // Windows-1252 texts: letters beyond ASCII, some only in one case in a table (\xC9
+            // \xE9, \x8C, \x8A \x9A, \x8E \x9E, \x9F \xFF), the euro sign, a tab and a
+            // backslash. NOWHERE lies far past the end; CUTOFF, last in the file, has a second
+            // text past the end.
+            b.bytes = makeGxt({
+                {"LETTERS",
+                 {{0x100,
+                   "\xC9"
+                   "clair au caf\xE9"},
+                  {0x101, "\x8Cuvre\tcompl\xE8te"},
+                  {0x102, "back\\slash"},
+                  {0x103, "\x9F ici"},
+                  {0x104, "\x8A\x8E"},
+                  {0x105, "5 \x80"}}},
+                {"NOWHERE", {{0x110, "never read"}}},
+                {"MORE",
+                 {{0x7E5D0012, "\xE9t\xE9"}, {0x200, "CAF\xC9"}, {0x201, "\x9A\x9E \xFF"}},
+                 false},
+                {"CUTOFF", {{0x300, "caf\xE9 cr\xE8me"}, {0x301, "cut"}}},
+            });
+            const std::size_t directory = 12;
+            b.patchU32(directory + 12 * 1 + 8, 100000);
+            // CUTOFF's block, the last one with the tag: the tag, the key block's size, then its
+            // records (text offset, key).
+            const std::string_view tag = "TKEY";
+            const auto cutoff =
+                std::find_end(b.bytes.begin(), b.bytes.end(), tag.begin(), tag.end());
+            b.patchU32(static_cast<std::size_t>(cutoff - b.bytes.begin()) + 8 + 8, 100000);
+            return b.bytes;
+        }
     }
     return {};
+}
+
+std::optional<Content> firstContent(int slot) {
+    if (slot == kWordsSlot) {
+        return Content::Words;
+    }
+    if (slot < kFileSlots && slot != kMissingSlot) {
+        return static_cast<Content>(slot);
+    }
+    return std::nullopt;
 }
 
 std::string slotName(int slot) {
@@ -99,6 +145,9 @@ std::string slotName(int slot) {
     }
     if (slot == kMissingSlot) {
         return "missing.gxt";
+    }
+    if (slot == kWordsSlot) {
+        return "words.gxt";
     }
     return std::string(contentName(static_cast<Content>(slot))) + ".gxt";
 }

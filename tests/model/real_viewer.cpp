@@ -3,15 +3,21 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QTest>
 #include <QTimer>
 
 #include "command_line.h"
+#include "find_bar.h"
 #include "grid_model.h"
+#include "grid_view.h"
 #include "gxt_builder.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
@@ -58,12 +64,14 @@ void handleEverythingWaiting() {
 
 RealViewer::RealViewer(std::string folder)
     : folder_(std::move(folder)), form_(state_), aboutBox_(&form_) {
-    for (int slot = 0; slot < kFileSlots; ++slot) {
-        if (slot != kMissingSlot) {
-            writeFile(path(slot), static_cast<Content>(slot));
+    for (int slot = 0; slot < kAllSlots; ++slot) {
+        if (const std::optional<Content> content = firstContent(slot)) {
+            writeFile(path(slot), *content);
         }
     }
     std::filesystem::create_directory(path(kFolderSlot));
+    // What an earlier run copied is no longer there.
+    QGuiApplication::clipboard()->clear();
 
     form_.setAboutBox(&aboutBox_);
     form_.setOpenDialogRunner([this](const QString& offered) {
@@ -156,6 +164,15 @@ void RealViewer::perform(const Step& step) {
                 record(Shown::Kind::StandardError, QString::fromStdString(*line));
             }
             break;
+        case StepKind::Find:
+            find(step.query, step.backward);
+            break;
+        case StepKind::FindClose:
+            QTest::keyClick(form_.findBar()->field(), Qt::Key_Escape);
+            break;
+        case StepKind::Copy:
+            copy(step.copy);
+            break;
     }
 }
 
@@ -196,6 +213,32 @@ void RealViewer::closeAboutBoxWhenShown(int attemptsLeft) {
     });
 }
 
+// Ctrl+F, the query typed over the field's text (chosen by Ctrl+F), then Enter or Shift+Enter in
+// the field; without a query F3 or Shift+F3.
+void RealViewer::find(int query, bool backward) {
+    if (query < 0) {
+        (backward ? form_.findPreviousAction : form_.findNextAction)->trigger();
+        return;
+    }
+    form_.findAction->trigger();
+    QLineEdit* field = form_.findBar()->field();
+    const QString text = QString::fromUtf8(kFindQueries[query]);
+    if (text.isEmpty()) {
+        QTest::keyClick(field, Qt::Key_Delete);
+    }
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(field, Qt::Key_Return, backward ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void RealViewer::copy(CopyKind kind) {
+    // In the order of CopyKind.
+    QAction* const items[] = {form_.copyTextAction, form_.copyKeyAction, form_.copyRowAction,
+                              form_.copyTableAction, form_.copyNameAction};
+    items[static_cast<int>(kind)]->trigger();
+}
+
 // Records whether the window is still there right after File > Exit.
 void RealViewer::exit() {
     form_.Exit1->trigger();
@@ -221,6 +264,13 @@ Observed RealViewer::observed() const {
     o.status = form_.statusText().toStdString();
     o.shown = shown_;
     o.visible = form_.isVisible();
+    const QModelIndex current = form_.ValueListEditor1->currentIndex();
+    o.current = current.isValid() ? current.row() : -1;
+    const FindBar* bar = form_.findBar();
+    o.findBar = bar->isHidden() ? std::string("hidden")
+                                : "field \"" + bar->field()->text().toStdString() + "\", note \"" +
+                                      bar->note()->text().toStdString() + '"';
+    o.clipboard = QGuiApplication::clipboard()->text().toStdString();
     return o;
 }
 

@@ -1,6 +1,7 @@
 // The real main window driven through the same steps as the model: the open dialog and both
-// boxes replaced by recorders, the list's clock injected, input sent as mouse and key events,
-// and a second step posted so that the first command's handling of waiting messages meets it.
+// boxes replaced by recorders, the list's clock injected, input sent as mouse and key events
+// (menu and context-menu commands triggered as their items are), and a second step posted so
+// that the first command's handling of waiting messages meets it.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ private:
     void click(int row);
     void about();
     void exit();
+    void find(int query, bool backward);
+    void copy(CopyKind kind);
     void closeAboutBoxWhenShown(int attemptsLeft);
     void record(Shown::Kind kind, const QString& text);
 

@@ -1,5 +1,6 @@
 #include "steps.h"
 
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -44,8 +45,34 @@ const char* innerKindName(InnerKind kind) {
             return "About";
         case InnerKind::Exit:
             return "Exit";
+        case InnerKind::Find:
+            return "find";
     }
     return "?";
+}
+
+const char* copyKindName(CopyKind kind) {
+    switch (kind) {
+        case CopyKind::Text:
+            return "Copy text";
+        case CopyKind::Key:
+            return "Copy key";
+        case CopyKind::Row:
+            return "Copy row";
+        case CopyKind::Table:
+            return "Copy table";
+        case CopyKind::Name:
+            return "Copy name";
+    }
+    return "?";
+}
+
+std::string describeFind(int query, bool backward) {
+    if (query < 0) {
+        return backward ? "Shift+F3" : "F3";
+    }
+    return std::string("find \"") + kFindQueries[query] +
+           (backward ? "\", Shift+Enter" : "\", Enter");
 }
 
 std::string describe(const Step& s) {
@@ -87,9 +114,23 @@ std::string describe(const Step& s) {
         case StepKind::Start:
             out << "start with " << slotName(s.slot);
             break;
+        case StepKind::Find:
+            out << describeFind(s.query, s.backward);
+            break;
+        case StepKind::FindClose:
+            out << "Escape in the find field";
+            break;
+        case StepKind::Copy:
+            out << copyKindName(s.copy);
+            break;
     }
     for (const InnerStep& inner : s.inner) {
-        out << " [meets: " << innerKindName(inner.kind);
+        out << " [meets: ";
+        if (inner.kind == InnerKind::Find) {
+            out << describeFind(inner.query, inner.backward);
+        } else {
+            out << innerKindName(inner.kind);
+        }
         if (inner.kind == InnerKind::Click) {
             out << " row " << inner.row;
         } else if (inner.kind == InnerKind::OpenConfirm) {
@@ -107,6 +148,98 @@ std::string describe(const Sequence& steps) {
     }
     return out.str();
 }
+
+namespace {
+
+// How the steps met inside a step are drawn: up to two, the first with firstPercent odds, the
+// second with secondPercent; of each, by a draw below 100, Exit below exit, a click below
+// click, an Open confirming a name below open (now and then the words file's with wordsFile),
+// a cancelled Open below cancel, a find below find, About from there on.
+struct InnerOdds {
+    int exit, click, open, cancel, find;
+    int firstPercent, secondPercent;
+    bool wordsFile;
+};
+
+template <typename DrawFind>
+void drawInner(Step& s, const std::function<int(int)>& pick, const InnerOdds& odds,
+               DrawFind drawFind) {
+    for (int k = 0; k < 2 && pick(100) < (k == 0 ? odds.firstPercent : odds.secondPercent); ++k) {
+        if (!s.inner.empty() && s.inner.back().kind == InnerKind::About) {
+            break;
+        }
+        InnerStep inner;
+        const int i = pick(100);
+        if (i < odds.exit) {
+            inner.kind = InnerKind::Exit;
+        } else if (i < odds.click) {
+            inner.kind = InnerKind::Click;
+            inner.row = pick(5);
+        } else if (i < odds.open) {
+            inner.kind = InnerKind::OpenConfirm;
+            inner.slot = odds.wordsFile && pick(3) == 0 ? kWordsSlot : pick(kSlotCount);
+        } else if (i < odds.cancel) {
+            inner.kind = InnerKind::OpenCancel;
+        } else if (i < odds.find) {
+            inner.kind = InnerKind::Find;
+            drawFind(inner);
+        } else {
+            inner.kind = InnerKind::About;
+        }
+        s.inner.push_back(inner);
+    }
+}
+
+// The find and copy steps, drawn from a generator of their own and put between the steps drawn
+// first, which stay what they were for every seed; a quarter of the seeds get none. A find may
+// meet input in the table read it starts, and a step drawn first that runs an Open or a table
+// choice may meet a find in its handling of waiting messages.
+void addFindSteps(std::uint64_t seed, Sequence& steps) {
+    std::mt19937_64 random(seed ^ 0x46494E44ULL);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    if (pick(4) == 0) {
+        return;
+    }
+    const auto find = [&](auto& step) {
+        // Now and then a query typed again: F3 is drawn more often than any one query.
+        step.query = pick(3) == 0 ? -1 : pick(kFindQueryCount);
+        step.backward = pick(4) == 0;
+    };
+    Sequence mixed;
+    for (Step& old : steps) {
+        if ((isOpen(old.kind) || isChoice(old.kind)) && old.inner.size() < 2 && pick(100) < 15) {
+            InnerStep inner;
+            inner.kind = InnerKind::Find;
+            find(inner);
+            const bool aboutLast = !old.inner.empty() && old.inner.back().kind == InnerKind::About;
+            old.inner.insert(aboutLast ? old.inner.end() - 1 : old.inner.end(), inner);
+        }
+        mixed.push_back(old);
+        while (pick(100) < 30) {
+            Step s;
+            const int r = pick(100);
+            if (r < 55) {
+                s.kind = StepKind::Find;
+                find(s);
+            } else if (r < 60) {
+                s.kind = StepKind::FindClose;
+            } else if (r < 85) {
+                s.kind = StepKind::Copy;
+                s.copy = static_cast<CopyKind>(pick(5));
+            } else {
+                s.kind = StepKind::OpenConfirm;
+                s.slot = kWordsSlot;
+            }
+            if (s.kind == StepKind::Find) {
+                drawInner(s, pick, {6, 45, 65, 72, 92, 35, 25, true}, find);
+            }
+            mixed.push_back(s);
+        }
+    }
+    steps = std::move(mixed);
+}
+
+}  // namespace
 
 Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
     std::mt19937_64 random(seed);
@@ -160,30 +293,11 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
         // last: what is posted after it would be met inside the about box's own event loop,
         // where the user cannot reach the main window.
         if (isOpen(s.kind) || isChoice(s.kind)) {
-            for (int k = 0; k < 2 && pick(100) < (k == 0 ? 30 : 25); ++k) {
-                if (!s.inner.empty() && s.inner.back().kind == InnerKind::About) {
-                    break;
-                }
-                InnerStep inner;
-                const int i = pick(100);
-                if (i < 4) {
-                    inner.kind = InnerKind::Exit;
-                } else if (i < 50) {
-                    inner.kind = InnerKind::Click;
-                    inner.row = pick(5);
-                } else if (i < 75) {
-                    inner.kind = InnerKind::OpenConfirm;
-                    inner.slot = pick(kSlotCount);
-                } else if (i < 85) {
-                    inner.kind = InnerKind::OpenCancel;
-                } else {
-                    inner.kind = InnerKind::About;
-                }
-                s.inner.push_back(inner);
-            }
+            drawInner(s, pick, {4, 50, 75, 85, 85, 30, 25, false}, [](InnerStep&) {});
         }
         steps.push_back(s);
     }
+    addFindSteps(seed, steps);
     // A third of the runs start with a name on the command line: a good file, a bad one, or one
     // that is no file. Drawn apart from the steps above, so that those stay what they were.
     std::mt19937_64 startRandom(seed ^ 0x5354415254ULL);

@@ -26,20 +26,53 @@ enum class StepKind {
     Exit,         // File > Exit
     Start,        // the program started with slot's name on its command line (only ever a run's
                   // first step)
+    Find,         // with a query: Ctrl+F, the query typed over the field's text, then Enter (or
+                  // Shift+Enter, backward); without one: F3 (or Shift+F3)
+    FindClose,    // Escape in the find field
+    Copy,         // a Copy command of the grid's or the list's context menu
 };
+
+enum class CopyKind { Text, Key, Row, Table, Name };
 
 enum class NavKey { Up, Down, Home, End, PageUp, PageDown };
 
 // Steps posted before a step, so that its command meets them in its handling of waiting messages
 // (or, if it runs no command that handles them, right after it). The first one met runs its
 // command there, and that command's own handling of waiting messages meets the next.
-enum class InnerKind { Click, OpenConfirm, OpenCancel, About, Exit };
+enum class InnerKind { Click, OpenConfirm, OpenCancel, About, Exit, Find };
 
 struct InnerStep {
     InnerKind kind = InnerKind::Click;
-    int slot = 0;  // OpenConfirm
-    int row = 0;   // Click
+    int slot = 0;           // OpenConfirm
+    int row = 0;            // Click
+    int query = -1;         // Find: an index into kFindQueries, or -1 for F3
+    bool backward = false;  // Find
 };
+
+// The texts the find steps type, UTF-8.
+inline constexpr const char* kFindQueries[] = {
+    "",          // nothing: the find bar only opens
+    "o",         // in several rows of one table, and in other tables
+    "WORLD",     // another case
+    "last",      // in the first and the last row of a table
+    "abcd",      // a key's digits in small letters
+    "FFFF",      // a key's digits
+    "7e5d0012",  // a key's eight digits
+    "0000000",   // in nearly every key
+    "=",         // a text holding the grid's key-value separator
+    "hi",        // in a table whose read ends in the range error
+    "good",      // beside tables with bad blocks
+    "é",         // both cases beyond ASCII
+    "œUVRE",     // a letter only the code page's upper half folds
+    "ÿ",         // Ÿ in one table, ÿ in another
+    "šž",        // ŠŽ in one table, šž in another
+    "€",         // a character of the code page beyond Latin-1
+    "CRÈME",     // only in the cut-off table
+    "zzz",       // nowhere
+    "never",     // only in the bytes of a table whose place lies past the end
+    "Ω",         // no byte in the code page: finds nothing, without an error
+};
+inline constexpr int kFindQueryCount = sizeof kFindQueries / sizeof kFindQueries[0];
 
 struct Step {
     StepKind kind = StepKind::OpenCancel;
@@ -49,6 +82,9 @@ struct Step {
     char ch = 'm';
     int delayMs = 0;
     Content content = Content::One;
+    int query = -1;         // Find: an index into kFindQueries, or -1 for F3
+    bool backward = false;  // Find
+    CopyKind copy = CopyKind::Text;
     std::vector<InnerStep> inner;  // at most two; About only as the last
 };
 
@@ -60,9 +96,12 @@ bool isOpen(StepKind kind);
 
 const char* navKeyName(NavKey key);
 const char* innerKindName(InnerKind kind);
+const char* copyKindName(CopyKind kind);
+// "F3", "Shift+F3", or the query typed and Enter or Shift+Enter.
+std::string describeFind(int query, bool backward);
 
 // Carries out a posted step on whatever runs the commands (the model or the real window): both
-// take the same five commands.
+// take the same six commands.
 template <typename Commands>
 void runInnerStep(const InnerStep& step, Commands& commands) {
     switch (step.kind) {
@@ -80,6 +119,9 @@ void runInnerStep(const InnerStep& step, Commands& commands) {
             break;
         case InnerKind::Exit:
             commands.exit();
+            break;
+        case InnerKind::Find:
+            commands.find(step.query, step.backward);
             break;
     }
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
+#include <string_view>
 
 #include <quorvel/gxt.h>
 
@@ -38,14 +41,98 @@ bool startsWithIgnoringCase(const std::string& name, const std::string& prefix) 
     return true;
 }
 
+// The letters the code page has in both cases: each capital, and at the same place its small
+// letter.
+constexpr std::string_view kCapitals =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ";
+constexpr std::string_view kSmalls = "abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ";
+
+// UTF-8 text, one string per character.
+std::vector<std::string> characters(std::string_view utf8) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        out.emplace_back(utf8.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+// UTF-8 text with each capital letter made small.
+std::string folded(std::string_view utf8) {
+    static const std::map<std::string, std::string> smallOf = [] {
+        std::map<std::string, std::string> pairs;
+        const std::vector<std::string> capitals = characters(kCapitals);
+        const std::vector<std::string> smalls = characters(kSmalls);
+        for (std::size_t i = 0; i < capitals.size(); ++i) {
+            pairs[capitals[i]] = smalls.at(i);
+        }
+        return pairs;
+    }();
+    std::string out;
+    for (const std::string& c : characters(utf8)) {
+        const auto small = smallOf.find(c);
+        out += small != smallOf.end() ? small->second : c;
+    }
+    return out;
+}
+
+// Whether each character of UTF-8 text is one of the code page's.
+bool inCodePage(std::string_view utf8) {
+    static const std::set<std::string> page = [] {
+        std::set<std::string> all;
+        for (int b = 1; b < 256; ++b) {
+            all.insert(windows1252ToUtf8(std::string(1, static_cast<char>(b))));
+        }
+        return all;
+    }();
+    for (const std::string& c : characters(utf8)) {
+        if (page.count(c) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a grid row ("KEY=text") holds the query: in its text or in its key's digits, letters
+// in either case.
+bool rowHolds(const std::string& row, const std::string& foldedQuery) {
+    return folded(row.substr(0, 8)).find(foldedQuery) != std::string::npos ||
+           folded(row.substr(9)).find(foldedQuery) != std::string::npos;
+}
+
+// A row's text as a line of a table copied: backslash, tab, line feed and carriage return
+// written as escapes.
+std::string tableLine(const std::string& row) {
+    std::string line = row.substr(0, 8) + '\t';
+    for (const char c : row.substr(9)) {
+        switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            default:
+                line += c;
+        }
+    }
+    return line + '\n';
+}
+
 }  // namespace
 
 ViewerModel::ViewerModel(std::string folder, Coverage* coverage)
     : folder_(std::move(folder)), coverage_(coverage) {
-    for (int slot = 0; slot < kFileSlots; ++slot) {
-        if (slot != kMissingSlot) {
-            files_[static_cast<std::size_t>(slot)] = static_cast<Content>(slot);
-        }
+    for (int slot = 0; slot < kAllSlots; ++slot) {
+        files_[static_cast<std::size_t>(slot)] = firstContent(slot);
     }
 }
 
@@ -67,7 +154,7 @@ void ViewerModel::show(Shown::Kind kind, std::string text) {
 }
 
 bool ViewerModel::fileExists(const std::string& name) const {
-    for (int slot = 0; slot < kFileSlots; ++slot) {
+    for (int slot = 0; slot < kAllSlots; ++slot) {
         if (name == path(slot)) {
             return files_[static_cast<std::size_t>(slot)].has_value();
         }
@@ -82,7 +169,7 @@ std::optional<std::string> ViewerModel::openError(const std::string& name) const
     if (name == path(kFolderSlot)) {
         return "I/O error 21.";
     }
-    for (int slot = 0; slot < kFileSlots; ++slot) {
+    for (int slot = 0; slot < kAllSlots; ++slot) {
         if (name == path(slot)) {
             const auto s = static_cast<std::size_t>(slot);
             if (!files_[s]) {
@@ -155,6 +242,20 @@ void ViewerModel::run(const Step& step) {
             note("step: start with a name");
             start(step.slot);
             break;
+        case StepKind::Find:
+            note(step.query < 0
+                     ? (step.backward ? "step: Shift+F3" : "step: F3")
+                     : (step.backward ? "step: find, Shift+Enter" : "step: find, Enter"));
+            find(step.query, step.backward);
+            break;
+        case StepKind::FindClose:
+            note("step: Escape in the find field");
+            closeFind();
+            break;
+        case StepKind::Copy:
+            note(std::string("step: ") + copyKindName(step.copy));
+            copy(step.copy);
+            break;
     }
     // Input that no handling of waiting messages met is handled once the step is over; the
     // first such command meets the rest. Once the program has ended, nothing more runs.
@@ -179,9 +280,11 @@ void ViewerModel::handleWaitingMessages() {
     while (!waiting_.empty()) {
         const InnerStep inner = waiting_.front();
         waiting_.pop_front();
-        static const char* const kOuter[] = {"open", "table choice", "About"};
+        static const char* const kOuter[] = {"open", "table choice", "About", "find"};
+        const bool findsRead = commands_.size() >= 2 && commands_.back() == Context::Choice &&
+                               commands_[commands_.size() - 2] == Context::Find;
         note(std::string("meets: ") + innerKindName(inner.kind) + " in " +
-             kOuter[static_cast<int>(commands_.back())]);
+             (findsRead ? "a find's table read" : kOuter[static_cast<int>(commands_.back())]));
         if (innerRunning_ > 0) {
             note("meets: a second step inside the first one's command");
         }
@@ -261,9 +364,10 @@ void ViewerModel::readNamedFile() {
         note("open: ended by the I/O error");
         return;
     }
-    for (int s = 0; s < kFileSlots; ++s) {
+    for (int s = 0; s < kAllSlots; ++s) {
         if (fileName_ == path(s)) {
             bytes_ = contentBytes(*files_[static_cast<std::size_t>(s)]);
+            ++load_;
         }
     }
     try {
@@ -317,7 +421,10 @@ void ViewerModel::tableCommand() {
     status_ = kLoadingValues;
     handleWaitingMessages();
     rows_.clear();
+    current_ = 0;
     const int i = chosen_;
+    shownTable_ = i;
+    shownLoad_ = load_;
     if (i < 0 || static_cast<std::size_t>(i) >= cats_.size()) {
         show(Shown::Kind::Message, "Bad index in List Box");
         endCommand();
@@ -326,6 +433,28 @@ void ViewerModel::tableCommand() {
     if (bytes_ != catsBytes_) {
         note("choice: a table of an earlier file read from new bytes");
     }
+    const TableRead read = readTable(i);
+    rows_ = read.rows;
+    if (!rows_.empty()) {
+        rowsBytes_ = bytes_;
+    }
+    for (const std::string& message : read.messages) {
+        show(Shown::Kind::Message, message);
+    }
+    if (read.rangeError) {
+        show(Shown::Kind::Error, kRangeError);
+        note(rows_.empty() ? "choice: range error, grid empty"
+                           : "choice: range error, the rows before it kept");
+    } else if (read.finished) {
+        note(rows_.empty() ? "choice: a table without rows" : "choice: rows shown");
+        status_ = fileName_;
+    }
+    endCommand();
+}
+
+// Table i (inside the directory) of the loaded bytes, read by the reader into a recording
+// window.
+ViewerModel::TableRead ViewerModel::readTable(int i) const {
     GxtState reader;
     auto buffer = std::make_shared<ByteBuffer>(bytes_.size());
     std::copy(bytes_.begin(), bytes_.end(), buffer->data());
@@ -336,30 +465,20 @@ void ViewerModel::tableCommand() {
         reader.Cats[c].Offset = cats_[c].offset;
     }
     testing::RecordingWindow window;
-    bool finished = false;
-    bool rangeError = false;
+    TableRead read;
     try {
-        finished = reader.ReadCatEntries(i, window);
+        read.finished = reader.ReadCatEntries(i, window);
     } catch (const RangeError&) {
-        rangeError = true;
+        read.rangeError = true;
     }
     for (const std::string& event : window.events) {
         if (event.rfind("row:", 0) == 0) {
-            rows_.push_back(event.substr(4));
-            rowsBytes_ = bytes_;
+            read.rows.push_back(event.substr(4));
         } else if (event.rfind("message:", 0) == 0) {
-            show(Shown::Kind::Message, event.substr(8));
+            read.messages.push_back(event.substr(8));
         }
     }
-    if (rangeError) {
-        show(Shown::Kind::Error, kRangeError);
-        note(rows_.empty() ? "choice: range error, grid empty"
-                           : "choice: range error, the rows before it kept");
-    } else if (finished) {
-        note(rows_.empty() ? "choice: a table without rows" : "choice: rows shown");
-        status_ = fileName_;
-    }
-    endCommand();
+    return read;
 }
 
 void ViewerModel::click(int row) {
@@ -492,6 +611,211 @@ void ViewerModel::exit() {
     show(Shown::Kind::Exit, visible_ ? "visible" : "hidden");
 }
 
+// ---------------------------------------------------------------------------------------------
+// Find
+
+// With a query: Ctrl+F opens the bar with the field's text chosen, the query is typed over it
+// (an edit clears the note), and Enter searches; without one, F3.
+void ViewerModel::find(int query, bool backward) {
+    if (query >= 0) {
+        openFind();
+        const std::string text = kFindQueries[query];
+        if (!text.empty() || !field_.empty()) {
+            note_.clear();
+        }
+        field_ = text;
+    }
+    findNext(backward);
+}
+
+void ViewerModel::openFind() {
+    barShown_ = true;
+}
+
+void ViewerModel::closeFind() {
+    note(barShown_ ? "find bar: closed" : "find bar: closed already");
+    barShown_ = false;
+}
+
+void ViewerModel::findNext(bool backward) {
+    const std::string text = barShown_ ? field_ : lastQuery_.value_or("");
+    if (text.empty()) {
+        note("find: no query, the bar opens");
+        openFind();
+        return;
+    }
+    beginCommand(Context::Find);
+    const bool again = lastQuery_ == text;
+    lastQuery_ = text;
+    std::optional<Hit> hit;
+    if (!cats_.empty()) {
+        // From the current row of the table shown; a new query may find that row itself, the
+        // same one again searches past it. With no table shown: from the first table (backward,
+        // the last); with a table chosen whose rows the grid does not show: from its start
+        // (backward, its end).
+        std::size_t table = backward ? cats_.size() - 1 : 0;
+        std::optional<std::size_t> row;
+        if (chosen_ >= 0 && static_cast<std::size_t>(chosen_) < cats_.size()) {
+            table = static_cast<std::size_t>(chosen_);
+            if (gridShows(table, load_) && current_ < rows_.size()) {
+                note(again ? "find: again, past the row found last"
+                           : "find: a new query, from the current row itself");
+                if (again) {
+                    row = current_;
+                } else if (!backward && current_ > 0) {
+                    row = current_ - 1;
+                } else if (backward && current_ + 1 < rows_.size()) {
+                    row = current_ + 1;
+                }
+            } else {
+                note("find: from the start of the table chosen");
+            }
+        } else {
+            note("find: no table chosen, from the first or the last table");
+        }
+        hit = search(text, table, row, backward);
+    }
+    if (!hit) {
+        note(inCodePage(text) ? "find: not found" : "find: a query the code page cannot hold");
+        if (!barShown_) {
+            note("find: not found, the bar opens with the query");
+            barShown_ = true;
+            field_ = text;
+        }
+        note_ = "Not found";
+        endCommand();
+        return;
+    }
+    if (hit->wrapped) {
+        note(backward ? "find: went on from the end" : "find: went on from the top");
+    }
+    note_ = !hit->wrapped ? "" : backward ? "Went on from the end" : "Went on from the top";
+    goToHit(hit->table, hit->row);
+    endCommand();
+}
+
+// Onward from `row` of `table` (without a row: from the table's start; backward, from its end),
+// through the following tables in list order, round to the first one and back into `table` up
+// to that row; backward the same way in reverse. The rows searched are those a choice of the
+// table shows; a table whose block is bad has none.
+std::optional<ViewerModel::Hit> ViewerModel::search(const std::string& text, std::size_t table,
+                                                    std::optional<std::size_t> row, bool backward) {
+    if (!inCodePage(text)) {
+        return std::nullopt;
+    }
+    const std::string query = folded(text);
+    const std::size_t n = cats_.size();
+    for (std::size_t k = 0; k <= n; ++k) {
+        const std::size_t t = backward ? (table + n - k % n) % n : (table + k) % n;
+        const TableRead read = readTable(static_cast<int>(t));
+        const std::size_t rows = read.rows.size();
+        for (std::size_t j = 0; j < rows; ++j) {
+            const std::size_t r = backward ? rows - 1 - j : j;
+            // The first round leaves out the rows up to `row`, the last takes only those.
+            const bool beyond = !row || (backward ? r < *row : r > *row);
+            if ((k == 0 && !beyond) || (k == n && beyond)) {
+                continue;
+            }
+            if (rowHolds(read.rows[r], query)) {
+                const bool wrapped = k == n || (backward ? t > table : t < table);
+                const std::string rowText = read.rows[r].substr(9);
+                if (folded(read.rows[r].substr(0, 8)).find(query) != std::string::npos) {
+                    note("find: a key's digits");
+                } else if (rowText.find(text) == std::string::npos &&
+                           std::any_of(text.begin(), text.end(), [](char c) {
+                               return static_cast<unsigned char>(c) >= 0x80;
+                           })) {
+                    note("find: a letter beyond ASCII in its other case");
+                }
+                return Hit{t, r, wrapped};
+            }
+        }
+        if (k > 0 && k < n && (!read.messages.empty() || read.rangeError)) {
+            note("find: passed over a table whose read ends early");
+        }
+    }
+    return std::nullopt;
+}
+
+bool ViewerModel::gridShows(std::size_t table, int load) const {
+    return shownTable_ >= 0 && static_cast<std::size_t>(shownTable_) == table &&
+           shownLoad_ == load && load == load_;
+}
+
+// The grid shows the hit's table, or its table is chosen as a click chooses it (its status
+// texts, its message or error, its rows); then the hit's row becomes the current one, unless
+// input met while the table was read showed something else.
+void ViewerModel::goToHit(std::size_t table, std::size_t row) {
+    const int load = load_;
+    if (gridShows(table, load)) {
+        note("find: a hit in the table shown");
+    } else {
+        if (table >= names_.size()) {
+            note("find: a hit in a table the list does not hold");
+            return;
+        }
+        note(static_cast<int>(table) == chosen_ ? "find: the table chosen read again"
+                                                : "find: a hit in another table, chosen");
+        chosen_ = static_cast<int>(table);
+        const std::size_t before = shown_.size();
+        tableCommand();
+        if (!gridShows(table, load)) {
+            note("find: the hit is no longer shown once its table was read");
+            return;
+        }
+        if (std::any_of(shown_.begin() + static_cast<std::ptrdiff_t>(before), shown_.end(),
+                        [](const Shown& s) { return s.text == kRangeError; })) {
+            note("find: the hit's table shown with its error");
+        }
+    }
+    if (row >= rows_.size()) {
+        note("find: the hit's row is not in the grid");
+        return;
+    }
+    current_ = row;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copy
+
+void ViewerModel::copy(CopyKind kind) {
+    const std::string name = copyKindName(kind);
+    if (kind == CopyKind::Name) {
+        if (chosen_ < 0) {
+            note(name + ": nothing chosen, nothing copied");
+            return;
+        }
+        note(name + ": the chosen table's name");
+        clipboard_ = names_.at(static_cast<std::size_t>(chosen_));
+        return;
+    }
+    if (current_ >= rows_.size()) {
+        note(name + ": no rows, nothing copied");
+        return;
+    }
+    const std::string& row = rows_.at(current_);
+    switch (kind) {
+        case CopyKind::Text:
+            clipboard_ = row.substr(9);
+            break;
+        case CopyKind::Key:
+            clipboard_ = row.substr(0, 8);
+            break;
+        case CopyKind::Row:
+            clipboard_ = row.substr(0, 8) + '\t' + row.substr(9);
+            break;
+        case CopyKind::Table:
+            clipboard_.clear();
+            for (const std::string& r : rows_) {
+                clipboard_ += tableLine(r);
+            }
+            break;
+        case CopyKind::Name:
+            break;
+    }
+    note(name + (current_ > 0 ? ": a row other than the first" : ": the first row"));
+}
+
 Observed ViewerModel::observed() const {
     Observed o;
     o.fileName = fileName_;
@@ -502,6 +826,9 @@ Observed ViewerModel::observed() const {
     o.status = status_;
     o.shown = shown_;
     o.visible = visible_;
+    o.current = static_cast<int>(current_);
+    o.findBar = barShown_ ? "field \"" + field_ + "\", note \"" + note_ + '"' : "hidden";
+    o.clipboard = clipboard_;
     return o;
 }
 

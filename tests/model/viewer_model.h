@@ -1,9 +1,11 @@
 // An executable model of the viewer as its users are told it behaves: File > Open with a
 // confirmed name or a cancel, the table choice by mouse, navigation keys, type-ahead and
-// Backspace, About, File > Exit, and input met while a command handles its waiting messages.
-// Plain C++: it keeps its own file name, loaded bytes, table directory, list, grid, status line
-// and boxes, and reads the directory itself. A table's rows and how reading them ends come from
-// the reader through a recording window; the reader is checked on its own elsewhere.
+// Backspace, About, File > Exit, Find, F3 and Shift+F3, the Copy commands, and input met while a
+// command handles its waiting messages. Plain C++: it keeps its own file name, loaded bytes,
+// table directory, list, grid, status line, boxes, find bar and clipboard, and reads the
+// directory itself. A table's rows and how reading them ends come from the reader through a
+// recording window; the reader is checked on its own elsewhere. What a find finds the model
+// works out itself, from those rows, with its own folding of letters.
 #pragma once
 
 #include <array>
@@ -41,12 +43,25 @@ private:
         std::array<char, 8> name{};
         std::uint32_t offset = 0;
     };
-    enum class Context { Open, Choice, About };
+    enum class Context { Open, Choice, About, Find };
+    // What reading a table shows: its rows ("KEY=text"), its messages, and how the read ended.
+    struct TableRead {
+        std::vector<std::string> rows;
+        std::vector<std::string> messages;
+        bool finished = false;
+        bool rangeError = false;
+    };
+    struct Hit {
+        std::size_t table;
+        std::size_t row;
+        bool wrapped;  // the search went past the end (backward: the start) to reach it
+    };
 
     void open(std::optional<int> slot);
     void start(int slot);
     void readNamedFile();
     void tableCommand();
+    TableRead readTable(int i) const;
     void readCats();
     void click(int row);
     void key(NavKey key);
@@ -54,6 +69,15 @@ private:
     void backspace(int delayMs);
     void about();
     void exit();
+    void find(int query, bool backward);
+    void findNext(bool backward);
+    void openFind();
+    void closeFind();
+    std::optional<Hit> search(const std::string& text, std::size_t table,
+                              std::optional<std::size_t> row, bool backward);
+    void goToHit(std::size_t table, std::size_t row);
+    bool gridShows(std::size_t table, int load) const;
+    void copy(CopyKind kind);
     void handleWaitingMessages();
     void runInner(const InnerStep& step);
     template <typename Commands>
@@ -70,9 +94,9 @@ private:
     std::string folder_;
     Coverage* coverage_;
 
-    // The folder's files: a content for each file slot that has a file.
-    std::array<std::optional<Content>, kFileSlots> files_;
-    std::array<bool, kFileSlots> unreadable_{};
+    // The folder's files: a content for each slot that has a file.
+    std::array<std::optional<Content>, kAllSlots> files_;
+    std::array<bool, kAllSlots> unreadable_{};
 
     std::string fileName_;
     std::vector<unsigned char> bytes_;
@@ -82,9 +106,21 @@ private:
     int chosen_ = -1;
     std::vector<std::string> rows_;
     std::vector<unsigned char> rowsBytes_;  // the bytes the grid's rows were read from
+    std::size_t current_ = 0;               // the grid's current row
+    // Each read of a file makes a new load; the table a choice read last, and from which load.
+    int load_ = 0;
+    int shownTable_ = -1;
+    int shownLoad_ = 0;
     std::string status_ = "Ready";
     std::vector<Shown> shown_;
     bool visible_ = true;
+
+    // The find bar: whether it is shown, its field's text and its note; the query searched last.
+    bool barShown_ = false;
+    std::string field_;
+    std::string note_;
+    std::optional<std::string> lastQuery_;
+    std::string clipboard_;
 
     // Type-ahead: the prefix and the time of the previous key typed in the list.
     std::string prefix_;
