@@ -8,6 +8,7 @@
 #include <QKeySequence>
 
 #include "Unit1.h"
+#include "context_menu.h"
 #include "dump_output.h"
 #include "find_bar.h"
 #include "grid_model.h"
@@ -74,6 +75,7 @@ void TForm1::setUpCopy() {
     addSeparator(grid);
     grid.addAction(findAction);
     grid.setContextMenuPolicy(Qt::ActionsContextMenu);
+    quorvel::openContextMenuAfterInput(*ValueListEditor1);
 
     QWidget& list = *ListBox1;
     copyNameAction =
@@ -81,6 +83,7 @@ void TForm1::setUpCopy() {
     addSeparator(list);
     list.addAction(findAction);
     list.setContextMenuPolicy(Qt::ActionsContextMenu);
+    quorvel::openContextMenuAfterInput(*ListBox1);
 
     connect(copyTextAction, &QAction::triggered, this, &TForm1::copyText);
     connect(copyKeyAction, &QAction::triggered, this, &TForm1::copyKey);
