@@ -297,7 +297,9 @@ class WaylandViewer(h.Viewer):
         native = self.platform in ("wayland", "-platform wayland") or not self.xwayland
         current = self
         self._log_read = 0
-        self._keyboard = False
+        self._keyboard = None  # the surface the keyboard is on
+        self._surfaces = {}  # xdg surface: its wl_surface
+        self._toplevels = {}  # the live toplevels in the order made: their wl_surface
         self._presses = 0
         env = session_environment(self.platform, self.xwayland)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
@@ -315,17 +317,33 @@ class WaylandViewer(h.Viewer):
             x, y, width, height = h.extents(self.grid)
             h.move_pointer(x + width // 2, y + height // 2)
 
+    PROTOCOL_EVENTS = re.compile(
+        rb"get_xdg_surface\(new id xdg_surface@(?P<xdg>\d+), wl_surface@(?P<surface>\d+)\)"
+        rb"|xdg_surface@(?P<of>\d+)\.get_toplevel\(new id xdg_toplevel@(?P<made>\d+)\)"
+        rb"|xdg_toplevel@(?P<gone>\d+)\.destroy\(\)"
+        rb"|wl_keyboard@\d+\.(?P<focus>enter|leave)\(\d+, (?:wl_surface@(?P<on>\d+)|nil)"
+        rb"|wl_keyboard@\d+\.key\(\d+, \d+, \d+, (?P<press>1)\)"
+    )
+
     def _read_protocol_log(self):
-        """Takes in the protocol log's lines written since the last call: the last keyboard enter
-        or leave, and how many key presses the viewer has been given."""
+        """Takes in the protocol log's lines written since the last call: the viewer's toplevel
+        windows, the surface the keyboard is on, and how many key presses the viewer has had."""
         with open(self.error_log, "rb") as f:
             f.seek(self._log_read)
             data = f.read()
         end = data.rfind(b"\n") + 1
         self._log_read += end
-        for m in re.finditer(rb"wl_keyboard@\d+\.(enter|leave)\(", data[:end]):
-            self._keyboard = m.group(1) == b"enter"
-        self._presses += len(re.findall(rb"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)", data[:end]))
+        for m in self.PROTOCOL_EVENTS.finditer(data[:end]):
+            if m.group("xdg"):
+                self._surfaces[m.group("xdg")] = m.group("surface")
+            elif m.group("made"):
+                self._toplevels[m.group("made")] = self._surfaces.get(m.group("of"))
+            elif m.group("gone"):
+                self._toplevels.pop(m.group("gone"), None)
+            elif m.group("focus"):
+                self._keyboard = m.group("on") if m.group("focus") == b"enter" else None
+            else:
+                self._presses += 1
 
     def keyboard_here(self):
         """Whether the compositor has given the keyboard to one of the viewer's windows, by the
@@ -333,7 +351,14 @@ class WaylandViewer(h.Viewer):
         and the control in it focused, as soon as the compositor calls it activated, which may be
         well before the keys come: weston hands the keyboard on after its animations."""
         self._read_protocol_log()
-        return self._keyboard
+        return self._keyboard is not None
+
+    def keyboard_on_the_newest_window(self):
+        """Whether the keyboard is on the viewer's window made last of those open: the dialog
+        over the others, or the main window when none is open."""
+        self._read_protocol_log()
+        newest = list(self._toplevels.values())[-1:]
+        return self._keyboard is not None and newest == [self._keyboard]
 
     def presses(self):
         """How many key presses the compositor has given the viewer so far."""
@@ -375,7 +400,12 @@ def held_key(*keys):
         _typed_key(*keys)
         return
     for chord in keys:
-        here = current is not None and current.running() and current.keyboard_here()
+        here = current is not None and current.running()
+        if here:
+            # Keys typed before the compositor has given the keyboard to the window just shown, or
+            # back to the main window after a dialog closed, would be lost, or go to a window that
+            # a dialog blocks.
+            h.wait_until(current.keyboard_on_the_newest_window, "the keyboard on the viewer's window")
         before = current.presses() if here else 0
         h.run(["xdotool", "keydown", chord])
         if here:
