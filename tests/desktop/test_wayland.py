@@ -90,7 +90,7 @@ class NativeDialogs(h.DesktopTestCase):
         self.viewer.park_pointer()
 
     def made(self):
-        return toplevels(self.viewer.error_output())
+        return toplevels(self.viewer.protocol_log())
 
     def assert_dialog_of_the_main_window(self, title, size=None):
         made = self.made()

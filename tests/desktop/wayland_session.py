@@ -19,6 +19,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 
 import harness as h
 
@@ -268,22 +269,38 @@ def _top_level(accessible):
     )
 
 
+# A line of the Wayland client library's protocol log: "[1234.567]  -> wl_surface@3.commit()".
+PROTOCOL_LINE = re.compile(r"\[ *\d+\.\d+\] ")
+
+
 class WaylandViewer(h.Viewer):
     """The viewer in the Wayland session. Its windows are found, named and told active or not
     over the accessibility bus, as the X server knows nothing of a Wayland client's windows."""
 
-    def __init__(self, binary, cwd=None, platform=None, xwayland=True):
+    def __init__(self, binary, cwd=None, args=(), box=False, platform=None, xwayland=True):
         self.platform = platform if platform is not None else os.environ.get("QUORVEL_VIEWER_PLATFORM")
         self.xwayland = xwayland
         self.app = None
-        super().__init__(binary, cwd)
+        super().__init__(binary, cwd, args, box)
+
+    def protocol_log(self):
+        """The viewer's error output with the protocol log asked of it."""
+        return super().error_output()
+
+    def error_output(self):
+        """What the viewer wrote to its error output, without the protocol log."""
+        return "".join(line for line in self.protocol_log().splitlines(keepends=True)
+                       if not PROTOCOL_LINE.match(line))
 
     def environment(self):
         global native, current
         native = self.platform in ("wayland", "-platform wayland") or not self.xwayland
         current = self
         self._log_read = 0
-        self._keyboard = False
+        self._keyboard = None  # the surface the keyboard is on
+        self._surfaces = {}  # xdg surface: its wl_surface
+        self._toplevels = {}  # the live toplevels in the order made: their wl_surface
+        self._presses = 0
         env = session_environment(self.platform, self.xwayland)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         if native:
@@ -300,19 +317,53 @@ class WaylandViewer(h.Viewer):
             x, y, width, height = h.extents(self.grid)
             h.move_pointer(x + width // 2, y + height // 2)
 
-    def keyboard_here(self):
-        """Whether the compositor has given the keyboard to one of the viewer's windows, by the
-        last keyboard enter or leave in its protocol log. The toolkit reports a window active,
-        and the control in it focused, as soon as the compositor calls it activated, which may be
-        well before the keys come: weston hands the keyboard on after its animations."""
+    PROTOCOL_EVENTS = re.compile(
+        rb"get_xdg_surface\(new id xdg_surface@(?P<xdg>\d+), wl_surface@(?P<surface>\d+)\)"
+        rb"|xdg_surface@(?P<of>\d+)\.get_toplevel\(new id xdg_toplevel@(?P<made>\d+)\)"
+        rb"|xdg_toplevel@(?P<gone>\d+)\.destroy\(\)"
+        rb"|wl_keyboard@\d+\.(?P<focus>enter|leave)\(\d+, (?:wl_surface@(?P<on>\d+)|nil)"
+        rb"|wl_keyboard@\d+\.key\(\d+, \d+, \d+, (?P<press>1)\)"
+    )
+
+    def _read_protocol_log(self):
+        """Takes in the protocol log's lines written since the last call: the viewer's toplevel
+        windows, the surface the keyboard is on, and how many key presses the viewer has had."""
         with open(self.error_log, "rb") as f:
             f.seek(self._log_read)
             data = f.read()
         end = data.rfind(b"\n") + 1
         self._log_read += end
-        for m in re.finditer(rb"wl_keyboard@\d+\.(enter|leave)\(", data[:end]):
-            self._keyboard = m.group(1) == b"enter"
-        return self._keyboard
+        for m in self.PROTOCOL_EVENTS.finditer(data[:end]):
+            if m.group("xdg"):
+                self._surfaces[m.group("xdg")] = m.group("surface")
+            elif m.group("made"):
+                self._toplevels[m.group("made")] = self._surfaces.get(m.group("of"))
+            elif m.group("gone"):
+                self._toplevels.pop(m.group("gone"), None)
+            elif m.group("focus"):
+                self._keyboard = m.group("on") if m.group("focus") == b"enter" else None
+            else:
+                self._presses += 1
+
+    def keyboard_here(self):
+        """Whether the compositor has given the keyboard to one of the viewer's windows, by the
+        last keyboard enter or leave in its protocol log. The toolkit reports a window active,
+        and the control in it focused, as soon as the compositor calls it activated, which may be
+        well before the keys come: weston hands the keyboard on after its animations."""
+        self._read_protocol_log()
+        return self._keyboard is not None
+
+    def keyboard_on_the_newest_window(self):
+        """Whether the keyboard is on the viewer's window made last of those open: the dialog
+        over the others, or the main window when none is open."""
+        self._read_protocol_log()
+        newest = list(self._toplevels.values())[-1:]
+        return self._keyboard is not None and newest == [self._keyboard]
+
+    def presses(self):
+        """How many key presses the compositor has given the viewer so far."""
+        self._read_protocol_log()
+        return self._presses
 
     def arguments(self):
         return self.platform.split() if self.platform and self.platform.startswith("-") else []
@@ -336,8 +387,40 @@ class WaylandViewer(h.Viewer):
         h.wait_until(lambda: "active" in h.states(window), what)
 
 
+_typed_key = h.key
+
+
+def held_key(*keys):
+    """Presses each key (xdotool names) in turn, holding it down until the viewer has acted on
+    the press, as a user's finger stays on a key for a while. xdotool releases a key the moment
+    it has pressed it; weston grants a menu's popup grab only for the serial of the seat's last
+    key event, so a release that comes before the toolkit has asked for the grab closes the menu
+    at once (on a loaded machine, one Alt+F in a few)."""
+    if not (native and session.get("compositor", "").startswith("weston")):
+        _typed_key(*keys)
+        return
+    for chord in keys:
+        here = current is not None and current.running()
+        if here:
+            # Keys typed before the compositor has given the keyboard to the window just shown, or
+            # back to the main window after a dialog closed, would be lost, or go to a window that
+            # a dialog blocks.
+            h.wait_until(current.keyboard_on_the_newest_window, "the keyboard on the viewer's window")
+        before = current.presses() if here else 0
+        h.run(["xdotool", "keydown", chord])
+        if here:
+            pressed = before + len(chord.split("+"))
+            h.wait_until(lambda: current.presses() >= pressed, f"the viewer to get {chord}")
+            # The toolkit handles the key it has been given before it answers the next call on
+            # the accessibility bus, which comes through the same event loop.
+            _reported_states(current.app)
+        h.run(["xdotool", "keyup", chord])
+        time.sleep(0.04)
+
+
 def install(harness):
     """Points the harness at the Wayland session: its desktop and its viewer."""
+    harness.key = held_key
     harness.start_desktop = start_desktop
     harness.Viewer = WaylandViewer
     harness.extents = screen_extents
