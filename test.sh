@@ -6,15 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 # Beyond what the build needs: clang and its fuzzer runtime for the fuzz replay (the unversioned
-# name is the release's default clang's), clang-format for the format check, git for the list of
-# tracked files that the format check and the package build take, python3, jq and bash-completion
-# for the dump tool's format and completion tests, the Debian packaging tools for the package
-# build (dpkg-buildpackage wants build-essential too), and for the desktop tests (ctest label
+# name is the release's default clang's), clang-format for the format check, pyflakes3 and the
+# shell script checker for the lint check, git for the list of tracked files that the format
+# check and the package build take, python3, jq and bash-completion for the dump tool's format
+# and completion tests, the Debian packaging tools for the package build (dpkg-buildpackage wants
+# build-essential too), and for the desktop tests (ctest label
 # "desktop") an X server, a window manager, X input, clipboard and window tools, the session and
 # accessibility buses, an AT-SPI client and an X client library for the drag source that drops
 # files on the window; for their Wayland session (ctest label "wayland") a compositor with
 # Xwayland and the toolkit's Wayland platform.
-quorvel_setup clang libclang-rt-dev clang-format git python3 jq bash-completion \
+quorvel_setup clang libclang-rt-dev clang-format pyflakes3 shellcheck git python3 jq bash-completion \
     build-essential debhelper dpkg-dev lintian \
     xvfb openbox xdotool xclip x11-utils dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 \
     python3-xlib weston xwayland qt6-wayland

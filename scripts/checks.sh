@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run a list of checks: each failed check is reported and counted,
 # and the script ends with the count.
 

@@ -9,6 +9,7 @@
 # nothing else ($, `, globs) is expanded.
 _quorvel_dump_dequote() {
     local word=$1 out="" quote="" c i
+    # shellcheck disable=SC2088  # a literal "~/" is what is looked for here
     if [[ $word == "~/"* ]]; then
         out=$HOME
         word=${word:1}
@@ -75,7 +76,7 @@ _quorvel_dump() {
 
     case $prev in
         --format)
-            COMPREPLY=($(compgen -W 'tsv csv jsonl' -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -W 'tsv csv jsonl' -- "$cur")
             return
             ;;
         --table)
@@ -90,7 +91,7 @@ _quorvel_dump() {
         [[ ${words[i]} == -- ]] && { _filedir gxt; return; }
     done
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--all --format= --table --help --version --' -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W '--all --format= --table --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
