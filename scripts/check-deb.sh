@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the packages that scripts/build-deb.sh made into a scratch folder each and checks them:
 # every expected file in its package and only there, and the packaged quorvel-dump reproducing
-# the sample's dump.
+# the sample's dump and printing the package's upstream version.
 #     scripts/check-deb.sh DEB_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ viewer_files=(
     "usr/share/icons/hicolor/scalable/apps/$id.svg"
     "usr/share/icons/hicolor/48x48/apps/$id.png"
     usr/share/man/man1/quorvel.1.gz
-    usr/share/doc/Quorvel/examples/sample.gxt
+    usr/share/doc/quorvel/examples/sample.gxt
     usr/share/doc/quorvel/copyright
 )
 dump_files=(
@@ -64,6 +64,10 @@ fi
 
 dump="$scratch/quorvel-dump/usr/bin/quorvel-dump"
 if [ -x "$dump" ]; then
+    # The program's version comes from the build, the package's from debian/changelog.
+    printed=$("$dump" --version)
+    [ "$printed" = "quorvel-dump ${version%-*}" ] ||
+        fail "the packaged quorvel-dump --version printed '$printed' in package version $version"
     if ! "$dump" --all samples/sample.gxt >"$scratch/sample-dump.txt" 2>"$scratch/errors"; then
         fail "the packaged quorvel-dump failed on samples/sample.gxt: $(cat "$scratch/errors")"
     elif ! cmp -s samples/sample.txt "$scratch/sample-dump.txt"; then

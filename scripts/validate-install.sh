@@ -4,18 +4,20 @@
 # appstreamcli, the GXT file type through the compiled MIME database, the manual pages through
 # groff when it is there, and the installed quorvel-dump by running it.
 #
-#     scripts/validate-install.sh BUILD_DIR [BUILT_PROGRAM...]
+#     scripts/validate-install.sh BUILD_DIR VERSION [BUILT_PROGRAM...]
 #
+# VERSION is the project's version, which the installed quorvel-dump must print.
 # Each BUILT_PROGRAM is a program's path in the build tree; when it has been built, it must be
 # installed in bin/. One that is not built yet is reported and skipped, and the rest is checked.
 set -euo pipefail
 
-if [ $# -lt 1 ]; then
-    echo "usage: $0 BUILD_DIR [BUILT_PROGRAM...]" >&2
+if [ $# -lt 2 ]; then
+    echo "usage: $0 BUILD_DIR VERSION [BUILT_PROGRAM...]" >&2
     exit 64
 fi
 build=$1
-shift
+project_version=$2
+shift 2
 
 id=example.quorvel.Quorvel
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-install.XXXXXX")
@@ -40,8 +42,8 @@ expected=(
     "share/icons/hicolor/48x48/apps/$id.png"
     "share/man/man1/quorvel.1"
     "share/man/man1/quorvel-dump.1"
-    "share/doc/Quorvel/LICENSE"
-    "share/doc/Quorvel/examples/sample.gxt"
+    "share/doc/quorvel/LICENSE"
+    "share/doc/quorvel/examples/sample.gxt"
 )
 for f in "${expected[@]}"; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
@@ -59,7 +61,7 @@ done
 # The installed dump tool runs from its new place.
 if [ -x "$prefix/bin/quorvel-dump" ]; then
     version=$("$prefix/bin/quorvel-dump" --version) || fail "bin/quorvel-dump --version failed"
-    [ "$version" = "quorvel-dump 0.1" ] || fail "bin/quorvel-dump --version printed: $version"
+    [ "$version" = "quorvel-dump $project_version" ] || fail "bin/quorvel-dump --version printed: $version"
     completion=share/bash-completion/completions/quorvel-dump
     [ -f "$prefix/$completion" ] || fail "not installed: $completion"
 fi

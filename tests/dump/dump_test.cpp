@@ -397,8 +397,8 @@ const DumpCase kCases[] = {
     {"DeviceReadToItsEnd", nullptr, {"/dev/null", "0"}, "", "Bad GXT file\n", 1},
 
     // Help and version.
-    {"Version", nullptr, {"--version"}, "quorvel-dump 0.1\n", "", 0},
-    {"ShortVersion", nullptr, {"-V"}, "quorvel-dump 0.1\n", "", 0},
+    {"Version", nullptr, {"--version"}, "quorvel-dump " QUORVEL_VERSION "\n", "", 0},
+    {"ShortVersion", nullptr, {"-V"}, "quorvel-dump " QUORVEL_VERSION "\n", "", 0},
     {"OptionsEnd", twoTables, {"--", "@", "0"}, "00000001\tHello\n00000002\tWorld\n", "", 0},
     {"ShortOptionAfterOptionsEndIsAFile", nullptr, {"--", "-h"}, "", "File not found.\n", 2},
 };
