@@ -93,14 +93,28 @@ ChildFigure inChild(const std::string& name, const std::string& arg) {
         said.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fds[0]);
+    // "peak=BYTES" and a "NAME=VALUE" for each value, separated by spaces.
     ChildFigure figure;
-    unsigned long long peak = 0;
-    const int got = std::sscanf(said.c_str(), "%lf %lf %lf %llu", &figure.values[0],
-                                &figure.values[1], &figure.values[2], &peak);
-    if (!succeeded(pid) || got != 4) {
+    bool peakSaid = false;
+    std::istringstream words(said);
+    std::string word;
+    while (words >> word) {
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos) {
+            return {};
+        }
+        const std::string name = word.substr(0, equals);
+        const std::string value = word.substr(equals + 1);
+        if (name == "peak") {
+            figure.peakBytes = std::stoull(value);
+            peakSaid = true;
+        } else {
+            figure.values[name] = std::stod(value);
+        }
+    }
+    if (!succeeded(pid) || !peakSaid) {
         return {};
     }
-    figure.peakBytes = peak;
     figure.ok = true;
     return figure;
 }
@@ -115,8 +129,11 @@ int runChildFigure(const std::function<void()>& prepare,
     ChildFigure figure;
     work(figure);
     const std::uint64_t peak = statusBytes("VmHWM:");
-    std::printf("%.9f %.9f %.9f %llu\n", figure.values[0], figure.values[1], figure.values[2],
-                static_cast<unsigned long long>(peak > before ? peak - before : 0));
+    std::printf("peak=%llu", static_cast<unsigned long long>(peak > before ? peak - before : 0));
+    for (const auto& [name, value] : figure.values) {
+        std::printf(" %s=%.9f", name.c_str(), value);
+    }
+    std::printf("\n");
     std::fflush(stdout);
     return 0;
 }

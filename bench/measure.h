@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,15 @@ double bestSeconds(int reps, const std::function<void()>& f);
 
 // What a measurement made in a child process reports back.
 struct ChildFigure {
-    double values[3] = {};        // what the work measured (seconds, counts)
+    std::map<std::string, double> values;  // what the work measured (seconds, counts), by name
     std::uint64_t peakBytes = 0;  // the child's peak resident memory above what it held before
     bool ok = false;
+
+    // The value measured under `name`; 0 when the work did not measure it.
+    double value(const std::string& name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? 0 : found->second;
+    }
 };
 
 // A figure measured in a process of its own, so that its memory is its own: the benchmark runs

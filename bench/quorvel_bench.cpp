@@ -1,5 +1,6 @@
-// The benchmark: makes its own files, measures baselines beside the figures in one run, and
-// prints one line per figure as "name: value unit (N.NN× its baseline)".
+// The benchmark: makes its own files, measures baselines beside the figures in one run, prints
+// one line per figure as "name: value unit, N.NN× its baseline (target ≤ T×: met)", and ends
+// with the same figures as a Markdown table.
 //     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
 //     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv and jsonl figures)
 //     quorvel-bench --find [DIR]     (only the find figures)
@@ -22,6 +23,7 @@
 #include "measure.h"
 #include "quorvel/gxt.h"
 #include "quorvel/large_memory.h"
+#include "report.h"
 #include "viewer_figures.h"
 
 namespace quorvel::bench {
@@ -43,19 +45,10 @@ public:
     }
 };
 
+Report report;
+
 double ms(double seconds) {
     return seconds * 1000;
-}
-double mb(std::uint64_t bytes) {
-    return static_cast<double>(bytes) / (1 << 20);
-}
-
-// One figure in milliseconds against its baseline, both given in seconds.
-void line(const std::string& name, double seconds, double baseline,
-          const std::string& baselineName) {
-    std::printf("%s: %.1f ms (%.2f\u00d7 %s)\n", name.c_str(), ms(seconds), seconds / baseline,
-                baselineName.c_str());
-    std::fflush(stdout);
 }
 
 // Where a baseline reads the file to.
@@ -99,10 +92,9 @@ void readWhole(const std::string& path, FreshMemory memory = FreshMemory::Plain)
 // fresh memory cheap, the reader can read a file faster than R.
 void printReaderWayR(const std::string& what, const std::string& path) {
     const double seconds = bestSeconds(kReps, [&] { readWhole(path, FreshMemory::HugePages); });
-    std::printf(
-        "for comparison, %s read into memory as the reader takes it (huge pages advised): "
-        "%.1f ms\n",
-        what.c_str(), ms(seconds));
+    report.plain(
+        "for comparison, " + what + " read into memory as the reader takes it (huge pages advised)",
+        milliseconds(seconds));
 }
 
 std::uint32_t u32(const unsigned char* p) {
@@ -169,14 +161,12 @@ std::uint64_t sinkPeak(const std::string& path) {
     return inChild("sink", path).peakBytes;
 }
 
+// A peak against its bound: three times the file's size and 64 bytes a row of its big table.
 void memoryLine(const std::string& name, std::uint64_t peak, const BenchFile& file) {
     const double bound =
         3.0 * static_cast<double>(file.size) + 64.0 * static_cast<double>(file.bigTableRows);
-    std::printf(
-        "%s: %.1f MB (%.2f\u00d7 the file's %.1f MB; bound 3\u00d7 + 64 B a row = %.1f MB)\n",
-        name.c_str(), mb(peak), static_cast<double>(peak) / static_cast<double>(file.size),
-        mb(file.size), bound / (1 << 20));
-    std::fflush(stdout);
+    report.peak(name + " (" + megabytes(static_cast<double>(file.size)) + ")", peak, bound,
+                "3\u00d7 the file + 64 B a row");
 }
 
 // A loaded state, its tables listed, for the search figures.
@@ -207,15 +197,16 @@ std::uint64_t findAllCount(const GxtState& state, const char* text) {
 // The search's peak memory: a fresh process opens the file and lists its tables, then runs the
 // lone-hit find and the find all (arg "find"), or only opens and lists (arg "open").
 int findPeakChild(const std::string& what, const std::string& path) {
-    return runChildFigure(
-        [] {},
-        [&](ChildFigure& figure) {
-            Loaded loaded(path);
-            if (what == "find") {
-                figure.values[0] = findFromTheStart(loaded.state, kLoneHitWord) ? 1 : 0;
-                figure.values[1] = static_cast<double>(findAllCount(loaded.state, kManyHitsWord));
-            }
-        });
+    return runChildFigure([] {},
+                          [&](ChildFigure& figure) {
+                              Loaded loaded(path);
+                              if (what == "find") {
+                                  figure.values["lone-hit-found"] =
+                                      findFromTheStart(loaded.state, kLoneHitWord) ? 1 : 0;
+                                  figure.values["hits"] = static_cast<double>(
+                                      findAllCount(loaded.state, kManyHitsWord));
+                              }
+                          });
 }
 
 // GNU grep over the whole file, counting the lines that hold the text, the way an expert
@@ -254,10 +245,9 @@ void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFi
     if (grepLone < 0 || grepMany < 0) {
         failed("grep did not find the benchmark's texts");
     }
-    std::printf(
-        "baseline G, LC_ALL=C grep -c -F -i -a over the large file: %.1f ms for %s, %.1f ms for "
-        "%s\n",
-        ms(grepLone), kLoneHitWord, ms(grepMany), kManyHitsWord);
+    report.plain("baseline G, LC_ALL=C grep -c -F -i -a over the large file",
+                 milliseconds(grepLone) + " for " + kLoneHitWord + ", " + milliseconds(grepMany) +
+                     " for " + kManyHitsWord);
     double lone = 0;
     double all = 0;
     {
@@ -273,27 +263,25 @@ void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFi
         lone = bestSeconds(kReps, [&] { findFromTheStart(loaded.state, kLoneHitWord); });
         all = bestSeconds(kReps, [&] { findAllCount(loaded.state, kManyHitsWord); });
     }
-    line("find from the first table to the lone hit in the last one (target \u2264 1.5\u00d7 G)",
-         lone, grepLone, "G");
-    line("find all of a text with 10,000 hits (target \u2264 3\u00d7 G)", all, grepMany, "G");
+    report.ratio("find from the first table to the lone hit in the last one (the file loaded)",
+                 lone, grepLone, "G", 1.5);
+    report.ratio("find all of a text with 10,000 hits in the big table", all, grepMany, "G", 3);
     const double zLone = grepSeconds(kLoneHitWord, large.path, true);
     const double zMany = grepSeconds(kManyHitsWord, large.path, true);
-    std::printf(
-        "for comparison, grep -z (each text a record of its own): %.1f ms for %s, %.1f ms for %s; "
-        "the finds take %.2f\u00d7 and %.2f\u00d7 that\n",
-        ms(zLone), kLoneHitWord, ms(zMany), kManyHitsWord, lone / zLone, all / zMany);
+    report.plain("for comparison, grep -z (each text a record of its own)",
+                 milliseconds(zLone) + " for " + kLoneHitWord + ", " + milliseconds(zMany) +
+                     " for " + kManyHitsWord + "; the finds take " + times(lone / zLone) + " and " +
+                     times(all / zMany) + " that");
     const ChildFigure withFind = inChild("find-peak", "find:" + large.path);
     const ChildFigure without = inChild("find-peak", "open:" + large.path);
-    if (!withFind.ok || !without.ok || withFind.values[0] != 1 ||
-        withFind.values[1] != static_cast<double>(kManyHits)) {
+    if (!withFind.ok || !without.ok || withFind.value("lone-hit-found") != 1 ||
+        withFind.value("hits") != static_cast<double>(kManyHits)) {
         failed("the peak-memory search failed");
     }
-    std::printf(
-        "peak memory, open and list the large file, then both finds: %.1f MB (%.3f\u00d7 "
-        "without the finds, %.1f MB; target \u2264 1.1\u00d7)\n",
-        mb(withFind.peakBytes),
-        static_cast<double>(withFind.peakBytes) / static_cast<double>(without.peakBytes),
-        mb(without.peakBytes));
+    report.peakRatio(
+        "peak memory, open and list the large file, then both finds", withFind.peakBytes,
+        without.peakBytes,
+        "without the finds (" + megabytes(static_cast<double>(without.peakBytes)) + ")", 1.1);
     for (const BenchFile* f : {&oneText, &nested}) {
         const std::string name = std::filesystem::path(f->path).stem().string();
         Loaded loaded(f->path);
@@ -302,13 +290,13 @@ void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFi
         }
         const double round =
             bestSeconds(kReps, [&] { findFromTheStart(loaded.state, kLoneHitWord); });
-        line(name + " file: find a text it does not hold, all round (target \u2264 2\u00d7)", round,
-             lone, "the large file's find");
+        report.ratio(name + " file: find a text it does not hold, all round", round, lone,
+                     "the large file's lone-hit find", 2);
         std::uint64_t hits = 0;
         const double every = bestSeconds(kReps, [&] { hits = findAllCount(loaded.state, "xyz"); });
-        line(name + " file: find all of a text in its long one, " + std::to_string(hits) +
-                 " hits (target \u2264 2\u00d7)",
-             every, all, "the large file's find all");
+        report.ratio(
+            name + " file: find all of a text in its long one, " + std::to_string(hits) + " hits",
+            every, all, "the large file's find all", 2);
     }
 }
 
@@ -316,11 +304,14 @@ void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFi
 // reading that same file.
 void manyTablesFigures(const BenchFile& file) {
     const double r = bestSeconds(kReps, [&] { readWhole(file.path); });
-    std::printf("baseline R of the many-tables file: %.1f ms\n", ms(r));
+    report.plain(
+        "baseline R of the many-tables file (" + megabytes(static_cast<double>(file.size)) + ")",
+        milliseconds(r));
     printReaderWayR("the many-tables file", file.path);
-    line("many-tables file: open and list into the sink", openAndList(file.path), r, "its R");
-    line("viewer: open the many-tables file and list its tables, painted",
-         viewerOpenAndList(kReps, file.path).seconds, r, "its R");
+    report.ratio("many-tables file: open and list into the sink", openAndList(file.path), r,
+                 "its R", 4);
+    report.ratio("viewer: open the many-tables file and list its tables, painted",
+                 viewerOpenAndList(kReps, file.path).seconds, r, "its R", 4);
 }
 
 // quorvel-dump's csv and jsonl output of every table of the large file, each against its tsv
@@ -331,8 +322,8 @@ void dumpFormatFigures(const BenchFile& large) {
     for (const std::string format : {"csv", "jsonl"}) {
         const double seconds =
             bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", "--format=" + format, large.path});
-        line("quorvel-dump --all --format=" + format + " of the large file to /dev/null", seconds,
-             tsv, baseline);
+        report.ratio("quorvel-dump --all --format=" + format + " of the large file to /dev/null",
+                     seconds, tsv, baseline, 1.3);
     }
 }
 
@@ -343,11 +334,11 @@ int run(const std::string& dir) {
     const BenchFile oneText = makeOneTextFile(dir);
     const BenchFile nested = makeNestedTextsFile(dir);
     const BenchFile manyTables = makeManyTablesFile(dir);
-    std::printf(
-        "files: large %.1f MB (%llu rows in its big table), one-text %.1f MB, nested-texts %.1f "
-        "MB, many-tables %.1f MB\n",
-        mb(large.size), static_cast<unsigned long long>(large.bigTableRows), mb(oneText.size),
-        mb(nested.size), mb(manyTables.size));
+    report.plain("files", "large " + megabytes(static_cast<double>(large.size)) + " (" +
+                              std::to_string(large.bigTableRows) + " rows in its big table), " +
+                              "one-text " + megabytes(static_cast<double>(oneText.size)) +
+                              ", nested-texts " + megabytes(static_cast<double>(nested.size)) +
+                              ", many-tables " + megabytes(static_cast<double>(manyTables.size)));
 
     // Baselines.
     const double r = bestSeconds(kReps, [&] { readWhole(large.path); });
@@ -357,22 +348,25 @@ int run(const std::string& dir) {
     std::uint64_t textBytes = 0;
     const double s = bestSeconds(kReps, [&] { textBytes = memchrTexts(*loaded.GxtBytes); });
     loaded.GxtBytes.reset();
-    std::printf("baseline R, the large file read into memory: %.1f ms\n", ms(r));
-    std::printf("baseline S, memchr for each big-table text's end (%.1f MB of text): %.1f ms\n",
-                mb(textBytes), ms(s));
-    std::printf("baseline R + S: %.1f ms\n", ms(r + s));
+    report.plain("baseline R, the large file read into memory", milliseconds(r));
+    report.plain("baseline S, memchr for each big-table text's end (" +
+                     megabytes(static_cast<double>(textBytes)) + " of text)",
+                 milliseconds(s));
+    report.plain("baseline R + S", milliseconds(r + s));
     printReaderWayR("the large file", large.path);
 
     // The reader.
     const double list = openAndList(large.path);
-    line("open the large file and list its tables", list, r, "R");
+    report.ratio("open the large file and list its tables", list, r, "R", 1.5);
     const double sink = bigTableIntoSink(large.path);
-    line("the big table into a sink that keeps nothing", sink, s, "S");
+    report.ratio("the big table (1,000,000 rows) into a sink that keeps nothing", sink, s, "S",
+                 1.5);
     for (const BenchFile* f : {&oneText, &nested}) {
         const std::string name = std::filesystem::path(f->path).stem().string();
-        line(name + " file: open and list", openAndList(f->path), list, "the large file's");
-        line(name + " file: its table into the sink", bigTableIntoSink(f->path), sink,
-             "the large file's");
+        report.ratio(name + " file: open and list", openAndList(f->path), list, "the large file's",
+                     2);
+        report.ratio(name + " file: its table into the sink", bigTableIntoSink(f->path), sink,
+                     "the large file's", 2);
     }
     for (const BenchFile* f : {&large, &oneText, &nested}) {
         const std::string name = std::filesystem::path(f->path).stem().string();
@@ -381,37 +375,35 @@ int run(const std::string& dir) {
 
     // The viewer.
     const ViewerFigure shown = viewerOpenAndShow(kReps, large.path);
-    line("viewer: open the large file and show its big table, painted", shown.seconds, r + s,
-         "R + S");
+    report.ratio("viewer: open the large file and show its big table, painted", shown.seconds,
+                 r + s, "(R + S)", 4);
     for (const BenchFile* f : {&oneText, &nested}) {
         const std::string name = std::filesystem::path(f->path).stem().string();
         const ViewerFigure v = viewerOpenAndShow(kReps, f->path);
-        line("viewer: " + name + " file shown, painted", v.seconds, shown.seconds,
-             "the large file's");
+        report.ratio("viewer: " + name + " file shown, painted", v.seconds, shown.seconds,
+                     "the large file's", 2);
         memoryLine("peak memory, viewer showing the " + name + " file", v.peakBytes, *f);
     }
     memoryLine("peak memory, viewer showing the large file", shown.peakBytes, large);
     manyTablesFigures(manyTables);
     findFigures(large, oneText, nested);
     const ScrollFigure scroll = viewerScroll(large.path);
-    std::printf(
-        "viewer: scroll %llu rows top to bottom, %llu pages painted: %.1f ms "
-        "(%.2f\u00d7 painting the first page as often)\n",
-        static_cast<unsigned long long>(large.bigTableRows),
-        static_cast<unsigned long long>(scroll.pages), ms(scroll.seconds),
-        scroll.seconds / (scroll.firstPageSeconds * static_cast<double>(scroll.pages)));
+    // Smooth at any depth: a page deep in the table costs what the first one does.
+    report.ratio("viewer: scroll " + std::to_string(large.bigTableRows) + " rows top to bottom, " +
+                     std::to_string(scroll.pages) + " pages painted",
+                 scroll.seconds, scroll.firstPageSeconds * static_cast<double>(scroll.pages),
+                 "painting the first page as often", 1.5);
 
     // The dump tool.
     const double minimal = bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0"});
     const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, large.path, "0"});
-    line("quorvel-dump of the big table to /dev/null", dump, minimal,
-         "a minimal dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms");
+    report.ratio("quorvel-dump of the big table to /dev/null", dump, minimal,
+                 "a minimal dump's " + std::to_string(static_cast<int>(ms(minimal) + 0.5)) + " ms",
+                 1.2);
     const double minimalHuge =
         bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0", "huge"});
-    std::printf(
-        "for comparison, the minimal dump with its buffers taken as the reader takes them: "
-        "%.1f ms\n",
-        ms(minimalHuge));
+    report.plain("for comparison, the minimal dump with its buffers taken as the reader takes them",
+                 milliseconds(minimalHuge));
     dumpFormatFigures(large);
     return 0;
 }
@@ -477,6 +469,9 @@ int main(int argc, char** argv) {
     const int status = onlyDumpFormats ? quorvel::bench::runDumpFormats(dir)
                        : onlyFind      ? quorvel::bench::runFind(dir)
                                        : quorvel::bench::run(dir);
+    if (status == 0) {
+        quorvel::bench::report.printTable();
+    }
     if (temporary) {
         fs::remove_all(dir);
     }

@@ -83,7 +83,7 @@ int timedViewerChild(const std::string& path, void (Viewer::*step)(),
                           [&](ChildFigure& out) {
                               const auto start = Clock::now();
                               ((*viewer).*step)();
-                              out.values[0] = since(start);
+                              out.values["seconds"] = since(start);
                               if (!showedSomething(*viewer)) {
                                   std::exit(1);
                               }
@@ -123,9 +123,9 @@ int viewerScrollChild(const std::string& path) {
                                   viewport->repaint();
                                   ++pages;
                               }
-                              out.values[0] = since(start);
-                              out.values[1] = first;
-                              out.values[2] = static_cast<double>(pages);
+                              out.values["seconds"] = since(start);
+                              out.values["first-page-seconds"] = first;
+                              out.values["pages"] = static_cast<double>(pages);
                           });
 }
 
@@ -139,7 +139,7 @@ ViewerFigure bestInChildren(int reps, const std::string& figure, const std::stri
         if (!f.ok) {
             return {};
         }
-        best.seconds = std::min(best.seconds, f.values[0]);
+        best.seconds = std::min(best.seconds, f.value("seconds"));
         best.peakBytes = std::max(best.peakBytes, f.peakBytes);
     }
     return best;
@@ -157,7 +157,8 @@ ViewerFigure viewerOpenAndList(int reps, const std::string& path) {
 
 ScrollFigure viewerScroll(const std::string& path) {
     const ChildFigure f = inChild("viewer-scroll", path);
-    return {f.values[0], f.values[1], static_cast<std::uint64_t>(f.values[2])};
+    return {f.value("seconds"), f.value("first-page-seconds"),
+            static_cast<std::uint64_t>(f.value("pages"))};
 }
 
 }  // namespace quorvel::bench

@@ -92,6 +92,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             if (++i >= args.size() || args[i] == "--") {
                 return usage(std::string(arg) + " needs a value");
             }
+            line.platformNamed = line.platformNamed || name == "platform";
         } else if (!among(name, kToolkitFlags)) {
             return usage("unknown option " + std::string(arg));
         }

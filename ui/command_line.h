@@ -22,6 +22,8 @@ struct CommandLine {
     // How many of the arguments, the program's name first, come before "--": the toolkit takes
     // its options from these only.
     int toolkitArgc = 0;
+    // Run: the toolkit's -platform (or --platform) names the window system.
+    bool platformNamed = false;
 };
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args);

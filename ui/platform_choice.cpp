@@ -12,20 +12,6 @@ bool isSet(const char* name) {
     return value != nullptr && value[0] != '\0';
 }
 
-bool platformOnCommandLine(int argc, char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        // The toolkit takes its options with one dash or two, the value after it or after "=".
-        const char* arg = argv[i];
-        if (arg[0] == '-' && arg[1] == '-') {
-            ++arg;
-        }
-        if (std::strcmp(arg, "-platform") == 0 || std::strncmp(arg, "-platform=", 10) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool waylandSession() {
     const char* type = std::getenv("XDG_SESSION_TYPE");
     return isSet("WAYLAND_DISPLAY") || (type != nullptr && std::strcmp(type, "wayland") == 0);
@@ -33,9 +19,8 @@ bool waylandSession() {
 
 }  // namespace
 
-void preferX11InWaylandSessions(int argc, char* const* argv) {
-    if (isSet("QT_QPA_PLATFORM") || platformOnCommandLine(argc, argv) || !isSet("DISPLAY") ||
-        !waylandSession()) {
+void preferX11InWaylandSessions(bool platformNamed) {
+    if (platformNamed || isSet("QT_QPA_PLATFORM") || !isSet("DISPLAY") || !waylandSession()) {
         return;
     }
     // The toolkit tries the platforms in this order and takes the first that starts.

@@ -8,8 +8,9 @@ namespace quorvel {
 // the about box over the main window, the boxes in the centre of the screen) and the window
 // manager draws their frames from the viewer's hints, none of which a Wayland client can ask
 // for. Falls back to Wayland when the X server cannot be reached. The user's choice always wins:
-// QT_QPA_PLATFORM set, or -platform (--platform) on the command line, leaves everything to the
-// toolkit, as does a session without an X server.
-void preferX11InWaylandSessions(int argc, char* const* argv);
+// QT_QPA_PLATFORM set, or -platform (--platform) on the command line (platformNamed, as the
+// command line's parser found it), leaves everything to the toolkit, as does a session without an
+// X server.
+void preferX11InWaylandSessions(bool platformNamed);
 
 }  // namespace quorvel
