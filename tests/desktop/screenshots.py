@@ -2,7 +2,7 @@
 shown, the about box, a message box and a find in use, each cut out by its window manager's
 frame.
 
-    /usr/bin/python3 tests/desktop/screenshots.py BUILD/quorvel OUTPUT_FOLDER
+    PYTHONPATH=tests/support/python /usr/bin/python3 tests/desktop/screenshots.py BUILD/quorvel OUTPUT_FOLDER
 
 Needs ImageMagick's import (Debian package imagemagick) besides what the desktop tests need.
 """
@@ -10,10 +10,8 @@ Needs ImageMagick's import (Debian package imagemagick) besides what the desktop
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import case, key, wait_until
 
 
 def shoot(window, path):
@@ -31,7 +29,7 @@ class Shots(h.DesktopTestCase):
         self.load_sample()
         h.click_on(next(c for c in h.children(v.list) if c.name == "PHRASES"))
         wait_until(lambda: v.cell(0, 0) == "1F3A0001", "PHRASES shown")
-        wait_until(lambda: v.status() == h.SAMPLE, "the status line")
+        wait_until(lambda: v.status() == case.SAMPLE, "the status line")
         shoot(v.window, os.path.join(out, "main-window.png"))
         key("alt+a")
         about = v.wait_window("About")
@@ -52,16 +50,17 @@ class Shots(h.DesktopTestCase):
         wait_until(lambda: h.find(v.frame, "table", "Hits", depth=8), "the list of hits")
         key("Down", "Return")
         wait_until(lambda: v.chosen() == ["PRICES"], "the hit's table")
-        wait_until(lambda: v.status() == h.SAMPLE, "the status line")
+        wait_until(lambda: v.status() == case.SAMPLE, "the status line")
         shoot(v.window, os.path.join(out, "find.png"))
 
 
 if __name__ == "__main__":
-    h.BINARY = sys.argv[1]
+    # The test case reads these when it runs: here from the arguments, not from the environment.
+    case.BINARY = sys.argv[1]
     os.environ["QUORVEL_SHOTS"] = os.path.abspath(sys.argv[2])
     os.makedirs(os.environ["QUORVEL_SHOTS"], exist_ok=True)
-    h.SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    h.SAMPLE = os.path.join(h.SOURCE_DIR, "samples", "sample.gxt")
+    case.SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    case.SAMPLE = os.path.join(case.SOURCE_DIR, "samples", "sample.gxt")
     import unittest
 
     unittest.main(argv=sys.argv[:1], warnings="ignore")

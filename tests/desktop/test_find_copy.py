@@ -3,15 +3,12 @@ the table shown and in others, nothing found, Find all walked with the keys, a h
 whose read ends with an error, and each Copy read back from the X server's clipboard."""
 
 import os
-import struct
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, type_text, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, type_text, wait_until
+from gxt_builder import ZERO_LEAD, make_file
 
 LOADING_VALUES = "Loading values, please wait..."
 
@@ -31,23 +28,15 @@ def set_clipboard(text):
 
 
 def block(records, texts):
-    keys = b"".join(struct.pack("<II", offset, k) for offset, k in records)
-    return b"TKEY" + struct.pack("<I", len(keys)) + keys + b"TDAT" + b"\0" * 4 + \
-        b"".join(t + b"\0" for t in texts)
+    """A table block in form A with these key records over these texts."""
+    return lambda b: b.key_block_tkey(records).text_area(texts)
 
 
 def early_file():
     """Three tables; the second one's second text starts past the end of the file."""
-    names = [b"A", b"EARLY", b"Z"]
-    blocks = [block([(0, 1)], [b"alpha"]),
-              block([(0, 0x10), (100000, 0x11)], [b"needle one"]),
-              block([(0, 2)], [b"zulu"])]
-    directory = b""
-    offset = 12 + 12 * len(names)
-    for name, b in zip(names, blocks):
-        directory += name.ljust(8, b"\0") + struct.pack("<I", offset)
-        offset += len(b)
-    return b"\0" * 8 + struct.pack("<I", len(directory)) + directory + b"".join(blocks)
+    return make_file([(b"A", block([(0, 1)], [b"alpha"])),
+                      (b"EARLY", block([(0, 0x10), (100000, 0x11)], [b"needle one"])),
+                      (b"Z", block([(0, 2)], [b"zulu"]))], ZERO_LEAD)
 
 
 class FindCopy(h.DesktopTestCase):

@@ -2,13 +2,11 @@
 left the list and come back."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, wait_until
+from gxt_builder import ZERO_LEAD, make_gxt
 
 FIRST_ROW = {
     "MAIN": ("00000001", "Welcome to Quorvel, a viewer for GXT text tables."),
@@ -138,7 +136,7 @@ class ListKeys(h.DesktopTestCase):
 
     def test_one_table_after_a_focus_change(self):
         # With one table, Down chose nothing once the focus had been away.
-        path = h.write_file("one.gxt", h.gxt([(b"ONLY", [(0xABCDEF01, b"the one entry")])]))
+        path = h.write_file("one.gxt", make_gxt([(b"ONLY", [(0xABCDEF01, b"the one entry")])], ZERO_LEAD))
         for change_name, change in self.FOCUS_CHANGES.items():
             if change_name in ("a name that does not exist", "a message box"):
                 continue  # they load another file

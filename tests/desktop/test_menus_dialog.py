@@ -2,13 +2,10 @@
 afterwards, and the open dialog."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, wait_until
 
 
 class Menus(h.DesktopTestCase):

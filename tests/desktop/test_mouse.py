@@ -1,14 +1,10 @@
 """The mouse on the table list and the grid, and the list's type-ahead with the real clock."""
 
-import os
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, type_text, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, type_text, wait_until
 
 KEY_WIDTH = 73
 

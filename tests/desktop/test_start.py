@@ -2,14 +2,11 @@
 XDND, as a file manager does."""
 
 import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-import xdnd  # noqa: E402
-from harness import key, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, wait_until, xdnd
+from gxt_builder import ZERO_LEAD, make_gxt
 
 
 class StartWithAFile(h.DesktopTestCase):
@@ -90,7 +87,7 @@ class DropAFile(h.DesktopTestCase):
 
     def test_one_local_file_dropped_opens_and_other_drags_are_refused(self):
         v = self.viewer
-        other = h.write_file("other.gxt", h.gxt([(b"OTHER", [(1, b"x")])]))
+        other = h.write_file("other.gxt", make_gxt([(b"OTHER", [(1, b"x")])], ZERO_LEAD))
         refused = [
             ("two local files", xdnd.uri_list("file://" + h.SAMPLE, "file://" + other)),
             ("a remote file", xdnd.uri_list("https://www.quorvel.example/sample.gxt")),

@@ -1,19 +1,14 @@
-"""The viewer in a Wayland session (the harness's wayland_session, on weston): which platform it
+"""The viewer in a Wayland session (desktop_harness.wayland_session, on weston): which platform it
 runs on, and, run as a Wayland client, that its dialogs belong to the main window and block it.
 
 Run with QUORVEL_DESKTOP_SESSION=weston."""
 
-import os
 import re
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, wait_until  # noqa: E402
-import wayland_session as ws  # noqa: E402
-from test_windows import directory_past_the_end, short_file  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, wait_until, wayland_session as ws, wayland_viewer as wv
+from test_windows import directory_past_the_end, short_file
 
 
 def toplevels(protocol_log):
@@ -60,12 +55,11 @@ class PlatformChoice(h.DesktopTestCase):
     def test_platform(self):
         for what, platform, xwayland, on_x in self.CASES:
             with self.subTest(what):
-                self.viewer = ws.WaylandViewer(h.BINARY, platform=platform, xwayland=xwayland)
+                self.viewer = wv.WaylandViewer(h.BINARY, platform=platform, xwayland=xwayland)
                 try:
                     x_windows = [
                         w for w in ws.x_windows_of(self.viewer.process.pid)
-                        if ws.x_run(["xdotool", "getwindowname", str(w)], check=False).strip()
-                        == h.Viewer.TITLE
+                        if h.window_title(w, ws.x_run) == h.Viewer.TITLE
                     ] if xwayland else []
                     self.assertEqual(bool(x_windows), on_x, x_windows)
                     # It takes input where it runs: the about box opens and closes.
@@ -85,7 +79,7 @@ class NativeDialogs(h.DesktopTestCase):
 
     def setUp(self):
         # As a Wayland client the viewer logs its protocol (the session asks for it).
-        self.viewer = ws.WaylandViewer(h.BINARY, platform="wayland")
+        self.viewer = wv.WaylandViewer(h.BINARY, platform="wayland")
         self.addCleanup(self._end_viewer)
         self.viewer.park_pointer()
 

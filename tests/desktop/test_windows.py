@@ -1,16 +1,12 @@
 """The windows on a real window manager: start-up, placement, the message and error boxes, the
 about box, what the window manager is told about each, and ending the program."""
 
-import os
-import struct
-import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-from harness import key, wait_until  # noqa: E402
+import desktop_harness as h
+from desktop_harness import key, wait_until
+from gxt_builder import GxtBuilder
 
 # Motif window manager hints.
 MWM_HINTS_FUNCTIONS = 1
@@ -34,9 +30,7 @@ def short_file():
 def directory_past_the_end():
     # The directory claims two records; the file ends 8 bytes into the second.
     return h.write_file(
-        "directory.gxt",
-        b"TABL" + b"\0" * 4 + struct.pack("<I", 24) + b"ONE".ljust(8, b"\0") + struct.pack("<I", 0)
-        + b"ABCDEFGH",
+        "directory.gxt", GxtBuilder().header(24).dir_record(b"ONE", 0).raw(b"ABCDEFGH").bytes()
     )
 
 

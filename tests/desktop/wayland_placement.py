@@ -3,53 +3,44 @@
 open dialog and a message box, each against where an X desktop puts it (the main window and the
 box in the centre of the screen, the about box centred over the main window).
 
-    /usr/bin/python3 tests/desktop/wayland_placement.py BUILD/quorvel COMPOSITOR OUTPUT_FOLDER
+    PYTHONPATH=tests/support/python /usr/bin/python3 tests/desktop/wayland_placement.py \
+        BUILD/quorvel COMPOSITOR OUTPUT_FOLDER
 
-COMPOSITOR is weston, mutter or kwin (see wayland_session.py). Positions come from the X server
+COMPOSITOR is weston, mutter or kwin (see desktop_harness/wayland_session.py). Positions come from the X server
 for windows on Xwayland (the inside from xwininfo, the frame from _NET_FRAME_EXTENTS where the
 window manager sets it), from weston's scene graph for Wayland clients on weston, and otherwise
 only from the screenshots (ImageMagick's import of the whole screen) written to OUTPUT_FOLDER.
 """
 
 import os
-import re
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import harness as h  # noqa: E402
-import wayland_session as ws  # noqa: E402
+import desktop_harness as h
+from desktop_harness import wayland_session as ws, wayland_viewer as wv
 
 
 def x_rect(window):
     """The window on Xwayland: its frame where the window manager states one, else its inside."""
-    out = ws.x_run(["xwininfo", "-id", str(window)])
-    value = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))  # noqa: E731
-    x, y = value("Absolute upper-left X"), value("Absolute upper-left Y")
-    w, hgt = value("Width"), value("Height")
-    extents = ws.x_run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], check=False)
-    numbers = [int(n) for n in re.findall(r"\d+", extents.split("=", 1)[1])] if "=" in extents else []
-    if len(numbers) == 4:
-        left, right, top, bottom = numbers
-        return h.Rect(x - left, y - top, w + left + right, hgt + top + bottom), "frame"
-    return h.Rect(x, y, w, hgt), "inside"
+    try:
+        return h.frame_rect(window, ws.x_run), "frame"
+    except RuntimeError:  # no frame extents on the window
+        return h.client_rect(window, ws.x_run), "inside"
 
 
 def where(viewer, accessible, on_x):
     if on_x:
         name = accessible.name
         for window in ws.x_windows_of(viewer.process.pid):
-            title = ws.x_run(["xdotool", "getwindowname", str(window)], check=False).strip()
+            title = h.window_title(window, ws.x_run)
             size = h.extents(accessible)[2:]
             rect, kind = x_rect(window)
-            inside = ws.x_run(["xwininfo", "-id", str(window)])
-            width = int(re.search(r"Width:\s+(\d+)", inside).group(1))
+            width = h.client_rect(window, ws.x_run).width
             if title == name and width == size[0]:
                 return rect, kind
         return None, "not found on X"
     if ws.session["compositor"] in ("weston", "weston-kiosk"):
-        _, _, width, height = ws._reported_extents(accessible)
+        _, _, width, height = wv.reported_extents(accessible)
         for title, surface, opaque in ws.scene():
             if title == accessible.name and opaque is not None and (opaque.width, opaque.height) == (width, height):
                 return surface, "surface with the toolkit's frame"
@@ -62,7 +53,7 @@ def centred(outer, over):
 
 def measure(binary, out, platform):
     on_x = platform == "xcb"
-    viewer = ws.WaylandViewer(binary, platform=None if on_x else "wayland")
+    viewer = wv.WaylandViewer(binary, platform=None if on_x else "wayland")
     screen = h.Rect(0, 0, h.SCREEN_WIDTH, h.SCREEN_HEIGHT)
     label = f"{ws.session['compositor']}-{'xwayland' if on_x else 'wayland'}"
     results = []

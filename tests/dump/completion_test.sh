@@ -17,16 +17,16 @@ export PATH="$work/bin:$PATH"
 
 # A file of six tables: two that begin alike, one name with a space, one that would create a
 # file if anything evaluated it, one that repeats, one empty.
-python3 - <<'EOF'
-import struct
+PYTHONPATH="$here/../support/python" python3 - <<'EOF'
+from gxt_builder import GxtBuilder
 names = [b"MAIN", b"MENU", b"A B", b"$(>pw)", b"MAIN", b""]
-out = b"TABL" + struct.pack("<II", 0, 12 * len(names))
-block = b"TKEY" + struct.pack("<I", 8) + struct.pack("<II", 0, 1) + b"TDAT" + struct.pack("<I", 2) + b"x\0"
-for i, n in enumerate(names):
-    out += n.ljust(8, b"\0") + struct.pack("<I", 12 + 12 * len(names))
-out += block
+b = GxtBuilder().header(12 * len(names))
+# Every record points at the one table block behind the directory.
+for n in names:
+    b.dir_record(n, 12 + 12 * len(names))
+b.key_block_tkey([(0, 1)]).text_area([b"x"], declared_size=2)
 for name in ("tables.gxt", "with space.gxt", "$(>pw2).gxt", "UPPER.GXT"):
-    open(name, "wb").write(out)
+    b.write_to(name)
 open("notes.txt", "w").write("not a GXT file\n")
 EOF
 

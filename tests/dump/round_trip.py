@@ -4,7 +4,9 @@ and its tsv output through its own unescaping, and checks that every format give
 the texts the file holds. Then checks that the same bytes given on standard input, through a
 pipe or through a named pipe give exactly what the regular file gives.
 
-    round_trip.py QUORVEL_DUMP SAMPLE_GXT SAMPLE_TXT WORK_DIR
+    PYTHONPATH=tests/support/python tests/dump/round_trip.py QUORVEL_DUMP SAMPLE_GXT SAMPLE_TXT WORK_DIR
+
+(ctest sets PYTHONPATH so, for the fixture writer gxt_builder.)
 
 Two files: one written here with every awkward character (each byte 0x01-0xFF, alone and
 together, empty texts, commas, quotes, CR, LF, tabs, backslashes, names that repeat or need
@@ -17,10 +19,11 @@ import io
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import threading
+
+from gxt_builder import make_gxt
 
 
 def windows1252(raw):
@@ -33,27 +36,6 @@ def windows1252(raw):
         except UnicodeDecodeError:
             out.append(chr(b))
     return "".join(out)
-
-
-def gxt(tables):
-    """A well-formed file: header, directory, then each table as TKEY, its key records, TDAT
-    and its zero-terminated texts."""
-    directory_size = 12 * len(tables)
-    blocks = []
-    offset = 12 + directory_size
-    directory = b""
-    for name, entries in tables:
-        directory += name.ljust(8, b"\0") + struct.pack("<I", offset)
-        records = b""
-        texts = b""
-        for key, text in entries:
-            records += struct.pack("<II", len(texts), key)
-            texts += text + b"\0"
-        block = b"TKEY" + struct.pack("<I", len(records)) + records
-        block += b"TDAT" + struct.pack("<I", len(texts)) + texts
-        blocks.append(block)
-        offset += len(block)
-    return b"TABL" + struct.pack("<II", 0, directory_size) + directory + b"".join(blocks)
 
 
 def awkward_tables():
@@ -295,7 +277,7 @@ def main():
     awkward_path = os.path.join(work, "awkward.gxt")
     tables = awkward_tables()
     with open(awkward_path, "wb") as f:
-        f.write(gxt(tables))
+        f.write(make_gxt(tables, sized_text_area=True))
 
     failures = []
     for label, dump, expected in (
