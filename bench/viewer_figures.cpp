@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include "Unit1.h"
+#include "application.h"
 #include "grid_model.h"
 #include "grid_view.h"
 #include "measure.h"
@@ -36,10 +37,7 @@ struct Viewer {
     std::unique_ptr<TForm1> form;
 
     explicit Viewer(const std::string& path) {
-        static int argc = 1;
-        static char name[] = "quorvel-bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = testing::makeApplication("quorvel-bench");
         state = std::make_unique<GxtState>();
         form = std::make_unique<TForm1>(*state);
         const QString file = QString::fromStdString(path);

@@ -249,7 +249,7 @@ std::optional<Format> formatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::string escapeUtf8(std::string_view utf8) {
+std::string tsvField(std::string_view utf8) {
     return field(Format::Tsv, utf8);
 }
 

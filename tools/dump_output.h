@@ -23,9 +23,9 @@ enum class Format { Tsv, Csv, Jsonl };
 std::optional<Format> formatNamed(std::string_view name);
 inline constexpr std::string_view kFormatNames = "tsv, csv, jsonl";
 
-// UTF-8 text with a backslash, tab, line feed and carriage return written as \\ \t \n \r: how
-// names appear in tsv output and in messages.
-std::string escapeUtf8(std::string_view utf8);
+// UTF-8 text as a tsv field: a backslash, tab, line feed and carriage return written as
+// \\ \t \n \r. How names appear in tsv output, and in messages.
+std::string tsvField(std::string_view utf8);
 
 // The lines and line pieces of a format. `name` is a table's display name in UTF-8.
 // The header row of the given columns (csv only; empty for the other formats).
@@ -49,8 +49,10 @@ public:
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-    // The format of the rows appended from now on (tsv until set).
+    // The format of the lines appended from now on (tsv until set): the one place the output's
+    // format is held.
     void setFormat(Format format) noexcept { format_ = format; }
+    Format format() const noexcept { return format_; }
 
     void append(std::string_view bytes);
 

@@ -18,9 +18,8 @@
 
 namespace {
 
-using quorvel::dump::escapeUtf8;
-using quorvel::dump::Format;
 using quorvel::dump::OutputBuffer;
+using quorvel::dump::tsvField;
 
 // Exit statuses.
 constexpr int kStatusOk = 0;
@@ -119,7 +118,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
                 arg == "--format" ? args[i] : arg.substr(kFormatOption.size());
             const auto format = quorvel::dump::formatNamed(name);
             if (!format) {
-                return "unknown format \"" + escapeUtf8(name) +
+                return "unknown format \"" + tsvField(name) +
                        "\" (formats: " + std::string(quorvel::dump::kFormatNames) + ")";
             }
             formatGiven = true;
@@ -141,7 +140,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
             }
             alone = args[i];
         } else {
-            return "unknown option " + escapeUtf8(arg);
+            return "unknown option " + tsvField(arg);
         }
     }
     if (alone) {
@@ -155,7 +154,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
         return std::string("FILE is missing");
     }
     if (positional.size() > 2) {
-        return "too many arguments, from " + escapeUtf8(positional[2]);
+        return "too many arguments, from " + tsvField(positional[2]);
     }
     if (all && options.tableName) {
         return std::string("--all takes no --table");
@@ -173,7 +172,7 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     }
     const auto index = parseIndex(positional[1]);
     if (!index) {
-        return "INDEX is not a decimal integer: \"" + escapeUtf8(positional[1]) + "\"";
+        return "INDEX is not a decimal integer: \"" + tsvField(positional[1]) + "\"";
     }
     options.mode = Mode::Table;
     options.index = *index;
@@ -184,8 +183,8 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
 // caller to report.
 class DumpWindow final : public quorvel::Window {
 public:
-    DumpWindow(OutputBuffer& out, Format format, bool printNames, bool keepNames)
-        : out_(out), format_(format), printNames_(printNames), keepNames_(keepNames) {}
+    DumpWindow(OutputBuffer& out, bool printNames, bool keepNames)
+        : out_(out), printNames_(printNames), keepNames_(keepNames) {}
 
     void clearTableList() override {
         names_.clear();
@@ -194,7 +193,7 @@ public:
 
     void appendTableName(std::string_view name) override {
         if (printNames_) {
-            out_.append(quorvel::dump::nameLine(format_, nameCount_, name));
+            out_.append(quorvel::dump::nameLine(out_.format(), nameCount_, name));
         }
         if (keepNames_) {
             names_.emplace_back(name);
@@ -223,8 +222,7 @@ public:
     void setRowPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
 private:
-    OutputBuffer& out_;
-    Format format_;
+    OutputBuffer& out_;  // holds the format too
     bool printNames_;
     bool keepNames_;
     std::size_t nameCount_ = 0;
@@ -278,12 +276,12 @@ int runStep(OutputBuffer& out, DumpWindow& window, std::string_view lead, Step s
 
 // Every table in list order, each line led by the table's name. A table that stops is reported
 // with its name and the next one follows; the status is the worst of the tables'.
-int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out, Format format) {
+int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
     int status = kStatusOk;
     const std::vector<std::string>& names = window.names();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        window.setRowPrefix(quorvel::dump::rowPrefix(format, names[i]));
-        const int table = runStep(out, window, escapeUtf8(names[i]) + ": ", [&] {
+        window.setRowPrefix(quorvel::dump::rowPrefix(out.format(), names[i]));
+        const int table = runStep(out, window, tsvField(names[i]) + ": ", [&] {
             state.ReadCatEntries(static_cast<std::int64_t>(i), window);
         });
         status = std::max(status, table);
@@ -314,19 +312,19 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     const bool names = options.mode == Mode::Names;
     const bool all = options.mode == Mode::All;
     out.setFormat(options.format);
-    DumpWindow window(out, options.format, names, all || options.tableName);
-    window.setRowPrefix(quorvel::dump::rowPrefix(options.format, std::nullopt));
+    DumpWindow window(out, names, all || options.tableName);
+    window.setRowPrefix(quorvel::dump::rowPrefix(out.format(), std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, window, "", [&] {
         readInput(state);
-        out.append(quorvel::dump::headerLine(options.format, names, all));
+        out.append(quorvel::dump::headerLine(out.format(), names, all));
         state.ReadCats(window);
     });
     if (status == kStatusOk && options.tableName) {
         const std::vector<std::string>& list = window.names();
         const auto named = std::find(list.begin(), list.end(), *options.tableName);
         if (named == list.end()) {
-            report(out, "No table named \"" + escapeUtf8(*options.tableName) + "\"");
+            report(out, "No table named \"" + tsvField(*options.tableName) + "\"");
             status = kStatusMessage;
         } else {
             options.index = named - list.begin();
@@ -335,7 +333,7 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     if (status == kStatusOk && options.mode == Mode::Table) {
         status = runStep(out, window, "", [&] { state.ReadCatEntries(options.index, window); });
     } else if (status == kStatusOk && all) {
-        status = dumpAll(state, window, out, options.format);
+        status = dumpAll(state, window, out);
     }
     out.flush();
     return status;

@@ -43,8 +43,10 @@ namespace {
 // both reaching down under the top two pixels of the status line.
 constexpr int kListWidth = 161;
 constexpr int kGridLeft = 160;
-constexpr int kBelowListAndGrid = TForm1::kClientHeight - 561;
 constexpr int kStatusHeight = 19;
+constexpr int kUnderStatusLine = 2;
+// Below the list and the grid: the status line less the two pixels they reach under (17).
+constexpr int kBelowListAndGrid = kStatusHeight - kUnderStatusLine;
 
 const QString kReady = QStringLiteral("Ready");
 const QString kLoading = QStringLiteral("Loading, please wait...");

@@ -8,9 +8,9 @@
 #include <QTableView>
 
 #include "Unit1.h"
+#include "deferred_rows.h"
 #include "find_bar.h"
 #include "find_hits_model.h"
-#include "flat_model.h"
 #include "grid_model.h"
 #include "grid_view.h"
 #include "shortcut_action.h"

@@ -1,6 +1,6 @@
 #include "find_hits_model.h"
 
-#include "flat_model.h"
+#include "deferred_rows.h"
 #include "grid_model.h"
 #include "table_list_model.h"
 

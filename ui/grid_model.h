@@ -12,7 +12,7 @@
 
 #include <quorvel/gxt.h>
 
-#include "flat_model.h"
+#include "deferred_rows.h"
 #include "growing_array.h"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 
 #include <QAbstractListModel>
 
-#include "flat_model.h"
+#include "deferred_rows.h"
 #include "growing_array.h"
 
 namespace quorvel {

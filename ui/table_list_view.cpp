@@ -16,6 +16,8 @@ namespace quorvel {
 
 namespace {
 
+constexpr int kRowHeight = TableListModel::kItemHeight;
+
 std::int64_t steadyMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -61,10 +63,6 @@ void TableListView::setModel(QAbstractItemModel* model) {
 
 // ---------------------------------------------------------------------------------------------
 // Places: row r lies at (r - topRow) × the item height in the viewport, as wide as the viewport.
-
-namespace {
-constexpr int kRowHeight = TableListModel::kItemHeight;
-}  // namespace
 
 int TableListView::rows() const {
     return model() == nullptr ? 0 : model()->rowCount(rootIndex());

@@ -7,6 +7,9 @@
 // row times that height. The view computes places instead of laying out the items one by one as
 // the list view it derives from would: that costs a pass over all of them on every layout and
 // every scroll to an item, and a directory may list millions.
+//
+// QListView stays the base for its accessible interface (the list and its items over AT-SPI, as
+// screen readers and the desktop tests read them) and for the item view's selection and keys.
 #pragma once
 
 #include <cstdint>

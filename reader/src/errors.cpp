@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "quorvel/errors.h"
-#include "run_time.h"
 
 namespace quorvel {
 
@@ -31,10 +30,7 @@ std::string numberedText(int code) {
     return "I/O error " + std::to_string(code);
 }
 
-}  // namespace
-
-namespace detail {
-
+// The text shown for an I/O error number: "File not found", ..., "I/O error 13".
 std::string ioErrorText(int code) {
     switch (code) {
         case 2:
@@ -47,20 +43,16 @@ std::string ioErrorText(int code) {
             return "Read beyond end of file";
         case kIoDiskFull:
             return "Disk full";
-        case kIoInvalidNumericInput:
+        case 106:  // a number of the run time's own, which the reader never raises
             return "Invalid numeric input";
         default:
             return numberedText(code);
     }
 }
 
-int ioErrorCodeFromErrno(int err) noexcept {
-    return runTimeCode(err).value_or(err);
-}
+}  // namespace
 
-}  // namespace detail
-
-IoError::IoError(int code) : RunTimeError(detail::ioErrorText(code)), code_(code) {}
+IoError::IoError(int code) : RunTimeError(ioErrorText(code)), code_(code) {}
 
 IoError ioErrorFromErrno(int err) {
     if (const std::optional<int> code = runTimeCode(err)) {

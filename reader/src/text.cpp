@@ -2,7 +2,6 @@
 #include "quorvel/text.h"
 
 #include "code_page.h"
-#include "run_time.h"
 
 namespace quorvel {
 
@@ -69,20 +68,6 @@ void writeKeyText(std::uint32_t key, char* out) noexcept {
         out[i] = kDigits[key & 0xF];
         key >>= 4;
     }
-}
-
-std::string detail::IntToHex(std::uint32_t value, int digits) {
-    char full[8];
-    writeKeyText(value, full);
-    int first = 0;
-    while (first < 7 && full[first] == '0') {
-        ++first;
-    }
-    std::string out(full + first, full + 8);
-    if (static_cast<int>(out.size()) < digits) {
-        out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
-    }
-    return out;
 }
 
 }  // namespace quorvel

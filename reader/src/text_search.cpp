@@ -39,27 +39,16 @@ std::uint64_t zeroBits(const unsigned char* p) noexcept {
 
 }  // namespace
 
-// Bits of the zero bytes, for the index that answers texts out of order.
-struct ZeroWordBits {
-    const unsigned char* data;
-
-    std::uint64_t operator()(std::uint64_t from, std::uint64_t to) const noexcept {
-        if (to - from == 64) {
-            return zeroBits(data + from);
-        }
-        std::uint64_t bits = 0;
-        for (std::uint64_t j = 0; j < to - from; ++j) {
-            bits |= static_cast<std::uint64_t>(data[from + j] == 0) << j;
-        }
-        return bits;
+std::uint64_t ZeroWordBits::operator()(std::uint64_t from, std::uint64_t to) const noexcept {
+    if (to - from == 64) {
+        return zeroBits(data + from);
     }
-};
-
-class TextSearch::ZeroIndex : public LazyBitIndex<ZeroWordBits> {
-public:
-    ZeroIndex(const unsigned char* data, std::size_t size)
-        : LazyBitIndex<ZeroWordBits>(size, ZeroWordBits{data}) {}
-};
+    std::uint64_t bits = 0;
+    for (std::uint64_t j = 0; j < to - from; ++j) {
+        bits |= static_cast<std::uint64_t>(data[from + j] == 0) << j;
+    }
+    return bits;
+}
 
 TextSearch::TextSearch() = default;
 
@@ -123,7 +112,7 @@ std::uint64_t TextSearch::bytesScanned() const noexcept {
 // Texts out of ascending order: the zero-byte index answers from here on.
 std::size_t TextSearch::findWithIndex(std::uint64_t start) {
     if (!index_) {
-        index_ = std::make_unique<ZeroIndex>(data_, size_);
+        index_ = std::make_unique<LazyBitIndex<ZeroWordBits>>(size_, ZeroWordBits{data_});
     }
     return last_.remember(start, index_->find(start));
 }

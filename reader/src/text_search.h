@@ -11,9 +11,18 @@
 #include <optional>
 
 #include "quorvel/bytes.h"
-#include "quorvel/state.h"
 
 namespace quorvel::detail {
+
+template <typename WordBits>
+class LazyBitIndex;
+
+// Bits of the zero bytes, for the index that answers texts out of order (its WordBits).
+struct ZeroWordBits {
+    const unsigned char* data;
+
+    std::uint64_t operator()(std::uint64_t from, std::uint64_t to) const noexcept;
+};
 
 class TextSearch {
 public:
@@ -52,8 +61,6 @@ public:
     std::uint64_t bytesScanned() const noexcept;
 
 private:
-    class ZeroIndex;
-
     // The text found last: every start in [start, end] ends at end (the size of the bytes when
     // no zero byte follows). While texts come in ascending order, everything past end is
     // unsearched.
@@ -94,18 +101,9 @@ private:
     LastText last_;
     ZeroWord word_;
     // Built the first time a text starts before the last one: answers in any order.
-    std::unique_ptr<ZeroIndex> index_;
+    std::unique_ptr<LazyBitIndex<ZeroWordBits>> index_;
     std::optional<std::size_t> textsEnd_;
     std::uint64_t scanned_ = 0;
 };
-
-// The state's text search, for the tests that bound its work.
-struct StateAccess {
-    static const TextSearch& textSearch(const GxtState& state) { return *state.textSearch_; }
-};
-
-inline std::uint64_t textBytesScanned(const GxtState& state) {
-    return StateAccess::textSearch(state).bytesScanned();
-}
 
 }  // namespace quorvel::detail

@@ -1,34 +1,28 @@
 // Runs the built quorvel-dump as a separate process on small GXT fixtures and checks what it
 // writes to standard output and standard error, and its exit status.
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "gxt_builder.h"
+#include "int_to_hex.h"
 #include "unprivileged.h"
-
-extern char** environ;
 
 namespace {
 
 using quorvel::testing::GxtBuilder;
+using quorvel::testing::IntToHex;
 using quorvel::testing::makeGxt;
 using quorvel::testing::TableSpec;
 using Bytes = std::vector<unsigned char>;
@@ -39,64 +33,25 @@ struct RunResult {
     std::string err;
 };
 
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Starts the tool with the arguments, standard input from /dev/null, standard output into
-// stdoutPath and standard error into stderrPath; waits for it to end and collects both (standard
-// output only when captureOut: a device such as /dev/full has no end to read). With a program,
-// that one is started with the tool and the arguments after its own (a launcher such as
-// prlimit); with a folder, it starts there.
-RunResult runDump(const std::vector<std::string>& args, const std::string& stdoutPath,
-                  const std::string& stderrPath, bool captureOut,
-                  const std::vector<std::string>& launcher = {}, const std::string& folder = "") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+// Starts the tool with the arguments and collects its output, errors and status: standard output
+// goes into outputPath instead when one is given, and is not read then (a device such as
+// /dev/full has no end to read). With a launcher, that program is started with the tool and the
+// arguments after its own (such as prlimit); with a folder, it starts there.
+RunResult runDump(const std::vector<std::string>& args, const std::string& outputPath,
+                  const std::vector<std::string>& launcher, const std::string& folder) {
+    std::vector<std::string> all(launcher);
+    all.push_back(QUORVEL_DUMP_PATH);
+    all.insert(all.end(), args.begin(), args.end());
+    const std::string program = all.front();
+    const quorvel::testing::Finished finished =
+        quorvel::testing::runToEnd({.args = all,
+                                    .file = quorvel::testing::startablePath(program),
+                                    .folder = folder,
+                                    .outputPath = outputPath});
+    if (!finished.problem.empty()) {
+        ADD_FAILURE() << finished.problem;
     }
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-
-    std::vector<std::string> copies(launcher);
-    copies.push_back(QUORVEL_DUMP_PATH);
-    copies.insert(copies.end(), args.begin(), args.end());
-    const std::string program = copies.front();
-    std::vector<char*> argv;
-    for (auto& a : copies) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    RunResult result;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, quorvel::testing::startablePath(program).c_str(), &actions,
-                               nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
-        return result;
-    }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-    }
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    if (captureOut) {
-        result.out = readWhole(stdoutPath);
-    }
-    result.err = readWhole(stderrPath);
-    return result;
-}
-
-std::string hexKey(std::uint32_t key) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", key);
-    return text;
+    return {finished.status.value_or(-1), finished.output, finished.error};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,9 +197,9 @@ protected:
     }
 
     // "@" in the arguments stands for the fixture file, "@dir" for the work folder. Standard
-    // output is collected unless it goes to the given stdoutPath.
+    // output is collected unless it goes to the given outputPath.
     RunResult run(std::vector<std::string> args, const std::string& file = "",
-                  const std::string& stdoutPath = "", const std::vector<std::string>& launcher = {},
+                  const std::string& outputPath = "", const std::vector<std::string>& launcher = {},
                   const std::string& folder = "") const {
         for (auto& a : args) {
             if (a == "@") {
@@ -253,9 +208,7 @@ protected:
                 a = dir_;
             }
         }
-        const bool ownFile = stdoutPath.empty();
-        return runDump(args, ownFile ? path("stdout") : stdoutPath, path("stderr"), ownFile,
-                       launcher, folder);
+        return runDump(args, outputPath, launcher, folder);
     }
 
     std::string dir_;
@@ -585,7 +538,7 @@ TEST_F(DumpTest, LongTableCutShortWritesEveryRowBefore) {
         }
         const std::uint32_t key = i * 2654435761u;
         table.entries.push_back({key, text});
-        expected += hexKey(key) + "\t" + shown + "\n";
+        expected += IntToHex(key, 8) + "\t" + shown + "\n";
     }
     Bytes bytes = makeGxt({table});
     // The last key record's text is made to start past the end of the file.

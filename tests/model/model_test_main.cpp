@@ -2,6 +2,7 @@
 //     model_tests --fresh SECONDS    random seeds until the time is up; stops at the first
 //                                    disagreement, printing its seed and shrunk sequence
 //     model_tests --seed N           replays one seed and reports how it ends
+// Both run as nobody when root starts them and a child can become nobody (see unprivileged.h).
 #include <unistd.h>
 
 #include <chrono>
@@ -9,15 +10,12 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
-#include <memory>
 #include <random>
 #include <string>
 
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
+#include "application_environment.h"
 #include "model_run.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -67,47 +65,20 @@ int replaySeed(std::uint64_t seed) {
     return 0;
 }
 
-// The offscreen platform says for every window shown that it cannot pass on size hints; a run
-// shows thousands of windows.
-QtMessageHandler standardHandler = nullptr;
-
-void dropSizeHintNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (!text.contains(QLatin1String("propagateSizeHints"))) {
-        standardHandler(type, context, text);
-    }
-}
-
-std::unique_ptr<QApplication> makeApplication() {
-    standardHandler = qInstallMessageHandler(dropSizeHintNotices);
-    static int argc = 1;
-    static char name[] = "model_tests";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}
-
-// The application is made when the tests start, not when they are listed, so listing needs no
-// display.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { application_ = makeApplication(); }
-    void TearDown() override { application_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> application_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--fresh") == 0) {
-        const auto application = makeApplication();
-        return runFreshSeeds(std::stod(argv[2]));
+    const bool fresh = argc == 3 && std::strcmp(argv[1], "--fresh") == 0;
+    const bool seed = argc == 3 && std::strcmp(argv[1], "--seed") == 0;
+    if (!fresh && !seed) {
+        return quorvel::testing::runTestsInApplication(argc, argv, "model_tests");
     }
-    if (argc == 3 && std::strcmp(argv[1], "--seed") == 0) {
-        const auto application = makeApplication();
-        return replaySeed(std::stoull(argv[2]));
+    // Run by root, the sequences run as nobody where they can, so that files can be made
+    // unreadable too; a seed replays as the run that found it drew it.
+    if (const std::string why = quorvel::testing::runAsNobodyWherePossible(argv); !why.empty()) {
+        std::cerr << "model_tests: running as root, so without unreadable files (setpriv: " << why
+                  << ")\n";
     }
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-    return RUN_ALL_TESTS();
+    const auto application = quorvel::testing::makeApplication("model_tests");
+    return fresh ? runFreshSeeds(std::stod(argv[2])) : replaySeed(std::stoull(argv[2]));
 }

@@ -74,16 +74,7 @@ RealViewer::RealViewer(std::string folder)
     QGuiApplication::clipboard()->clear();
 
     form_.setAboutBox(&aboutBox_);
-    form_.setOpenDialogRunner([this](const QString& offered) {
-        record(Shown::Kind::Dialog, offered);
-        if (answers_.empty()) {
-            throw std::logic_error("the open dialog ran without an answer");
-        }
-        const bool confirmed = answers_.front().has_value();
-        const QString name = confirmed ? *answers_.front() : QString();
-        answers_.pop_front();
-        return confirmed ? std::optional<QString>(name) : std::optional<QString>();
-    });
+    form_.setOpenDialogRunner(answers_.runner());
     form_.setMessageBox([this](const QString& text) { record(Shown::Kind::Message, text); });
     form_.setErrorBox([this](const QString& text) { record(Shown::Kind::Error, text); });
     form_.ListBox1->setClock([this] { return nowMs_; });
@@ -181,8 +172,8 @@ void RealViewer::performInner(const InnerStep& step) {
 }
 
 void RealViewer::open(std::optional<int> slot) {
-    answers_.push_back(slot ? std::optional<QString>(QString::fromStdString(path(*slot)))
-                            : std::optional<QString>());
+    answers_.add(slot ? std::optional<QString>(QString::fromStdString(path(*slot)))
+                      : std::optional<QString>());
     form_.Open1->trigger();
 }
 

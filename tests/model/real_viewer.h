@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "dialog_answers.h"
 #include "observed.h"
 #include "steps.h"
 
@@ -48,8 +49,10 @@ private:
     GxtState state_;
     TForm1 form_;
     TForm2 aboutBox_;
-    std::deque<std::optional<QString>> answers_;
     std::vector<Shown> shown_;
+    testing::DialogAnswers answers_{
+        [this](const QString& offered) { record(Shown::Kind::Dialog, offered); },
+        [] { throw std::logic_error("the open dialog ran without an answer"); }};
     std::int64_t nowMs_ = 1'000'000;
 };
 

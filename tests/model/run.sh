@@ -3,8 +3,8 @@
 #     tests/model/run.sh [SECONDS] [BUILD_DIR]     (default 60 s, build/)
 # Stops at the first disagreement, printing its seed (replay it with
 # BUILD_DIR/tests/model/model_tests --seed N) and the shortest failing sequence found; otherwise
-# prints how often each step and outcome was met and how many sequences agreed. Run by root, it
-# runs the sequences as nobody where it can, so that files can be made unreadable too.
+# prints how often each step and outcome was met and how many sequences agreed. Run by root,
+# model_tests runs the sequences as nobody where it can, so that files can be made unreadable too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-60}
@@ -13,9 +13,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target model_tests >/dev/null
-as=()
-nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-if [ "$(id -u)" -eq 0 ] && "${nobody[@]}" true 2>/dev/null; then
-    as=("${nobody[@]}")
-fi
-QT_QPA_PLATFORM=offscreen "${as[@]}" "$build/tests/model/model_tests" --fresh "$seconds"
+QT_QPA_PLATFORM=offscreen "$build/tests/model/model_tests" --fresh "$seconds"

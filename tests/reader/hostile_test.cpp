@@ -7,7 +7,7 @@
 
 #include "gxt_builder.h"
 #include "reader_fixture.h"
-#include "text_search.h"
+#include "text_search_for_tests.h"
 
 namespace quorvel::testing {
 namespace {

@@ -5,16 +5,15 @@
 #include <cerrno>
 
 #include "code_page.h"
+#include "int_to_hex.h"
 #include "quorvel/gxt.h"
-#include "run_time.h"
 
 namespace quorvel {
 namespace {
 
-using detail::IntToHex;
-using detail::ioErrorCodeFromErrno;
 using detail::kWindows1252Utf8;
 using detail::Utf8Char;
+using testing::IntToHex;
 
 // The C library's own Windows-1252 tables stand as an independent reference for every byte the
 // code page assigns; the five it leaves out must come through as the C1 control of that value.
@@ -100,7 +99,7 @@ TEST(RunTimeErrors, ErrnoMapsToTheNumbersShown) {
         {EPERM, 5},  {EISDIR, EISDIR}, {EIO, EIO},
     };
     for (const auto& [err, code] : cases) {
-        EXPECT_EQ(ioErrorCodeFromErrno(err), code) << "errno " << err;
+        EXPECT_EQ(ioErrorFromErrno(err).code(), code) << "errno " << err;
     }
 }
 

@@ -17,92 +17,47 @@
 // mktemp -d). So the child starts from a descriptor of the test program that root opened, and a
 // test that starts other programs names them, runsUnprivileged({PROGRAM}), and starts each by
 // startablePath(PROGRAM): the same path as root, a descriptor opened by root in the child.
+//
+// A program that root runs by hand (the model's fresh seeds) can instead replace itself by the
+// same program run as nobody: runAsNobodyWherePossible(argv).
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace quorvel::testing {
 
 namespace unprivileged_detail {
 
-struct ChildResult {
-    int status = -1;  // exit status, or 128 + signal number; -1 when it could not start
-    std::string output;
-};
-
 // Names the environment variable that hands the child its descriptors of programs: one line
 // each, the descriptor's number, a space and the program's path.
 inline constexpr const char* kProgramsVariable = "QUORVEL_UNPRIVILEGED_PROGRAMS";
 
-// Runs args (args[0] looked up on PATH) with standard output and error collected, and with the
-// environment of this process plus the given entries ("NAME=value").
-inline ChildResult runCollecting(const std::vector<std::string>& args,
-                                 const std::vector<std::string>& extraEnvironment = {}) {
-    char outputPath[] = "/tmp/quorvel-unprivileged-XXXXXX";
-    const int fd = mkstemp(outputPath);
-    ChildResult result;
-    if (fd < 0) {
-        result.output = std::string("no temporary file: ") + std::strerror(errno);
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, fd, 2);
-    std::vector<std::string> copies(args);
-    std::vector<char*> argv;
-    for (std::string& a : copies) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> extra(extraEnvironment);
-    std::vector<char*> envp;
-    for (char** e = environ; *e != nullptr; ++e) {
-        envp.push_back(*e);
-    }
-    for (std::string& e : extra) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(fd);
-    if (rc == 0) {
-        int wstatus = 0;
-        while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-        }
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        std::ifstream in(outputPath, std::ios::binary);
-        result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        result.output = std::string("cannot start ") + args[0] + ": " + std::strerror(rc);
-    }
-    unlink(outputPath);
-    return result;
-}
-
 // setpriv's arguments that start a program as nobody (65534) with no supplementary groups.
 inline std::vector<std::string> asNobody() {
     return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+// Empty when a child can become nobody; otherwise what stops it.
+inline std::string whyNoChildBecomesNobody() {
+    std::vector<std::string> args = asNobody();
+    args.push_back("true");
+    const Finished probe = runToEnd({.args = args, .errorIntoOutput = true});
+    if (probe.status == 0) {
+        return {};
+    }
+    return probe.problem.empty() ? probe.output : probe.problem;
 }
 
 // The path that starts a program: a descriptor that the child inherits. Through /proc/self/fd
@@ -166,17 +121,12 @@ inline bool runsUnprivileged(const std::vector<std::string>& programs = {}) {
     if (geteuid() != 0) {
         return true;
     }
-    const ChildResult probe = [] {
-        std::vector<std::string> args = asNobody();
-        args.push_back("true");
-        return runCollecting(args);
-    }();
-    if (probe.status != 0) {
+    if (const std::string why = whyNoChildBecomesNobody(); !why.empty()) {
         // GTEST_SKIP returns from the function it is written in, which must return nothing.
         [&] {
             GTEST_SKIP() << "running as root, and no child process can become nobody to check "
                             "what permission bits stop (setpriv: "
-                         << probe.output << ")";
+                         << why << ")";
         }();
         return false;
     }
@@ -200,12 +150,45 @@ inline bool runsUnprivileged(const std::vector<std::string>& programs = {}) {
     std::vector<std::string> args = asNobody();
     args.push_back(descriptorPath(self));
     args.push_back("--gtest_filter=" + name);
-    const ChildResult child = runCollecting(args, {std::string(kProgramsVariable) + '=' + list});
+    const Finished child = runToEnd(
+        {.args = args, .environment = {{kProgramsVariable, list}}, .errorIntoOutput = true});
     // Passed, and ran: a filter that matched nothing would pass as well.
     const bool passed =
         child.status == 0 && child.output.find("[       OK ] " + name) != std::string::npos;
-    EXPECT_TRUE(passed) << "the test as nobody:\n" << child.output;
+    EXPECT_TRUE(passed) << "the test as nobody:\n" << child.problem << child.output;
     return false;
+}
+
+// For a program that root runs by hand: as root, where a child can become nobody, replaces this
+// process by the same program with the same arguments (argv, ended by a null) run as nobody, and
+// does not return. Otherwise returns: empty when not root, else why it stays root.
+inline std::string runAsNobodyWherePossible(char** argv) {
+    using namespace unprivileged_detail;
+    if (geteuid() != 0) {
+        return {};
+    }
+    if (std::string why = whyNoChildBecomesNobody(); !why.empty()) {
+        return why;
+    }
+    // Left open for the program that setpriv starts; see descriptorPath.
+    const int self = ::open("/proc/self/exe", O_RDONLY);
+    if (self < 0) {
+        return std::string("cannot open this program: ") + std::strerror(errno);
+    }
+    std::vector<std::string> args = asNobody();
+    args.push_back(descriptorPath(self));
+    for (char** a = argv + 1; *a != nullptr; ++a) {
+        args.emplace_back(*a);
+    }
+    std::vector<char*> pointers;
+    for (std::string& a : args) {
+        pointers.push_back(a.data());
+    }
+    pointers.push_back(nullptr);
+    execvp(pointers.front(), pointers.data());
+    const std::string why = std::string("cannot start setpriv: ") + std::strerror(errno);
+    close(self);
+    return why;
 }
 
 }  // namespace quorvel::testing

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,14 +18,13 @@ namespace quorvel::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Environment = std::map<std::string, std::optional<std::string>>;
 
 const std::string kViewer = QUORVEL_VIEWER_PATH;
 const std::string kUsageStart = "usage: quorvel [FILE]";
 
 // No display of any kind, and the X platform asked for: a program that tried to open a window
 // would stop at once.
-const Environment kNoDisplay = {
+const EnvironmentChanges kNoDisplay = {
     {"DISPLAY", std::nullopt},
     {"WAYLAND_DISPLAY", std::nullopt},
     {"QT_QPA_PLATFORM", "xcb"},
@@ -62,8 +60,8 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        ChildProcess child(viewer(c.args), kNoDisplay);
-        ASSERT_EQ(child.startProblem(), "");
+        ChildProcess child({.args = viewer(c.args), .environment = kNoDisplay});
+        ASSERT_EQ(child.problem(), "");
         EXPECT_EQ(child.waitForExit(20s), c.status);
         EXPECT_EQ(child.output().substr(0, c.out.size()), c.out);
         EXPECT_EQ(c.out.empty(), child.output().empty());
@@ -71,7 +69,7 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
         EXPECT_EQ(c.err.empty(), child.error().empty());
     }
     // The help names every option of the viewer's own.
-    ChildProcess help(viewer({"--help"}), kNoDisplay);
+    ChildProcess help({.args = viewer({"--help"}), .environment = kNoDisplay});
     help.waitForExit(20s);
     for (const char* option : {"--help", "--version", "--", "-platform"}) {
         EXPECT_NE(help.output().find(option), std::string::npos) << option;
@@ -86,7 +84,7 @@ TEST(ViewerCommandLine, ANameThatIsNoFileIsReportedAndTheWindowStartsAllTheSame)
                                          ("quorvel-command-line-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string missing = (folder / "missing.gxt").string();
-    Environment environment = kNoDisplay;
+    EnvironmentChanges environment = kNoDisplay;
     // The offscreen platform warns on standard error that it cannot pass size hints on.
     environment["QT_LOGGING_RULES"] = "default.warning=false";
     struct Case {
@@ -106,8 +104,8 @@ TEST(ViewerCommandLine, ANameThatIsNoFileIsReportedAndTheWindowStartsAllTheSame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        ChildProcess child(viewer(c.args), environment);
-        ASSERT_EQ(child.startProblem(), "");
+        ChildProcess child({.args = viewer(c.args), .environment = environment});
+        ASSERT_EQ(child.problem(), "");
         EXPECT_TRUE(child.waitForError(c.err, 20s)) << child.error();
         // The line comes once the window is shown; the program is still running.
         EXPECT_EQ(child.waitForExit(300ms), std::nullopt);

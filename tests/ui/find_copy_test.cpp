@@ -364,7 +364,7 @@ TEST_F(Find, InputMetWhileAFindReadsATableRunsAndTheFindOnlyMovesWhatItFound) {
         {"a click on another table", [&] { clickTable(3); }, {3, 0}, kFindNames, true, {}},
         {"File > Open of another file",
          [&] {
-             dialogAnswers.push_back(other);
+             dialogAnswers.add(other);
              form.Open1->trigger();
          },
          {-1, 0},

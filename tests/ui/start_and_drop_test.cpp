@@ -329,7 +329,7 @@ TEST_F(OpenByName, ADropMetInsideACommandOpensThereAsAnOpenMetThereDoes) {
             return std::pair(seen(), gridRows());
         };
         const auto byOpen = meeting([&] {
-            dialogAnswers.push_back(other);
+            dialogAnswers.add(other);
             form.Open1->trigger();
         });
         const auto byDrop = meeting([&] { EXPECT_TRUE(drag(data, places()[1]).dropped); });

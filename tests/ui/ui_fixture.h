@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "dialog_answers.h"
 #include "grid_model.h"
 #include "grid_view.h"
 #include "gxt_builder.h"
@@ -45,19 +45,7 @@ class FormTest : public ::testing::Test {
 protected:
     FormTest() : form(state), aboutBox(&form) {
         form.setAboutBox(&aboutBox);
-        form.setOpenDialogRunner([this](const QString& offered) {
-            offeredNames.push_back(offered);
-            EXPECT_FALSE(dialogAnswers.empty()) << "the open dialog ran unexpectedly";
-            if (dialogAnswers.empty()) {
-                return std::optional<QString>();
-            }
-            // Taken apart and put together again: copying an optional QString out of the queue
-            // trips a false "may be used uninitialized" of g++ 12 when optimising.
-            const bool confirmed = dialogAnswers.front().has_value();
-            const QString name = confirmed ? *dialogAnswers.front() : QString();
-            dialogAnswers.pop_front();
-            return confirmed ? std::optional<QString>(name) : std::optional<QString>();
-        });
+        form.setOpenDialogRunner(dialogAnswers.runner());
         form.setMessageBox([this](const QString& text) { shown(messages, text); });
         form.setErrorBox([this](const QString& text) { shown(errors, text); });
     }
@@ -78,7 +66,7 @@ protected:
 
     // File > Open, the dialog confirming path (or cancelled when path is empty).
     void open(const std::optional<QString>& path) {
-        dialogAnswers.push_back(path);
+        dialogAnswers.add(path);
         form.Open1Click();
     }
 
@@ -123,8 +111,9 @@ protected:
     GxtState state;
     TForm1 form;
     TForm2 aboutBox;
-    std::deque<std::optional<QString>> dialogAnswers;
     std::vector<QString> offeredNames;
+    DialogAnswers dialogAnswers{[this](const QString& offered) { offeredNames.push_back(offered); },
+                                [] { ADD_FAILURE() << "the open dialog ran unexpectedly"; }};
     std::vector<ShownBox> messages;
     std::vector<ShownBox> errors;
 };

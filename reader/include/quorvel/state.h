@@ -113,6 +113,7 @@ public:
     void findAll(const FindQuery& query, const std::function<bool(const FindHit&)>& onHit) const;
 
 private:
+    // The tests' view of the text search's work (text_search_for_tests.h, not installed).
     friend struct detail::StateAccess;
     class Search;
 
