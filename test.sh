@@ -24,8 +24,7 @@ quorvel_setup clang libclang-rt-dev clang-format pyflakes3 shellcheck git python
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$SECONDS
-# QUORVEL_TEST_LEAVE_OUT_LABEL=LABEL leaves a ctest label out of both test runs, said aloud; the
-# Debian 13 run uses it for a suite not yet passing there.
+# QUORVEL_TEST_LEAVE_OUT_LABEL=LABEL leaves a ctest label out of both test runs, said aloud.
 ctest_args=(--output-on-failure --progress -j "$jobs")
 if [ -n "${QUORVEL_TEST_LEAVE_OUT_LABEL:-}" ]; then
     echo "== leaving out the tests labelled ${QUORVEL_TEST_LEAVE_OUT_LABEL}"

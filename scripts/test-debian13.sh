@@ -92,10 +92,7 @@ mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$root/dev/p
 mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
 mount -t tmpfs -o nosuid,nodev,mode=1777 shm "$root/dev/shm"
 mount -t tmpfs -o nosuid,nodev,mode=1777 tmp "$root/tmp"
-# The Wayland session cases are left out here: with weston 14 and the toolkit 6.8 the viewer as
-# a Wayland client is never reported active, which is not yet understood.
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-    QUORVEL_TEST_LEAVE_OUT_LABEL=wayland \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /root/quorvel && ./test.sh"
 '

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
+#include <QWindow>
 
 #include "Unit2.h"
 #include "application_title.h"
@@ -103,6 +104,17 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     OpenDialog1->setFileMode(QFileDialog::AnyFile);
     OpenDialog1->setNameFilter(QStringLiteral("GXT Files (*.gxt)"));
     OpenDialog1->setSizeGripEnabled(true);
+    // The name completer shows its list in a window with no owner. A Wayland client's toolkit
+    // makes such a window a popup of the window that had input last, and when it finds none (the
+    // list that had the keyboard has just closed, as it does while the user types), a window of
+    // its own: the compositor places it anywhere, frames it and gives it the keyboard, and a key
+    // typed meanwhile is lost. The list gets the dialog as its owner each time it shows
+    // (eventFilter).
+    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* popup = completer->popup()) {
+            popup->installEventFilter(this);
+        }
+    }
 
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setSizeGripEnabled(true);
@@ -383,12 +395,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeClientArea(static_cast<QResizeEvent*>(event)->size());
-    } else if (event->type() == QEvent::Show && watched != centralWidget() &&
-               !OpenDialog1->isVisible()) {
-        // A completer popup of the open dialog showing while the dialog is closed.
+    } else if (event->type() == QEvent::Show && watched != centralWidget()) {
+        // A completer popup of the open dialog, about to show: it belongs to the dialog, and
+        // while the dialog is closed it does not show.
         auto* popup = qobject_cast<QWidget*>(watched);
         if (popup != nullptr && popup->isWindow()) {
-            QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
+            if (!OpenDialog1->isVisible()) {
+                QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
+            } else if (popup->windowHandle() != nullptr) {
+                popup->windowHandle()->setTransientParent(OpenDialog1->windowHandle());
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -13,26 +13,41 @@ from test_windows import directory_past_the_end, short_file
 
 def toplevels(protocol_log):
     """The xdg toplevels the client made, in order, from its protocol log (WAYLAND_DEBUG): each
-    a dict with its object id, title, parent id and minimum and maximum sizes."""
+    a dict with its object id, its xdg surface's, title, parent id, minimum and maximum sizes and
+    the size of its window geometry (the window with the frame the toolkit draws). The log names
+    an object "interface@id", or "interface#id" from the client library's release 1.23 on."""
     made = []
     current = {}
+    of_surface = {}  # xdg surface: the toplevel made of it last
     for line in protocol_log.splitlines():
-        m = re.search(r"-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line)
+        m = re.search(r"-> xdg_surface[@#](\d+)\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)", line)
         if m:
-            current[m.group(1)] = {"id": m.group(1), "title": None, "parent": None}
-            made.append(current[m.group(1)])
+            current[m.group(2)] = {"id": m.group(2), "surface": m.group(1), "title": None, "parent": None}
+            of_surface[m.group(1)] = current[m.group(2)]
+            made.append(current[m.group(2)])
             continue
-        m = re.search(r"-> xdg_toplevel@(\d+)\.(set_title|set_parent|set_min_size|set_max_size)\((.*)\)", line)
+        m = re.search(r"-> xdg_surface[@#](\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", line)
+        if m:
+            if m.group(1) in of_surface:
+                of_surface[m.group(1)]["geometry"] = (int(m.group(2)), int(m.group(3)))
+            continue
+        m = re.search(r"-> xdg_toplevel[@#](\d+)\.(set_title|set_parent|set_min_size|set_max_size)\((.*)\)", line)
         if m and m.group(1) in current:
             entry, request, args = current[m.group(1)], m.group(2), m.group(3)
             if request == "set_title":
                 entry["title"] = args.strip('"')
             elif request == "set_parent":
-                parent = re.search(r"xdg_toplevel@(\d+)", args)
+                parent = re.search(r"xdg_toplevel[@#](\d+)", args)
                 entry["parent"] = parent.group(1) if parent else None
             else:
                 entry[request[4:]] = tuple(int(v) for v in args.split(","))
     return made
+
+
+def popup_parents(protocol_log):
+    """The xdg surfaces that the client's popups (menus, lists) were made for, in order."""
+    return re.findall(r"-> xdg_surface[@#]\d+\.get_popup\(new id xdg_popup[@#]\d+, xdg_surface[@#](\d+)",
+                      protocol_log)
 
 
 class PlatformChoice(h.DesktopTestCase):
@@ -92,8 +107,30 @@ class NativeDialogs(h.DesktopTestCase):
         dialog = [t for t in made if t is not main and t["title"] == title][-1]
         self.assertEqual(dialog["parent"], main["id"], dialog)
         if size is not None:
-            # Fixed in size: the compositor may neither maximise nor resize it.
-            self.assertEqual((dialog.get("min_size"), dialog.get("max_size")), (size, size))
+            # Fixed in size: the compositor may neither maximise nor resize it. The toolkit gives
+            # the limits for the window's inside (Qt 6.4), or, as the protocol has them, for its
+            # window geometry (Qt 6.8), which takes in the frame the toolkit draws around the
+            # inside: the same frame as around the main window's.
+            made_as = dialog["id"]
+            dialog = wait_until(
+                lambda: [t for t in self.made() if t["id"] == made_as and "geometry" in t][-1:],
+                "the dialog's window geometry",
+            )[0]
+            inside = h.extents(self.viewer.frame)[2:]
+            framed = tuple(s + g - i for s, g, i in zip(size, main["geometry"], inside))
+            self.assertIn((dialog.get("min_size"), dialog.get("max_size")),
+                          ((size, size), (framed, framed)), (dialog, main, inside))
+
+    def test_the_name_completers_list_belongs_to_the_open_dialog(self):
+        # Typed into the open dialog, a path's name completer closes its list and shows it again
+        # as each folder of the path loads: every time a popup of the dialog, never a window of
+        # its own, which the compositor would place anywhere and give the keyboard to.
+        self.load_sample()
+        made = self.made()
+        self.assertEqual([t["title"] for t in made], [h.Viewer.TITLE, "Open"], made)
+        parents = popup_parents(self.viewer.protocol_log())
+        self.assertIn(made[1]["surface"], parents, "no list of the completer shown")
+        self.assertEqual(set(parents), {made[0]["surface"], made[1]["surface"]}, parents)
 
     def test_dialogs_belong_to_the_main_window(self):
         self.load_sample()

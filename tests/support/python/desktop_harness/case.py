@@ -1,8 +1,8 @@
 """The test-case base: each test gets a freshly started viewer on the desktop this process
 started, and the steps a user takes with it. Also where the tests' own files go.
 
-key, states, start_desktop and Viewer are looked up through their modules at each call: a
-Wayland session replaces them (see wayland_viewer.install)."""
+key, type_text, states, start_desktop and Viewer are looked up through their modules at each
+call: a Wayland session replaces them (see wayland_viewer.install)."""
 
 import os
 import unittest
@@ -11,7 +11,6 @@ from . import accessible as a11y
 from . import session, viewer, xinput
 from .accessible import find
 from .session import TMP, Timeout, wait_until
-from .xinput import type_text
 
 BINARY = os.environ.get("QUORVEL_BINARY", "")
 SOURCE_DIR = os.environ.get("QUORVEL_SOURCE_DIR", "")
@@ -78,7 +77,7 @@ class DesktopTestCase(unittest.TestCase):
         """In the open dialog: the name typed over whatever is offered, Enter; then, unless a
         box is expected, the keyboard back on the list."""
         xinput.key("ctrl+a")
-        type_text(path, delay_ms=5)
+        xinput.type_text(path, delay_ms=5)
         # Once the dialog has loaded the folder that the typed path names, it may put the file it
         # found there in the field by its name alone, which names the same file: either will do,
         # and what Enter returns is checked by the status line afterwards.

@@ -155,7 +155,13 @@ def start_desktop(compositor=None):
     wait_until(lambda: os.path.exists(os.path.join(TMP, SOCKET)), "the Wayland socket")
     session.clear()
     session.update(found, WAYLAND_DISPLAY=SOCKET, XDG_SESSION_TYPE="wayland", compositor=compositor)
-    # Keys go to the X window under the pointer: the compositor's.
+    # Keys go to the X window under the pointer: the compositor's. weston's X11 backend moves its
+    # own pointer by the X pointer's motions, from where it put it at start, unless the X server
+    # reports the pointer entering its window (it may not, when the window comes up under the
+    # pointer): its pointer was then off from the X pointer, and clicks missed. Moved to one
+    # corner and the other, where both stop at the screen's edges, the two agree.
+    for x, y in ((0, 0), (SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1), (0, 0)):
+        move_pointer(x, y)
     move_pointer(SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
     wait_until(accessibility_bus_up, "the accessibility bus")
 

@@ -60,7 +60,8 @@ def _top_level(accessible):
     )
 
 
-# A line of the Wayland client library's protocol log: "[1234.567]  -> wl_surface@3.commit()".
+# A line of the Wayland client library's protocol log: "[1234.567]  -> wl_surface@3.commit()", or
+# from its release 1.23 on "[1234.567] {Default Queue}  -> wl_surface#3.commit()".
 PROTOCOL_LINE = re.compile(r"\[ *\d+\.\d+\] ")
 
 
@@ -91,6 +92,7 @@ class WaylandViewer(Viewer):
         self._keyboard = None  # the surface the keyboard is on
         self._surfaces = {}  # xdg surface: its wl_surface
         self._toplevels = {}  # the live toplevels in the order made: their wl_surface
+        self._popups = {}  # the live popups (menus): (their wl_surface, their parent's)
         self._presses = 0
         env = session_environment(self.platform, self.xwayland)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
@@ -108,17 +110,23 @@ class WaylandViewer(Viewer):
             x, y, width, height = a11y.extents(self.grid)
             move_pointer(x + width // 2, y + height // 2)
 
+    # An object is "interface@id" in the log of the client library before 1.23, "interface#id"
+    # from 1.23 on (which also names the event queue after the time stamp).
     PROTOCOL_EVENTS = re.compile(
-        rb"get_xdg_surface\(new id xdg_surface@(?P<xdg>\d+), wl_surface@(?P<surface>\d+)\)"
-        rb"|xdg_surface@(?P<of>\d+)\.get_toplevel\(new id xdg_toplevel@(?P<made>\d+)\)"
-        rb"|xdg_toplevel@(?P<gone>\d+)\.destroy\(\)"
-        rb"|wl_keyboard@\d+\.(?P<focus>enter|leave)\(\d+, (?:wl_surface@(?P<on>\d+)|nil)"
-        rb"|wl_keyboard@\d+\.key\(\d+, \d+, \d+, (?P<press>1)\)"
+        rb"get_xdg_surface\(new id xdg_surface[@#](?P<xdg>\d+), wl_surface[@#](?P<surface>\d+)\)"
+        rb"|xdg_surface[@#](?P<of>\d+)\.get_toplevel\(new id xdg_toplevel[@#](?P<made>\d+)\)"
+        rb"|xdg_toplevel[@#](?P<gone>\d+)\.destroy\(\)"
+        rb"|xdg_surface[@#](?P<popup_of>\d+)\.get_popup\(new id xdg_popup[@#](?P<popup>\d+), "
+        rb"(?:xdg_surface[@#](?P<parent>\d+)|nil)"
+        rb"|xdg_popup[@#](?P<popup_gone>\d+)\.destroy\(\)"
+        rb"|wl_keyboard[@#]\d+\.(?P<focus>enter|leave)\(\d+, (?:wl_surface[@#](?P<on>\d+)|nil)"
+        rb"|wl_keyboard[@#]\d+\.key\(\d+, \d+, \d+, (?P<press>1)\)"
     )
 
     def _read_protocol_log(self):
         """Takes in the protocol log's lines written since the last call: the viewer's toplevel
-        windows, the surface the keyboard is on, and how many key presses the viewer has had."""
+        windows and popups, the surface the keyboard is on, and how many key presses the viewer
+        has had."""
         with open(self.error_log, "rb") as f:
             f.seek(self._log_read)
             data = f.read()
@@ -131,6 +139,13 @@ class WaylandViewer(Viewer):
                 self._toplevels[m.group("made")] = self._surfaces.get(m.group("of"))
             elif m.group("gone"):
                 self._toplevels.pop(m.group("gone"), None)
+            elif m.group("popup"):
+                self._popups[m.group("popup")] = (
+                    self._surfaces.get(m.group("popup_of")),
+                    self._surfaces.get(m.group("parent")),
+                )
+            elif m.group("popup_gone"):
+                self._popups.pop(m.group("popup_gone"), None)
             elif m.group("focus"):
                 self._keyboard = m.group("on") if m.group("focus") == b"enter" else None
             else:
@@ -145,11 +160,19 @@ class WaylandViewer(Viewer):
         return self._keyboard is not None
 
     def keyboard_on_the_newest_window(self):
-        """Whether the keyboard is on the viewer's window made last of those open: the dialog
-        over the others, or the main window when none is open."""
+        """Whether the keyboard is on the viewer's window made last of those open (the dialog
+        over the others, or the main window when none is open), or on a menu opened from it:
+        weston 14 gives the keyboard to a popup that takes a grab, weston 10 leaves it on the
+        popup's window."""
         self._read_protocol_log()
         newest = list(self._toplevels.values())[-1:]
-        return self._keyboard is not None and newest == [self._keyboard]
+        parents = dict(self._popups.values())
+        on = self._keyboard
+        seen = set()
+        while on in parents and on not in seen:
+            seen.add(on)
+            on = parents[on]
+        return on is not None and newest == [on]
 
     def presses(self):
         """How many key presses the compositor has given the viewer so far."""
@@ -209,12 +232,48 @@ def held_key(*keys):
         time.sleep(0.04)
 
 
+_typed_text = xinput.type_text
+
+# The keys (xdotool names) that type the characters of the tests' names and texts other than
+# digits and letters, on the compositor's keyboard map (us).
+CHARACTER_KEYS = {
+    "/": "slash",
+    ".": "period",
+    "-": "minus",
+    "_": "shift+minus",
+    " ": "space",
+    ":": "shift+semicolon",
+    "~": "shift+grave",
+}
+
+
+def held_text(text, delay_ms=40):
+    """Types the text a key at a time, each held as held_key holds it. Typed at xdotool's pace,
+    a key may come while the toolkit replaces a list it pops up (the open dialog's name
+    completer shows its list anew as each folder of a typed path loads): weston 14 has given the
+    old list the keyboard and sends the key there, and the key is lost; the new list's grab, asked
+    for with the serial of a key whose release has come since, is refused and the list closes."""
+    if not (native and session.get("compositor", "").startswith("weston")):
+        _typed_text(text, delay_ms)
+        return
+    keys = []
+    for c in text:
+        if c.isascii() and (c.isdigit() or c.islower()):
+            keys.append(c)
+        elif c.isascii() and c.isupper():
+            keys.append("shift+" + c.lower())
+        else:
+            keys.append(CHARACTER_KEYS[c])
+    held_key(*keys)
+
+
 def install(package):
     """Points the package at the Wayland session: its desktop, its viewer, its keys, and the
     states and places of what the viewer shows. Each is replaced both in the module the rest of
     the package calls it through and in the package, whose names the tests use."""
     for module, name, value in (
         (xinput, "key", held_key),
+        (xinput, "type_text", held_text),
         (x_session, "start_desktop", start_desktop),
         (viewer, "Viewer", WaylandViewer),
         (a11y, "extents", screen_extents),
