@@ -13,6 +13,11 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
+// "≤ 1.5×": a limit as the targets are written.
+std::string atMost(double limit) {
+    return formatted("\u2264 %g\u00d7", limit);
+}
+
 }  // namespace
 
 std::string milliseconds(double seconds) {
@@ -28,15 +33,6 @@ std::string times(double ratio, int decimals) {
     std::snprintf(text, sizeof text, "%.*f\u00d7", decimals, ratio);
     return text;
 }
-
-namespace {
-
-// "≤ 1.5×": a limit as the targets are written.
-std::string atMost(double limit) {
-    return formatted("\u2264 %g\u00d7", limit);
-}
-
-}  // namespace
 
 void Report::ratio(const std::string& name, double seconds, double baseline,
                    const std::string& baselineName, double limit) {

@@ -110,10 +110,8 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     // its own: the compositor places it anywhere, frames it and gives it the keyboard, and a key
     // typed meanwhile is lost. The list gets the dialog as its owner each time it shows
     // (eventFilter).
-    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
-        if (QAbstractItemView* popup = completer->popup()) {
-            popup->installEventFilter(this);
-        }
+    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
+        popup->installEventFilter(this);
     }
 
     StatusBar1 = new QStatusBar(client);
@@ -341,6 +339,16 @@ void TForm1::offerName(const QString& name) {
     }
 }
 
+QList<QAbstractItemView*> TForm1::openDialogCompleterPopups() const {
+    QList<QAbstractItemView*> popups;
+    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* popup = completer->popup()) {
+            popups.append(popup);
+        }
+    }
+    return popups;
+}
+
 std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
     // The name confirmed last is offered again, in its folder.
     if (!offered.isEmpty()) {
@@ -349,11 +357,9 @@ std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
     const int result = OpenDialog1->exec();
     // The dialog's name completer may pop up again once its folder has finished loading, after
     // the dialog has closed; such a popup would stay over the main window and eat the next click.
-    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
-        if (QAbstractItemView* popup = completer->popup()) {
-            popup->hide();
-            popup->installEventFilter(this);
-        }
+    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
+        popup->hide();
+        popup->installEventFilter(this);
     }
     if (result != QDialog::Accepted) {
         return std::nullopt;

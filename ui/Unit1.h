@@ -8,12 +8,14 @@
 #include <optional>
 #include <string_view>
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <quorvel/find.h>
 #include <quorvel/gxt.h>
 
+class QAbstractItemView;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -134,6 +136,8 @@ private:
     void readNamedFile();
     void placeClientArea(const QSize& size);
     std::optional<QString> runOpenDialog(const QString& offered);
+    // The lists the open dialog's name completers pop up.
+    QList<QAbstractItemView*> openDialogCompleterPopups() const;
     void offerName(const QString& name);
     // runCommand for the commands defined in other files.
     void runCommandBody(const std::function<void()>& body) noexcept;
