@@ -14,16 +14,18 @@ LOADING_VALUES = "Loading values, please wait..."
 
 
 def clipboard():
-    """The clipboard's text as the X server hands it to another client, in UTF-8."""
+    """The clipboard's text as the X server hands it to another client, in UTF-8 (in a Wayland
+    session, the session's Xwayland server, which its compositor keeps in step with the Wayland
+    clipboard)."""
     result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"],
-                            capture_output=True, timeout=h.TIMEOUT)
+                            capture_output=True, timeout=h.TIMEOUT, env=h.client_environment())
     return result.stdout.decode("utf-8") if result.returncode == 0 else None
 
 
 def set_clipboard(text):
     """Another client takes the clipboard, so that what the viewer copies next is seen."""
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True,
-                   timeout=h.TIMEOUT)
+                   timeout=h.TIMEOUT, env=h.client_environment())
     wait_until(lambda: clipboard() == text, "the clipboard to hold the marker")
 
 
@@ -228,11 +230,11 @@ class FindCopy(h.DesktopTestCase):
         self.assertEqual(v.chosen(), ["PRICES"])
 
     def context_menu(self, open_it, mnemonic):
-        before = set(self.viewer.windows())
+        before = self.viewer.surfaces()
         open_it()
-        wait_until(lambda: set(self.viewer.windows()) - before, "the context menu")
+        wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
         key(mnemonic)
-        wait_until(lambda: not (set(self.viewer.windows()) - before), "the context menu to close")
+        wait_until(lambda: not (self.viewer.surfaces() - before), "the context menu to close")
 
 
 if __name__ == "__main__":

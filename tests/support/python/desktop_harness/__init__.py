@@ -36,6 +36,7 @@ from .session import (
     TIMEOUT,
     TMP,
     Timeout,
+    client_environment,
     run,
     start_desktop,
     wait_until,
@@ -62,11 +63,11 @@ from .xprops import (
 __all__ = [
     "BINARY", "SAMPLE", "SAMPLE_TABLES", "SCREEN_HEIGHT", "SCREEN_WIDTH", "SOURCE_DIR", "TIMEOUT",
     "TMP", "DesktopTestCase", "OtherWindow", "Rect", "Timeout", "Viewer", "active_window",
-    "atoms", "atspi", "children", "click", "click_on", "client_leader", "client_rect", "drag",
-    "extents", "find", "frame_extents", "frame_rect", "key", "motif_hints", "move_pointer",
-    "pointer", "role", "run", "size_limits", "stable_frame", "start_desktop", "states",
-    "transient_for", "type_text", "wait_until", "window_title", "window_types", "windows_of",
-    "write_file",
+    "atoms", "atspi", "children", "click", "click_on", "client_environment", "client_leader",
+    "client_rect", "drag", "extents", "find", "frame_extents", "frame_rect", "key", "motif_hints",
+    "move_pointer", "pointer", "role", "run", "size_limits", "stable_frame", "start_desktop",
+    "states", "transient_for", "type_text", "wait_until", "window_title", "window_types",
+    "windows_of", "write_file",
 ]
 
 # A Wayland session in place of the X desktop, when one is asked for.

@@ -49,6 +49,13 @@ def run(args, check=True, env=None):
     return result.stdout
 
 
+def client_environment():
+    """The environment of another program on the desktop, such as a clipboard tool: this
+    process's, whose X server is the desktop's. A Wayland session replaces it with the one its
+    programs get (the session's Xwayland server)."""
+    return dict(os.environ)
+
+
 def start(name, args, **kwargs):
     """Starts a program, to be ended when the tests end (or by end)."""
     process = subprocess.Popen(args, **kwargs)

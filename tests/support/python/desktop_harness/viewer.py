@@ -113,6 +113,10 @@ class Viewer(Program):
     def windows(self):
         return windows_of(self.process.pid)
 
+    def surfaces(self):
+        """What the viewer shows on the display, its menus included: on X, its mapped windows."""
+        return set(self.windows())
+
     def window_named(self, title):
         return next((w for w in self.windows() if window_title(w) == title), None)
 

@@ -93,6 +93,7 @@ class WaylandViewer(Viewer):
         self._surfaces = {}  # xdg surface: its wl_surface
         self._toplevels = {}  # the live toplevels in the order made: their wl_surface
         self._popups = {}  # the live popups (menus): (their wl_surface, their parent's)
+        self._answered = set()  # the popups the compositor has configured or dismissed
         self._presses = 0
         env = session_environment(self.platform, self.xwayland)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
@@ -119,6 +120,8 @@ class WaylandViewer(Viewer):
         rb"|xdg_surface[@#](?P<popup_of>\d+)\.get_popup\(new id xdg_popup[@#](?P<popup>\d+), "
         rb"(?:xdg_surface[@#](?P<parent>\d+)|nil)"
         rb"|xdg_popup[@#](?P<popup_gone>\d+)\.destroy\(\)"
+        # (not an event for a popup already destroyed: its id may be reused)
+        rb"|(?<!discarded )xdg_popup[@#](?P<answered>\d+)\.(?:configure|popup_done)\("
         rb"|wl_keyboard[@#]\d+\.(?P<focus>enter|leave)\(\d+, (?:wl_surface[@#](?P<on>\d+)|nil)"
         rb"|wl_keyboard[@#]\d+\.key\(\d+, \d+, \d+, (?P<press>1)\)"
     )
@@ -146,6 +149,9 @@ class WaylandViewer(Viewer):
                 )
             elif m.group("popup_gone"):
                 self._popups.pop(m.group("popup_gone"), None)
+                self._answered.discard(m.group("popup_gone"))
+            elif m.group("answered"):
+                self._answered.add(m.group("answered"))
             elif m.group("focus"):
                 self._keyboard = m.group("on") if m.group("focus") == b"enter" else None
             else:
@@ -174,6 +180,12 @@ class WaylandViewer(Viewer):
             on = parents[on]
         return on is not None and newest == [on]
 
+    def popups_answered(self):
+        """Whether the compositor has answered every popup the viewer has opened (configured it, or
+        dismissed it): it has then taken the popup's request for the keyboard grab."""
+        self._read_protocol_log()
+        return all(popup in self._answered for popup in self._popups)
+
     def presses(self):
         """How many key presses the compositor has given the viewer so far."""
         self._read_protocol_log()
@@ -191,6 +203,11 @@ class WaylandViewer(Viewer):
             return []
         return [c for c in children(self.app) if _top_level(c) and "visible" in a11y.states(c)]
 
+    def surfaces(self):
+        """The viewer's windows and menus shown, as its protocol log has them."""
+        self._read_protocol_log()
+        return set(self._toplevels) | set(self._popups)
+
     def window_named(self, title):
         return next((w for w in self.windows() if w.name == title), None)
 
@@ -206,10 +223,11 @@ _typed_key = xinput.key
 
 def held_key(*keys):
     """Presses each key (xdotool names) in turn, holding it down until the viewer has acted on
-    the press, as a user's finger stays on a key for a while. xdotool releases a key the moment
-    it has pressed it; weston grants a menu's popup grab only for the serial of the seat's last
-    key event, so a release that comes before the toolkit has asked for the grab closes the menu
-    at once (on a loaded machine, one Alt+F in a few)."""
+    the press and the compositor has answered a menu the key opened, as a user's finger stays on
+    a key for a while. xdotool releases a key the moment it has pressed it; weston grants a menu's
+    popup grab only for the serial of the seat's last key event, so a release that reaches weston
+    before the toolkit's request for the grab closes the menu at once (on a loaded machine, one
+    Alt+F in a few)."""
     if not (native and session.get("compositor", "").startswith("weston")):
         _typed_key(*keys)
         return
@@ -228,6 +246,10 @@ def held_key(*keys):
             # The toolkit handles the key it has been given before it answers the next call on
             # the accessibility bus, which comes through the same event loop.
             reported_states(current.app)
+            # A menu the key opened asks for its grab with the press's serial: the key stays down
+            # until the compositor has taken that request (the toolkit may send it some time after
+            # handling the key), or the release's newer serial has the grab refused.
+            wait_until(current.popups_answered, f"the compositor to answer the menu {chord} opened")
         run(["xdotool", "keyup", chord])
         time.sleep(0.04)
 
@@ -275,6 +297,7 @@ def install(package):
         (xinput, "key", held_key),
         (xinput, "type_text", held_text),
         (x_session, "start_desktop", start_desktop),
+        (x_session, "client_environment", session_environment),
         (viewer, "Viewer", WaylandViewer),
         (a11y, "extents", screen_extents),
         (a11y, "states", keyboard_states),
