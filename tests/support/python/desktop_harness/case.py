@@ -96,8 +96,14 @@ class DesktopTestCase(unittest.TestCase):
 
     def load_sample(self):
         self.confirm_name(SAMPLE)
-        wait_until(lambda: self.viewer.items() == SAMPLE_TABLES, "the sample's tables")
-        wait_until(lambda: self.viewer.status() == SAMPLE, "the sample's path in the status line")
+
+        def seen():
+            return {"list": self.viewer.items(), "status line": self.viewer.status(),
+                    "dialogs": [d.name for d in self.viewer.dialogs()]}
+
+        wait_until(lambda: self.viewer.items() == SAMPLE_TABLES, "the sample's tables", seen=seen)
+        wait_until(lambda: self.viewer.status() == SAMPLE, "the sample's path in the status line",
+                   seen=seen)
 
     def wait_shown(self, table):
         """Waits until the grid shows the table's first row and the list has it chosen."""

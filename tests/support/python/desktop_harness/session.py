@@ -24,8 +24,9 @@ class Timeout(AssertionError):
     pass
 
 
-def wait_until(condition, what, timeout=TIMEOUT, interval=0.02):
-    """Calls condition until it returns a true value, and returns that value."""
+def wait_until(condition, what, timeout=TIMEOUT, interval=0.02, seen=None):
+    """Calls condition until it returns a true value, and returns that value. seen: what a
+    timeout reports as the state it ended in."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
@@ -37,6 +38,11 @@ def wait_until(condition, what, timeout=TIMEOUT, interval=0.02):
             last_error = error
         if time.monotonic() > deadline:
             detail = f" (last error: {last_error!r})" if last_error else ""
+            if seen is not None:
+                try:
+                    detail += f" (seen: {seen()!r})"
+                except Exception as error:
+                    detail += f" (seen: not read, {error!r})"
             raise Timeout(f"timed out after {timeout:.0f} s waiting for {what}{detail}")
         time.sleep(interval)
 
