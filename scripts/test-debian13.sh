@@ -74,6 +74,10 @@ else
     rm -f "$log"
     echo "   $((SECONDS - start)) s"
 fi
+# The system's root folder open to every user, as on any Debian system. mktemp -d makes it 0700,
+# where the user nobody can start no program of the system (its libraries are out of reach), and
+# the tests that must run as nobody would be skipped.
+chmod 0755 "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 echo "== clean clone of $(git rev-parse --short HEAD) into /root/quorvel"
