@@ -47,7 +47,11 @@ class DesktopTestCase(unittest.TestCase):
         # In the sanitizer build, reports end up in the viewer's error output.
         error_output = self.viewer.error_output()
         for marker in ("ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"):
-            self.assertNotIn(marker, error_output)
+            at = error_output.find(marker)
+            if at >= 0:
+                # The report from its first line on, without what the toolkit printed before it.
+                start = error_output.rfind("\n", 0, at) + 1
+                self.fail(f"a sanitizer report from the viewer:\n{error_output[start:start + 3000]}")
 
     # --- steps a user takes
 
