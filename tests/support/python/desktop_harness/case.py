@@ -5,6 +5,7 @@ key, type_text, states, start_desktop and Viewer are looked up through their mod
 call: a Wayland session replaces them (see wayland_viewer.install)."""
 
 import os
+import sys
 import unittest
 
 from . import accessible as a11y
@@ -37,6 +38,22 @@ class DesktopTestCase(unittest.TestCase):
     def setUp(self):
         self.viewer = viewer.Viewer(BINARY)
         self.addCleanup(self._end_viewer)
+        self.addCleanup(self._keep_report)
+
+    def run(self, result=None):
+        # A failed test says what the viewer last showed of itself, as the test ended.
+        if result is None:
+            return super().run()
+        failed = len(result.failures) + len(result.errors)
+        self._report = None
+        super().run(result)
+        if len(result.failures) + len(result.errors) > failed and self._report:
+            print(f"-- the viewer at the end of {self.id()}: {self._report}", file=sys.stderr,
+                  flush=True)
+        return result
+
+    def _keep_report(self):
+        self._report = self.viewer.report()
 
     def _end_viewer(self):
         if self.viewer.running():

@@ -82,6 +82,15 @@ class Viewer(Program):
         with open(self.error_log, errors="replace") as f:
             return f.read()
 
+    def report(self, lines=20):
+        """What a failed test prints of the viewer: on one line, whether it still ran and the last
+        line of its error output; then that output's end."""
+        status = self.process.poll()
+        state = "running" if status is None else f"ended with status {status}"
+        output = self.error_output().splitlines(keepends=True)
+        last = output[-1].strip() if output else "none"
+        return f"{state}; its last error output: {last}\nits error output ends:\n{''.join(output[-lines:])}"
+
     # --- what it shows
 
     def status(self):

@@ -11,7 +11,7 @@ import time
 from . import accessible as a11y
 from . import session as x_session, viewer, xinput
 from .accessible import children, find
-from .session import run, wait_until
+from .session import TMP, run, wait_until
 from .viewer import Viewer
 from .wayland_session import session, session_environment, shown_inside, start_desktop
 from .xinput import move_pointer
@@ -83,6 +83,14 @@ class WaylandViewer(Viewer):
         """What the viewer wrote to its error output, without the protocol log."""
         return "".join(line for line in self.protocol_log().splitlines(keepends=True)
                        if not PROTOCOL_LINE.match(line))
+
+    def report(self, lines=20):
+        protocol = "".join(self.protocol_log().splitlines(keepends=True)[-lines:])
+        compositor = session.get("compositor")
+        with open(os.path.join(TMP, f"{compositor}.log"), errors="replace") as f:
+            compositor_log = "".join(f.readlines()[-lines:])
+        return (f"{super().report(lines)}its protocol log ends:\n{protocol}"
+                f"the log of {compositor} ends:\n{compositor_log}")
 
     def environment(self):
         global native, current
