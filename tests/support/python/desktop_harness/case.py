@@ -45,15 +45,21 @@ class DesktopTestCase(unittest.TestCase):
         if result is None:
             return super().run()
         failed = len(result.failures) + len(result.errors)
-        self._report = None
+        self._ended = None
         super().run(result)
-        if len(result.failures) + len(result.errors) > failed and self._report:
-            print(f"-- the viewer at the end of {self.id()}: {self._report}", file=sys.stderr,
+        if len(result.failures) + len(result.errors) > failed and self._ended is not None:
+            shown, status = self._ended
+            try:
+                report = shown.report(status)
+            except Exception as error:  # the report is extra; it never fails a test
+                report = f"not read: {error!r}"
+            print(f"-- the viewer at the end of {self.id()}: {report}", file=sys.stderr,
                   flush=True)
         return result
 
     def _keep_report(self):
-        self._report = self.viewer.report()
+        # Before the viewer is ended: whether it still ran then.
+        self._ended = (self.viewer, self.viewer.process.poll())
 
     def _end_viewer(self):
         if self.viewer.running():

@@ -82,10 +82,10 @@ class Viewer(Program):
         with open(self.error_log, errors="replace") as f:
             return f.read()
 
-    def report(self, lines=20):
-        """What a failed test prints of the viewer: on one line, whether it still ran and the last
-        line of its error output; then that output's end."""
-        status = self.process.poll()
+    def report(self, status, lines=20):
+        """What a failed test prints of the viewer, given its exit status as the test ended (None:
+        it still ran): on one line that and the last line of its error output; then that
+        output's end."""
         state = "running" if status is None else f"ended with status {status}"
         output = self.error_output().splitlines(keepends=True)
         last = output[-1].strip() if output else "none"

@@ -84,12 +84,12 @@ class WaylandViewer(Viewer):
         return "".join(line for line in self.protocol_log().splitlines(keepends=True)
                        if not PROTOCOL_LINE.match(line))
 
-    def report(self, lines=20):
+    def report(self, status, lines=20):
         protocol = "".join(self.protocol_log().splitlines(keepends=True)[-lines:])
         compositor = session.get("compositor")
         with open(os.path.join(TMP, f"{compositor}.log"), errors="replace") as f:
             compositor_log = "".join(f.readlines()[-lines:])
-        return (f"{super().report(lines)}its protocol log ends:\n{protocol}"
+        return (f"{super().report(status, lines)}its protocol log ends:\n{protocol}"
                 f"the log of {compositor} ends:\n{compositor_log}")
 
     def environment(self):
