@@ -32,12 +32,12 @@ namespace {
 constexpr int kReps = 5;
 
 // Keeps nothing; counts rows so the work cannot be left out.
-class NullSink : public Window {
+class NullSink : public ReaderOutput {
 public:
     std::uint64_t rows = 0;
     void clearTableList() override {}
     void appendTableName(std::string_view) override {}
-    void appendRow(std::uint32_t, std::string_view, const SharedBytes&) override { ++rows; }
+    void appendRow(const TableRow&) override { ++rows; }
     void showMessage(std::string_view text) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", static_cast<int>(text.size()),
                      text.data());
@@ -125,7 +125,7 @@ double openAndList(const std::string& path) {
         GxtState state;
         NullSink sink;
         state.GxtFileName = path;
-        state.ReadGxtFile();
+        state.readGxtFile();
         state.ReadCats(sink);
     });
 }
@@ -137,7 +137,7 @@ double bigTableIntoSink(const std::string& path) {
         GxtState state;
         NullSink sink;
         state.GxtFileName = path;
-        state.ReadGxtFile();
+        state.readGxtFile();
         state.ReadCats(sink);
         best = std::min(best, bestSeconds(1, [&] { state.ReadCatEntries(0, sink); }));
     }
@@ -151,7 +151,7 @@ int sinkPeakChild(const std::string& path) {
                               GxtState state;
                               NullSink sink;
                               state.GxtFileName = path;
-                              state.ReadGxtFile();
+                              state.readGxtFile();
                               state.ReadCats(sink);
                               state.ReadCatEntries(0, sink);
                           });
@@ -175,7 +175,7 @@ struct Loaded {
     explicit Loaded(const std::string& path) {
         NullSink sink;
         state.GxtFileName = path;
-        state.ReadGxtFile();
+        state.readGxtFile();
         state.ReadCats(sink);
     }
 };
@@ -344,7 +344,7 @@ int run(const std::string& dir) {
     const double r = bestSeconds(kReps, [&] { readWhole(large.path); });
     GxtState loaded;
     loaded.GxtFileName = large.path;
-    loaded.ReadGxtFile();
+    loaded.readGxtFile();
     std::uint64_t textBytes = 0;
     const double s = bestSeconds(kReps, [&] { textBytes = memchrTexts(*loaded.GxtBytes); });
     loaded.GxtBytes.reset();

@@ -1,6 +1,6 @@
 // Fuzz target: each input is taken as a loaded file and read the way the viewer reads it, the
 // directory first, then every table, and the positions just outside the list; a search of every
-// table beforehand must find exactly the shown rows that match. A checking window aborts on
+// table beforehand must find exactly the shown rows that match. A checking output aborts on
 // anything the reader must never hand out.
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +45,9 @@ bool validUtf8(std::string_view s) {
 }
 
 // Checks what it is given and keeps nothing but a count.
-class CheckingWindow : public Window {
+class CheckingOutput : public ReaderOutput {
 public:
-    explicit CheckingWindow(const GxtState& state) : state_(state) {}
+    explicit CheckingOutput(const GxtState& state) : state_(state) {}
 
     void startTable(std::int64_t index) {
         table_ = index;
@@ -62,7 +62,10 @@ public:
             fail("table name is not the converted name field");
         }
     }
-    void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) override {
+    void appendRow(const TableRow& row) override {
+        const std::uint32_t key = row.entry.Key;
+        const std::string_view text = row.entry.Text;
+        const SharedBytes& bytes = row.bytes;
         if (table_ < 0 || static_cast<std::size_t>(table_) >= state_.Cats.size()) {
             fail("row for a table outside the list");
         }
@@ -109,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(bytes->data(), data, size);
     }
     state.GxtBytes = bytes;
-    CheckingWindow window(state);
+    CheckingOutput output(state);
     try {
-        state.ReadCats(window);
+        state.ReadCats(output);
     } catch (const RangeError&) {
     }
     // Searched before any table is shown: the hits must be the shown rows that match.
@@ -131,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> next(std::size(queries), 0);
     const auto tables = static_cast<std::int64_t>(state.Cats.size());
     for (std::int64_t i = -1; i <= tables; ++i) {
-        window.startTable(i);
+        output.startTable(i);
         try {
-            state.ReadCatEntries(i, window);
+            state.ReadCatEntries(i, output);
         } catch (const RangeError&) {
         }
         if (i < 0 || i == tables) {
@@ -141,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto& entries = state.Cats[static_cast<std::size_t>(i)].Entries;
         for (std::size_t q = 0; q < std::size(queries); ++q) {
-            for (std::size_t row = 0; row < window.rows(); ++row) {
+            for (std::size_t row = 0; row < output.rows(); ++row) {
                 if (!queries[q].matches(entries[row].Key, entries[row].Text)) {
                     continue;
                 }

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "dump_output.h"
 #include "quorvel/gxt.h"
+#include "row_formats.h"
 
 namespace {
 
-using quorvel::dump::OutputBuffer;
-using quorvel::dump::tsvField;
+using quorvel::formats::OutputBuffer;
+using quorvel::formats::tsvField;
 
 // Exit statuses.
 constexpr int kStatusOk = 0;
@@ -46,7 +46,7 @@ enum class Mode { Names, Table, All, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;
-    quorvel::dump::Format format = quorvel::dump::Format::Tsv;
+    quorvel::formats::Format format = quorvel::formats::Format::Tsv;
     std::string file;
     std::int64_t index = 0;
     std::optional<std::string> tableName;  // --table: the table is chosen by name, not INDEX
@@ -55,7 +55,7 @@ struct Options {
 // Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
 // there being nowhere left to report them.
 void writeError(std::string_view text) {
-    quorvel::dump::writeAll(STDERR_FILENO, text);
+    quorvel::formats::writeAll(STDERR_FILENO, text);
 }
 
 // A decimal integer with an optional minus sign and nothing else. Values beyond the 64-bit
@@ -112,14 +112,15 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
                 return std::string("--format given twice");
             }
             if (arg == "--format" && ++i == args.size()) {
-                return "--format needs a FORMAT (" + std::string(quorvel::dump::kFormatNames) + ")";
+                return "--format needs a FORMAT (" + std::string(quorvel::formats::kFormatNames) +
+                       ")";
             }
             const std::string_view name =
                 arg == "--format" ? args[i] : arg.substr(kFormatOption.size());
-            const auto format = quorvel::dump::formatNamed(name);
+            const auto format = quorvel::formats::formatNamed(name);
             if (!format) {
                 return "unknown format \"" + tsvField(name) +
-                       "\" (formats: " + std::string(quorvel::dump::kFormatNames) + ")";
+                       "\" (formats: " + std::string(quorvel::formats::kFormatNames) + ")";
             }
             formatGiven = true;
             options.format = *format;
@@ -179,11 +180,11 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     return std::nullopt;
 }
 
-// The window the reader fills: names and rows go to standard output, a message is kept for the
-// caller to report.
-class DumpWindow final : public quorvel::Window {
+// What the reader fills: names and rows go to standard output, a message is kept for the caller
+// to report.
+class DumpOutput final : public quorvel::ReaderOutput {
 public:
-    DumpWindow(OutputBuffer& out, bool printNames, bool keepNames)
+    DumpOutput(OutputBuffer& out, bool printNames, bool keepNames)
         : out_(out), printNames_(printNames), keepNames_(keepNames) {}
 
     void clearTableList() override {
@@ -193,7 +194,7 @@ public:
 
     void appendTableName(std::string_view name) override {
         if (printNames_) {
-            out_.append(quorvel::dump::nameLine(out_.format(), nameCount_, name));
+            out_.append(quorvel::formats::nameLine(out_.format(), nameCount_, name));
         }
         if (keepNames_) {
             names_.emplace_back(name);
@@ -201,9 +202,8 @@ public:
         ++nameCount_;
     }
 
-    void appendRow(std::uint32_t key, std::string_view text,
-                   const quorvel::SharedBytes& /*bytes*/) override {
-        out_.appendRow(prefix_, key, text);
+    void appendRow(const quorvel::TableRow& row) override {
+        out_.appendRow(prefix_, row.entry.Key, row.entry.Text);
     }
 
     void showMessage(std::string_view text) override {
@@ -218,7 +218,7 @@ public:
     // The display names in list order, as UTF-8 (kept only when asked for).
     const std::vector<std::string>& names() const { return names_; }
 
-    // What each row line starts with (quorvel::dump::rowPrefix).
+    // What each row line starts with (quorvel::formats::rowPrefix).
     void setRowPrefix(std::string prefix) { prefix_ = std::move(prefix); }
 
 private:
@@ -241,11 +241,11 @@ bool readsStandardInput(std::string_view file) {
 void readInput(quorvel::GxtState& state) {
     struct stat st = {};
     if (readsStandardInput(state.GxtFileName)) {
-        state.ReadGxtToEnd(STDIN_FILENO);
+        state.readGxtToEnd(STDIN_FILENO);
     } else if (::stat(state.GxtFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        state.ReadGxtToEnd();
+        state.readGxtToEnd();
     } else {
-        state.ReadGxtFile();
+        state.readGxtFile();
     }
 }
 
@@ -259,16 +259,16 @@ void report(OutputBuffer& out, std::string_view text) {
 // run-time error with the error box's full stop, each led by `lead`. Returns the exit status
 // the step calls for.
 template <typename Step>
-int runStep(OutputBuffer& out, DumpWindow& window, std::string_view lead, Step step) {
-    window.clearMessage();
+int runStep(OutputBuffer& out, DumpOutput& output, std::string_view lead, Step step) {
+    output.clearMessage();
     try {
         step();
     } catch (const quorvel::RunTimeError& e) {
         report(out, std::string(lead) + quorvel::withFullStop(e.what()));
         return kStatusError;
     }
-    if (window.message()) {
-        report(out, std::string(lead) + *window.message());
+    if (output.message()) {
+        report(out, std::string(lead) + *output.message());
         return kStatusMessage;
     }
     return kStatusOk;
@@ -276,17 +276,17 @@ int runStep(OutputBuffer& out, DumpWindow& window, std::string_view lead, Step s
 
 // Every table in list order, each line led by the table's name. A table that stops is reported
 // with its name and the next one follows; the status is the worst of the tables'.
-int dumpAll(quorvel::GxtState& state, DumpWindow& window, OutputBuffer& out) {
+int dumpAll(quorvel::GxtState& state, DumpOutput& output, OutputBuffer& out) {
     int status = kStatusOk;
-    const std::vector<std::string>& names = window.names();
+    const std::vector<std::string>& names = output.names();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        window.setRowPrefix(quorvel::dump::rowPrefix(out.format(), names[i]));
-        const int table = runStep(out, window, tsvField(names[i]) + ": ", [&] {
-            state.ReadCatEntries(static_cast<std::int64_t>(i), window);
+        output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), names[i]));
+        const int table = runStep(out, output, tsvField(names[i]) + ": ", [&] {
+            state.ReadCatEntries(static_cast<std::int64_t>(i), output);
         });
         status = std::max(status, table);
         // The rows are printed; the entries need not be kept in memory for the next table.
-        state.ReleaseEntries(static_cast<std::int64_t>(i));
+        state.releaseEntries(static_cast<std::int64_t>(i));
     }
     return status;
 }
@@ -312,16 +312,16 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     const bool names = options.mode == Mode::Names;
     const bool all = options.mode == Mode::All;
     out.setFormat(options.format);
-    DumpWindow window(out, names, all || options.tableName);
-    window.setRowPrefix(quorvel::dump::rowPrefix(out.format(), std::nullopt));
+    DumpOutput output(out, names, all || options.tableName);
+    output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
-    int status = runStep(out, window, "", [&] {
+    int status = runStep(out, output, "", [&] {
         readInput(state);
-        out.append(quorvel::dump::headerLine(out.format(), names, all));
-        state.ReadCats(window);
+        out.append(quorvel::formats::headerLine(out.format(), names, all));
+        state.ReadCats(output);
     });
     if (status == kStatusOk && options.tableName) {
-        const std::vector<std::string>& list = window.names();
+        const std::vector<std::string>& list = output.names();
         const auto named = std::find(list.begin(), list.end(), *options.tableName);
         if (named == list.end()) {
             report(out, "No table named \"" + tsvField(*options.tableName) + "\"");
@@ -331,9 +331,9 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         }
     }
     if (status == kStatusOk && options.mode == Mode::Table) {
-        status = runStep(out, window, "", [&] { state.ReadCatEntries(options.index, window); });
+        status = runStep(out, output, "", [&] { state.ReadCatEntries(options.index, output); });
     } else if (status == kStatusOk && all) {
-        status = dumpAll(state, window, out);
+        status = dumpAll(state, output, out);
     }
     out.flush();
     return status;

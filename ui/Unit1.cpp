@@ -224,7 +224,7 @@ void TForm1::readNamedFile() {
     }
     setStatus(kLoading);
     quorvel::processWaitingMessages();
-    state_.ReadGxtFile();
+    state_.readGxtFile();
     {
         // The list's views learn of the names when the directory has been read, however the
         // reading stops: a hostile directory may list millions.
@@ -279,9 +279,8 @@ void TForm1::appendTableName(std::string_view name) {
     tableList_->append(name);
 }
 
-void TForm1::appendRow(std::uint32_t key, std::string_view text,
-                       const quorvel::SharedBytes& bytes) {
-    grid_->appendRow(key, text, bytes);
+void TForm1::appendRow(const quorvel::TableRow& row) {
+    grid_->appendRow(row.entry.Key, row.entry.Text, row.bytes);
 }
 
 void TForm1::showMessage(std::string_view text) {

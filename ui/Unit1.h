@@ -33,7 +33,7 @@ class TableListModel;
 class TableListView;
 }  // namespace quorvel
 
-class TForm1 : public QMainWindow, public quorvel::Window {
+class TForm1 : public QMainWindow, public quorvel::ReaderOutput {
     Q_OBJECT
 
 public:
@@ -72,8 +72,7 @@ public:
     // The reader's way to the window.
     void clearTableList() override;
     void appendTableName(std::string_view name) override;
-    void appendRow(std::uint32_t key, std::string_view text,
-                   const quorvel::SharedBytes& bytes) override;
+    void appendRow(const quorvel::TableRow& row) override;
     void showMessage(std::string_view text) override;
 
     void setAboutBox(TForm2* aboutBox);

@@ -9,10 +9,10 @@
 
 #include "Unit1.h"
 #include "context_menu.h"
-#include "dump_output.h"
 #include "find_bar.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "row_formats.h"
 #include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
@@ -21,8 +21,8 @@ namespace quorvel {
 
 std::string tableLines(const GridModel& grid) {
     std::string lines;
-    dump::OutputBuffer out(lines);
-    const std::string prefix = dump::rowPrefix(dump::Format::Tsv, std::nullopt);
+    formats::OutputBuffer out(lines);
+    const std::string prefix = formats::rowPrefix(formats::Format::Tsv, std::nullopt);
     for (std::size_t i = 0; i < grid.storedRows(); ++i) {
         const GridModel::StoredRow row = grid.storedRow(i);
         out.appendRow(prefix, row.key, row.text);

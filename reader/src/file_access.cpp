@@ -82,7 +82,7 @@ private:
 
 }  // namespace
 
-void GxtState::ReadGxtFile() {
+void GxtState::readGxtFile() {
     // Read-only, never created, no lock taken: other programs may go on reading and writing the
     // file. O_NONBLOCK keeps a named pipe from blocking the open; it changes nothing for files.
     const int fd = ::open(GxtFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -124,7 +124,7 @@ void GxtState::ReadGxtFile() {
     file.close();
 }
 
-void GxtState::ReadGxtToEnd(int fd) {
+void GxtState::readGxtToEnd(int fd) {
     // The buffer doubles as it fills, so that every byte is read once and moved at most by
     // remapping its page.
     constexpr std::size_t kFirstCapacity = std::size_t{1} << 16;
@@ -149,14 +149,14 @@ void GxtState::ReadGxtToEnd(int fd) {
     GxtBytes = std::move(buffer);
 }
 
-void GxtState::ReadGxtToEnd() {
+void GxtState::readGxtToEnd() {
     // Opened so that a named pipe waits for its writer, as any reader of one does.
     const int fd = ::open(GxtFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         throwIoError(errno);
     }
     FileHandle file(fd);
-    ReadGxtToEnd(file.get());
+    readGxtToEnd(file.get());
     file.close();
 }
 

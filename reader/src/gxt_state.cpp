@@ -17,20 +17,20 @@ GxtState::GxtState() : textSearch_(std::make_unique<TextSearch>()) {}
 
 GxtState::~GxtState() = default;
 
-void GxtState::ReadCats(Window& window) {
+void GxtState::ReadCats(ReaderOutput& out) {
     const ByteBuffer& bytes = *GxtBytes;
     if (bytes.size() < kHeaderSize) {
-        window.showMessage("Bad GXT file");
+        out.showMessage("Bad GXT file");
         return;
     }
     const std::uint32_t directorySize = readU32(bytes, kDirectorySizeField);
     if (bytes.size() < directorySize + kDirectoryCheckExtra) {
-        window.showMessage("Bad Header of GXT file");
+        out.showMessage("Bad Header of GXT file");
         return;
     }
     const std::size_t n = directorySize / kDirectoryRecordSize;
     Cats = decltype(Cats)(n);
-    window.clearTableList();
+    out.clearTableList();
     char name[sizeof(TCat::Name) * kMaxUtf8PerChar];
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t record = kHeaderSize + kDirectoryRecordSize * i;
@@ -40,13 +40,13 @@ void GxtState::ReadCats(Window& window) {
         const auto length = static_cast<std::size_t>(
             std::find(cat.Name.begin(), cat.Name.end(), '\0') - cat.Name.begin());
         const char* end = writeUtf8(cat.Name.data(), length, name);
-        window.appendTableName(std::string_view(name, static_cast<std::size_t>(end - name)));
+        out.appendTableName(std::string_view(name, static_cast<std::size_t>(end - name)));
     }
 }
 
-bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
+bool GxtState::ReadCatEntries(std::int64_t i, ReaderOutput& out) {
     if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
-        window.showMessage("Bad index in List Box");
+        out.showMessage("Bad index in List Box");
         return false;
     }
     // Held for the whole command: the rows handed out view these bytes.
@@ -61,7 +61,7 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
         EntryArray& entries;
         const SharedBytes& bytes;
         TextSearch& texts;
-        Window& window;
+        ReaderOutput& out;
 
         void keyBlock(std::size_t count) {
             entries.block_.reset(new EntryArray::Block{{}, bytes});
@@ -73,28 +73,28 @@ bool GxtState::ReadCatEntries(std::int64_t i, Window& window) {
                 throw RangeError();
             }
             entry.Text = textAt(*bytes, texts, at.textStart);
-            window.appendRow(entry.Key, entry.Text, bytes);
+            out.appendRow(TableRow{entry, bytes});
             return true;
         }
-    } read{Cats[static_cast<std::size_t>(i)].Entries, shared, *textSearch_, window};
+    } read{Cats[static_cast<std::size_t>(i)].Entries, shared, *textSearch_, out};
 
     switch (
         forEachKeyRecord(*shared, Cats[static_cast<std::size_t>(i)].Offset, *textSearch_, read)) {
         case BlockFault::None:
             return true;
         case BlockFault::BadOffset:
-            window.showMessage("Bad offset, file is too short!");
+            out.showMessage("Bad offset, file is too short!");
             return false;
         case BlockFault::SizeFieldPastEnd:
             throw RangeError();
         case BlockFault::BadDataOffset:
-            window.showMessage("Bad data_offset, file is too short!");
+            out.showMessage("Bad data_offset, file is too short!");
             return false;
     }
     return false;
 }
 
-void GxtState::ReleaseEntries(std::int64_t i) noexcept {
+void GxtState::releaseEntries(std::int64_t i) noexcept {
     if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
         return;
     }

@@ -10,7 +10,7 @@
 
 #include <quorvel/gxt.h>
 
-#include "recording_window.h"
+#include "recording_output.h"
 
 namespace quorvel::model {
 
@@ -464,7 +464,7 @@ ViewerModel::TableRead ViewerModel::readTable(int i) const {
         reader.Cats[c].Name = cats_[c].name;
         reader.Cats[c].Offset = cats_[c].offset;
     }
-    testing::RecordingWindow window;
+    testing::RecordingOutput window;
     TableRead read;
     try {
         read.finished = reader.ReadCatEntries(i, window);

@@ -37,10 +37,10 @@ protected:
         std::ofstream(p, std::ios::binary) << content;
         return p.string();
     }
-    // Runs ReadGxtFile and returns the I/O error's code, or 0 when it succeeded.
+    // Runs readGxtFile and returns the I/O error's code, or 0 when it succeeded.
     int readCode(GxtState& state) {
         try {
-            state.ReadGxtFile();
+            state.readGxtFile();
             return 0;
         } catch (const IoError& e) {
             return e.code();
@@ -56,12 +56,12 @@ TEST_F(FileTest, ReadsTheWholeFile) {
     }
     GxtState state;
     state.GxtFileName = write("big.gxt", content);
-    state.ReadGxtFile();
+    state.readGxtFile();
     ASSERT_EQ(state.GxtBytes->size(), content.size());
     EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), content.data(), content.size()));
 
     state.GxtFileName = write("empty.gxt", "");
-    state.ReadGxtFile();
+    state.readGxtFile();
     EXPECT_EQ(state.GxtBytes->size(), 0u);
 }
 
@@ -77,7 +77,7 @@ TEST_F(FileTest, FileExistsOnlyForFiles) {
 TEST_F(FileTest, OpenErrors) {
     GxtState state;
     state.GxtFileName = write("a.gxt", "earlier");
-    state.ReadGxtFile();
+    state.readGxtFile();
     const SharedBytes before = state.GxtBytes;
 
     state.GxtFileName = (dir_ / "missing.gxt").string();
@@ -90,7 +90,7 @@ TEST_F(FileTest, OpenErrors) {
 
     try {
         state.GxtFileName = (dir_ / "missing.gxt").string();
-        state.ReadGxtFile();
+        state.readGxtFile();
         FAIL() << "no error";
     } catch (const IoError& e) {
         EXPECT_STREQ(e.what(), "File not found");
@@ -133,7 +133,7 @@ TEST_F(FileTest, PipesAndNamedPipesReadToTheirEnd) {
         ASSERT_EQ(::pipe(ends), 0);
         std::thread writer(feed, ends[1], bytes);
         GxtState state;
-        state.ReadGxtToEnd(ends[0]);
+        state.readGxtToEnd(ends[0]);
         writer.join();
         ::close(ends[0]);
         ASSERT_EQ(state.GxtBytes->size(), bytes.size());
@@ -145,12 +145,12 @@ TEST_F(FileTest, PipesAndNamedPipesReadToTheirEnd) {
     GxtState state;
     state.GxtFileName = fifo;
     std::thread writer([&] { feed(::open(fifo.c_str(), O_WRONLY), content); });
-    state.ReadGxtToEnd();  // waits for the writer
+    state.readGxtToEnd();  // waits for the writer
     writer.join();
     ASSERT_EQ(state.GxtBytes->size(), content.size());
     EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), content.data(), content.size()));
 
-    state.ReadGxtFile();  // no writer: the open does not wait, and nothing is read
+    state.readGxtFile();  // no writer: the open does not wait, and nothing is read
     EXPECT_EQ(state.GxtBytes->size(), 0u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(FileTest, LoadingOnlyReads) {
         0);
     GxtState state;
     state.GxtFileName = path;
-    state.ReadGxtFile();
+    state.readGxtFile();
 
     alignas(inotify_event) char events[4096];
     const ssize_t n = ::read(watch, events, sizeof events);

@@ -331,15 +331,14 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
         shown.state.ReadCats(shown.window);
         std::vector<Row> rows;
         for (std::size_t t = 0; t < tables; ++t) {
-            struct Rows : Window {
+            struct Rows : ReaderOutput {
                 std::vector<Row>& out;
                 std::size_t table;
                 Rows(std::vector<Row>& o, std::size_t t) : out(o), table(t) {}
                 void clearTableList() override {}
                 void appendTableName(std::string_view) override {}
-                void appendRow(std::uint32_t key, std::string_view text,
-                               const SharedBytes&) override {
-                    out.push_back({table, 0, key, std::string(text)});
+                void appendRow(const TableRow& row) override {
+                    out.push_back({table, 0, row.entry.Key, std::string(row.entry.Text)});
                 }
                 void showMessage(std::string_view) override {}
             } window(rows, t);

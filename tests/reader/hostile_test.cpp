@@ -13,7 +13,7 @@ namespace quorvel::testing {
 namespace {
 
 // Where each row's text lies in the loaded bytes, without copying it.
-class SpanWindow : public Window {
+class SpanOutput : public ReaderOutput {
 public:
     struct Row {
         std::uint32_t key;
@@ -24,9 +24,10 @@ public:
     std::vector<Row> rows;
     void clearTableList() override {}
     void appendTableName(std::string_view) override {}
-    void appendRow(std::uint32_t key, std::string_view text, const SharedBytes&) override {
+    void appendRow(const TableRow& row) override {
+        const std::string_view text = row.entry.Text;
         rows.push_back(
-            {key,
+            {row.entry.Key,
              static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(text.data()) - base),
              text.size()});
     }
@@ -49,28 +50,28 @@ std::vector<unsigned char> tableOver(const std::vector<std::uint32_t>& offsets,
 }
 
 struct Outcome {
-    std::vector<SpanWindow::Row> rows;
+    std::vector<SpanOutput::Row> rows;
     bool rangeError = false;
 };
 
 // Reads table 0 of the bytes already loaded.
 Outcome readLoadedTable(GxtState& state) {
-    SpanWindow window;
-    window.base = state.GxtBytes->data();
+    SpanOutput output;
+    output.base = state.GxtBytes->data();
     Outcome out;
     try {
-        state.ReadCatEntries(0, window);
+        state.ReadCatEntries(0, output);
     } catch (const RangeError&) {
         out.rangeError = true;
     }
-    out.rows = std::move(window.rows);
+    out.rows = std::move(output.rows);
     return out;
 }
 
 // Loads the bytes, reads the directory, then table 0.
 Outcome readTable(GxtState& state, const std::vector<unsigned char>& bytes) {
     state.GxtBytes = sharedBytes(bytes);
-    SpanWindow directory;
+    SpanOutput directory;
     state.ReadCats(directory);
     return readLoadedTable(state);
 }
@@ -236,10 +237,10 @@ TEST(HostileTexts, ManyTablesSharingABlockCostTheFileOnce) {
         b.keyBlockTkey(records).raw("TDAT").u32(0).fill(100000, 'z');
         GxtState state;
         state.GxtBytes = sharedBytes(b.bytes);
-        SpanWindow window;
-        state.ReadCats(window);
+        SpanOutput output;
+        state.ReadCats(output);
         for (std::uint32_t t = 0; t < kTables; ++t) {
-            EXPECT_THROW(state.ReadCatEntries(t, window), RangeError);
+            EXPECT_THROW(state.ReadCatEntries(t, output), RangeError);
             ASSERT_EQ(state.Cats[t].Entries.size(), 1u);
         }
         EXPECT_LE(detail::textBytesScanned(state), 2 * b.size());

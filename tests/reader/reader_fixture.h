@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "quorvel/gxt.h"
-#include "recording_window.h"
+#include "recording_output.h"
 
 namespace quorvel::testing {
 
@@ -23,7 +23,7 @@ inline SharedBytes sharedBytes(const std::vector<unsigned char>& bytes) {
 
 struct ReaderFixture {
     GxtState state;
-    RecordingWindow window;
+    RecordingOutput window;
 
     // Stands for a successful read of a file holding these bytes.
     void load(const std::vector<unsigned char>& bytes) { state.GxtBytes = sharedBytes(bytes); }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "quorvel/bytes.h"
+#include "quorvel/entry.h"
 #include "quorvel/errors.h"
 #include "quorvel/find.h"
 #include "quorvel/large_memory.h"
+#include "quorvel/reader_output.h"
 #include "quorvel/state.h"
 #include "quorvel/text.h"
-#include "quorvel/window.h"

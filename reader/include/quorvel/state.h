@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "quorvel/bytes.h"
+#include "quorvel/entry.h"
 #include "quorvel/find.h"
 #include "quorvel/large_memory.h"
-#include "quorvel/window.h"
+#include "quorvel/reader_output.h"
 
 namespace quorvel {
-
-struct TData {
-    std::uint32_t TextOffset = 0;  // relative to the table's text area
-    std::uint32_t Key = 0;
-    std::string_view Text;  // without its terminating zero; a view into the bytes it was read from
-};
 
 class GxtState;
 
@@ -72,30 +67,30 @@ public:
 
     // Reads the file named by GxtFileName whole into GxtBytes. Throws IoError; when the read
     // itself fails GxtBytes already holds a buffer of the file's size.
-    void ReadGxtFile();
+    void readGxtFile();
 
     // For the command-line tool, which also reads what has no size to ask for: reads from fd,
     // from where it stands, to its end (standard input, a pipe, a named pipe, a device) into
     // GxtBytes. The descriptor stays open. Throws IoError, and std::bad_alloc when the bytes do
     // not fit in memory (as loading a file too large for it does); GxtBytes is then unchanged.
-    void ReadGxtToEnd(int fd);
+    void readGxtToEnd(int fd);
     // The same for the file named by GxtFileName, opened for reading (a named pipe waits for a
-    // writer); a failed open or close throws IoError. The viewer uses ReadGxtFile alone.
-    void ReadGxtToEnd();
+    // writer); a failed open or close throws IoError. The viewer uses readGxtFile alone.
+    void readGxtToEnd();
 
     // Checks the header, rebuilds Cats from the table directory and fills the table list.
-    // Bad data is reported through window.showMessage; a record past the end throws RangeError.
-    void ReadCats(Window& window);
+    // Bad data is reported through out.showMessage; a record past the end throws RangeError.
+    void ReadCats(ReaderOutput& out);
 
     // Reads the table at list position i and appends its rows to the grid. Returns true when it
     // finished, false when it stopped with a message (bad position or size, reported through
-    // window.showMessage); a read past the end throws RangeError with the rows before it already
+    // out.showMessage); a read past the end throws RangeError with the rows before it already
     // appended.
-    bool ReadCatEntries(std::int64_t i, Window& window);
+    bool ReadCatEntries(std::int64_t i, ReaderOutput& out);
 
     // Lets go of table i's entries (and of the bytes they view); nothing happens for a position
     // outside Cats.
-    void ReleaseEntries(std::int64_t i) noexcept;
+    void releaseEntries(std::int64_t i) noexcept;
 
     // Searches the tables without showing anything and without storing entries: each table's
     // rows are those ReadCatEntries appends for it, read from GxtBytes at most once per search.

@@ -1,6 +1,6 @@
-// The dump tool's output: one buffer written to a file descriptor (or appended to a string) in
-// large chunks, with the line formats the tool prints (names, key/value rows, in tsv, csv or
-// jsonl) composed straight into it. The viewer's Copy table writes its rows with the same code.
+// The row formats: the lines of names and key/value rows in tsv, csv or jsonl, composed straight
+// into one buffer that is written to a file descriptor (or appended to a string) in large chunks.
+// The dump tool prints with them, the viewer's Copy table writes its lines with them.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 
 #include "quorvel/gxt.h"
 
-namespace quorvel::dump {
+namespace quorvel::formats {
 
 // tsv: a tab between fields, one line per record, \\ \t \n \r escaped.
 // csv: RFC 4180 with a header row; a field holding a comma, a quote, CR or LF is quoted.
@@ -79,4 +79,4 @@ private:
     std::optional<quorvel::IoError> failed_;  // a write failed: every later flush reports it again
 };
 
-}  // namespace quorvel::dump
+}  // namespace quorvel::formats

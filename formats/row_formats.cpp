@@ -1,6 +1,6 @@
-// Output of the dump tool: the three formats' escaping, the 8-bit to UTF-8 conversion and the
-// buffered writes.
-#include "dump_output.h"
+// The row formats: the three formats' escaping, the 8-bit to UTF-8 conversion and the buffered
+// writes.
+#include "row_formats.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 
 #include "quorvel/gxt.h"
 
-namespace quorvel::dump {
+namespace quorvel::formats {
 
 namespace {
 
@@ -409,4 +409,4 @@ void OutputBuffer::flush() {
     }
 }
 
-}  // namespace quorvel::dump
+}  // namespace quorvel::formats

@@ -1,4 +1,4 @@
-// A window that records what the reader tells it, one line per operation, for comparing with
+// A reader output that records what the reader tells it, one line per operation, for comparing with
 // an expected list:
 //     "clear"           the table list was cleared
 //     "name:MAIN"       a table name was appended (UTF-8)
@@ -14,7 +14,7 @@
 
 namespace quorvel::testing {
 
-class RecordingWindow : public Window {
+class RecordingOutput : public ReaderOutput {
 public:
     std::vector<std::string> events;
 
@@ -22,11 +22,12 @@ public:
     void appendTableName(std::string_view name) override {
         events.push_back("name:" + std::string(name));
     }
-    void appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) override {
-        lastRowBytes = bytes;
+    void appendRow(const TableRow& row) override {
+        lastRowBytes = row.bytes;
         char keyText[8];
-        writeKeyText(key, keyText);
-        events.push_back("row:" + std::string(keyText, 8) + "=" + windows1252ToUtf8(text));
+        writeKeyText(row.entry.Key, keyText);
+        events.push_back("row:" + std::string(keyText, 8) + "=" +
+                         windows1252ToUtf8(row.entry.Text));
     }
     void showMessage(std::string_view text) override {
         events.push_back("message:" + std::string(text));

@@ -1,0 +1,31 @@
+// The reader's output: its only way out. The viewer's window, the dump tool, the tests, the
+// benchmark and the fuzzer each implement it.
+#pragma once
+
+#include <string_view>
+
+#include "quorvel/bytes.h"
+#include "quorvel/entry.h"
+
+namespace quorvel {
+
+// One row of a table as the reader hands it over: the entry (its key, and its raw 8-bit text, a
+// view into `bytes`) and the bytes its text points into. Keep `bytes` for as long as the view is
+// kept. What the row's cells show is made from these (quorvel/text.h: writeKeyText and the
+// conversion of the text).
+struct TableRow {
+    const TData& entry;
+    const SharedBytes& bytes;
+};
+
+class ReaderOutput {
+public:
+    virtual ~ReaderOutput() = default;
+    virtual void clearTableList() = 0;
+    // A table's display name, as UTF-8.
+    virtual void appendTableName(std::string_view name) = 0;
+    virtual void appendRow(const TableRow& row) = 0;
+    virtual void showMessage(std::string_view text) = 0;
+};
+
+}  // namespace quorvel
