@@ -1,12 +1,12 @@
 #include "Unit1.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QDir>
@@ -17,6 +17,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,17 +26,22 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableView>
 #include <QUrl>
 #include <QWindow>
 
 #include "Unit2.h"
 #include "application_title.h"
+#include "context_menu.h"
+#include "find_bar.h"
+#include "find_hits_model.h"
 #include "form_font.h"
 #include "frame_placement.h"
 #include "grid_model.h"
 #include "grid_view.h"
 #include "message_boxes.h"
 #include "message_pump.h"
+#include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
 
@@ -49,9 +56,17 @@ constexpr int kUnderStatusLine = 2;
 // Below the list and the grid: the status line less the two pixels they reach under (17).
 constexpr int kBelowListAndGrid = kStatusHeight - kUnderStatusLine;
 
-const QString kReady = QStringLiteral("Ready");
-const QString kLoading = QStringLiteral("Loading, please wait...");
-const QString kLoadingValues = QStringLiteral("Loading values, please wait...");
+QString fromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A path as the file system names it, and back.
+QString decodedPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string encodedPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // The file a drag carries when it carries exactly one name, of a local file that exists and is
 // not a folder; nothing otherwise, and nothing while a modal box or dialog is shown: the window
@@ -65,20 +80,58 @@ std::optional<QString> draggedFile(const QMimeData* data) {
         return std::nullopt;
     }
     QString path = urls.front().toLocalFile();
-    if (!quorvel::FileExists(QFile::encodeName(path).toStdString())) {
+    if (!quorvel::FileExists(encodedPath(path))) {
         return std::nullopt;
     }
     return path;
 }
 
+QAction* windowAction(QWidget& window, const QString& text, const QKeySequence& keys) {
+    return quorvel::shortcutAction(window, text, keys, Qt::WindowShortcut);
+}
+
+// An action of a widget's context menu, whose keys work while that widget has the keyboard.
+QAction* contextAction(QWidget& widget, const QString& text, const QKeySequence& keys) {
+    return quorvel::shortcutAction(widget, text, keys, Qt::WidgetWithChildrenShortcut);
+}
+
+void addSeparator(QWidget& widget) {
+    auto* separator = new QAction(&widget);
+    separator->setSeparator(true);
+    widget.addAction(separator);
+}
+
 }  // namespace
 
-TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
+TForm1::TForm1(quorvel::GxtState& state)
+    : QMainWindow(nullptr), state_(state), core_(state, *this, *this) {
     setWindowTitle(QString::fromUtf8(quorvel::kApplicationTitle));
-
     auto* client = new QWidget(this);
     setCentralWidget(client);
 
+    createListAndGrid(client);
+    createMenus();
+    createOpenDialog();
+    createStatusBar(client);
+    createFind();
+    createCopy();
+    connectCommands();
+    trackKeyboardFocus();
+    // Files dragged from a file manager: the list and the grid take no drops of their own, so
+    // a drop anywhere on the window reaches it.
+    setAcceptDrops(true);
+
+    client->installEventFilter(this);
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    placeClientArea(QSize(kClientWidth, kClientHeight));
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void TForm1::createListAndGrid(QWidget* client) {
     tableList_ = new quorvel::TableListModel(this);
     grid_ = new quorvel::GridModel(this);
 
@@ -86,6 +139,15 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     ListBox1->setFont(quorvel::formFont());
     ListBox1->setModel(tableList_);
 
+    ValueListEditor1 = new quorvel::GridView(client);
+    ValueListEditor1->setFont(quorvel::formFont());
+    ValueListEditor1->setModel(grid_);
+
+    setTabOrder(ListBox1, ValueListEditor1);
+    ListBox1->setFocus();
+}
+
+void TForm1::createMenus() {
     MainMenu1 = new QMenuBar(this);
     setMenuBar(MainMenu1);
     Fille1 = MainMenu1->addMenu(QStringLiteral("&Fille"));
@@ -93,11 +155,9 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     N1 = Fille1->addSeparator();
     Exit1 = Fille1->addAction(QStringLiteral("&Exit"));
     About1 = MainMenu1->addAction(QStringLiteral("&About"));
+}
 
-    ValueListEditor1 = new quorvel::GridView(client);
-    ValueListEditor1->setFont(quorvel::formFont());
-    ValueListEditor1->setModel(grid_);
-
+void TForm1::createOpenDialog() {
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
@@ -113,26 +173,86 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
     for (QAbstractItemView* popup : openDialogCompleterPopups()) {
         popup->installEventFilter(this);
     }
+    openDialogRunner_ = [this](const QString& offered) { return showOpenDialog(offered); };
+    messageBox_ = quorvel::showMessageBox;
+    errorBox_ = quorvel::showErrorBox;
+}
 
+void TForm1::createStatusBar(QWidget* client) {
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setSizeGripEnabled(true);
-    statusPanel_ = new QLabel(kReady, StatusBar1);
+    statusPanel_ = new QLabel(fromUtf8(quorvel::kReady), StatusBar1);
     statusPanel_->setTextFormat(Qt::PlainText);
     StatusBar1->addWidget(statusPanel_, 1);
+}
 
-    setTabOrder(ListBox1, ValueListEditor1);
-    ListBox1->setFocus();
+void TForm1::createFind() {
+    findHits_ = new quorvel::FindHitsModel(*tableList_, this);
+    findBar_ = new quorvel::FindBar(*findHits_, centralWidget());
+    findBar_->hide();
 
+    findAction =
+        windowAction(*this, QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction = windowAction(*this, QStringLiteral("Find next"), QKeySequence(Qt::Key_F3));
+    findPreviousAction =
+        windowAction(*this, QStringLiteral("Find previous"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+}
+
+void TForm1::createCopy() {
+    QWidget& grid = *ValueListEditor1;
+    copyTextAction =
+        contextAction(grid, QStringLiteral("Copy &text"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyKeyAction =
+        contextAction(grid, QStringLiteral("Copy &key"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    copyRowAction = contextAction(grid, QStringLiteral("Copy &row"),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyTableAction = contextAction(grid, QStringLiteral("Copy t&able"),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    addSeparator(grid);
+    grid.addAction(findAction);
+    grid.setContextMenuPolicy(Qt::ActionsContextMenu);
+    quorvel::openContextMenuAfterInput(*ValueListEditor1);
+
+    QWidget& list = *ListBox1;
+    copyNameAction =
+        contextAction(list, QStringLiteral("Copy &name"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addSeparator(list);
+    list.addAction(findAction);
+    list.setContextMenuPolicy(Qt::ActionsContextMenu);
+    quorvel::openContextMenuAfterInput(*ListBox1);
+}
+
+void TForm1::connectCommands() {
     connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ListBox1, &quorvel::TableListView::userChose, this, &TForm1::ListBox1Click);
     connect(About1, &QAction::triggered, this, &TForm1::About1Click);
 
-    openDialogRunner_ = [this](const QString& offered) { return runOpenDialog(offered); };
-    messageBox_ = quorvel::showMessageBox;
-    errorBox_ = quorvel::showErrorBox;
+    quorvel::FindCommands& find = core_.find();
+    const auto next = [&find] { find.next(quorvel::FindDirection::Forward); };
+    const auto previous = [&find] { find.next(quorvel::FindDirection::Backward); };
+    connect(findAction, &QAction::triggered, this, [&find] { find.open(); });
+    connect(findNextAction, &QAction::triggered, this, next);
+    connect(findPreviousAction, &QAction::triggered, this, previous);
+    connect(findBar_, &quorvel::FindBar::nextRequested, this, next);
+    connect(findBar_, &quorvel::FindBar::previousRequested, this, previous);
+    connect(findBar_, &quorvel::FindBar::allRequested, this, [&find] { find.all(); });
+    connect(findBar_, &quorvel::FindBar::closeRequested, this, [&find] { find.close(); });
+    connect(findBar_, &quorvel::FindBar::hitChosen, this, [&find](int hit) {
+        if (hit >= 0) {
+            find.goToListedHit(static_cast<std::size_t>(hit));
+        }
+    });
 
-    client->installEventFilter(this);
+    quorvel::CopyCommands& copy = core_.copy();
+    connect(copyTextAction, &QAction::triggered, this, [&copy] { copy.copyText(); });
+    connect(copyKeyAction, &QAction::triggered, this, [&copy] { copy.copyKey(); });
+    connect(copyRowAction, &QAction::triggered, this, [&copy] { copy.copyRow(); });
+    connect(copyTableAction, &QAction::triggered, this, [&copy] { copy.copyTable(); });
+    connect(copyNameAction, &QAction::triggered, this, [&copy] { copy.copyName(); });
+}
+
+void TForm1::trackKeyboardFocus() {
     keyboardFocus_ = ListBox1;
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && now != MainMenu1 && now->window() == this) {
@@ -140,136 +260,33 @@ TForm1::TForm1(quorvel::GxtState& state) : QMainWindow(nullptr), state_(state) {
         }
     });
     MainMenu1->installEventFilter(this);
-    // Files dragged from a file manager: the list and the grid take no drops of their own, so
-    // a drop anywhere on the window reaches it.
-    setAcceptDrops(true);
-    setUpFind();
-    setUpCopy();
-    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
-    placeClientArea(QSize(kClientWidth, kClientHeight));
 }
-
-TForm1::~TForm1() = default;
 
 // ---------------------------------------------------------------------------------------------
-// Commands
-
-template <typename Body>
-void TForm1::runCommand(Body body) noexcept {
-    {
-        // However the command ends, it is no longer in progress afterwards.
-        struct InProgress {
-            explicit InProgress(int& depth) : depth_(depth) { ++depth_; }
-            ~InProgress() { --depth_; }
-            InProgress(const InProgress&) = delete;
-            InProgress& operator=(const InProgress&) = delete;
-            int& depth_;
-        } inProgress(commandDepth_);
-        try {
-            body();
-        } catch (const std::exception& e) {
-            // The range error, an I/O error, or running out of memory: the command ends here and
-            // the program goes on.
-            reportError(e.what());
-        } catch (...) {
-            // Nothing thrown may reach the event loop, whatever it is.
-            reportError("Unexpected error");
-        }
-    }
-    if (commandDepth_ == 0 && closeRequested_) {
-        closeRequested_ = false;
-        close();
-    }
-}
-
-void TForm1::runCommandBody(const std::function<void()>& body) noexcept {
-    runCommand(body);
-}
-
-void TForm1::reportError(const char* text) noexcept {
-    try {
-        errorBox_(QString::fromUtf8(quorvel::withFullStop(text)));
-    } catch (...) {
-        // The error box itself failed (no memory left for its text): the command still ends
-        // here and the program goes on.
-    }
-}
+// Commands: the viewer's rules run them
 
 void TForm1::Open1Click() {
-    runCommand([this] {
-        if (const std::optional<QString> confirmed = openDialogRunner_(fileNameText())) {
-            confirmFileName(*confirmed);
-        }
-        readNamedFile();
-    });
+    core_.Open1Click();
 }
 
 void TForm1::openFile(const QString& name) {
-    runCommand([this, name] {
-        confirmFileName(name);
-        readNamedFile();
-    });
-}
-
-// The name confirmed becomes the file's name, as a full path.
-void TForm1::confirmFileName(const QString& name) {
-    const QString fullPath = QFileInfo(name).absoluteFilePath();
-    state_.GxtFileName = QFile::encodeName(fullPath).toStdString();
-}
-
-// Reads the file of the name confirmed last, when it names one, and lists its tables.
-void TForm1::readNamedFile() {
-    if (!quorvel::FileExists(state_.GxtFileName)) {
-        return;
-    }
-    setStatus(kLoading);
-    quorvel::processWaitingMessages();
-    state_.readGxtFile();
-    {
-        // The list's views learn of the names when the directory has been read, however the
-        // reading stops: a hostile directory may list millions.
-        const quorvel::TableListModel::AppendSession session(*tableList_);
-        state_.ReadCats(*this);
-    }
-    setStatus(fileNameText());
+    core_.openFile(encodedPath(name));
 }
 
 void TForm1::Exit1Click() {
-    close();
+    core_.Exit1Click();
 }
 
 void TForm1::ListBox1Click() {
-    runCommand([this] {
-        setStatus(kLoadingValues);
-        quorvel::processWaitingMessages();
-        grid_->clear();
-        const int i = ListBox1->itemIndex();
-        noteTableShown(i);
-        bool finished = false;
-        {
-            // The grid's views learn of the rows when the reading stops, however it stops:
-            // nothing is painted in between, and a million single notifications would cost
-            // more than reading the table.
-            const quorvel::GridModel::AppendSession session(*grid_);
-            finished = state_.ReadCatEntries(i, *this);
-        }
-        // The file's name only when the table was read to its end, not stopped with a message.
-        if (finished) {
-            setStatus(fileNameText());
-        }
-    });
+    core_.ListBox1Click();
 }
 
 void TForm1::About1Click() {
-    runCommand([this] {
-        if (aboutBox_ != nullptr) {
-            aboutBox_->exec();
-        }
-    });
+    core_.About1Click();
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reader's window
+// The reader's output
 
 void TForm1::clearTableList() {
     tableList_->clear();
@@ -284,7 +301,189 @@ void TForm1::appendRow(const quorvel::TableRow& row) {
 }
 
 void TForm1::showMessage(std::string_view text) {
-    messageBox_(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    messageBox_(fromUtf8(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the viewer's rules ask of the window
+
+void TForm1::setStatusText(std::string_view utf8) {
+    statusPanel_->setText(fromUtf8(utf8));
+}
+
+void TForm1::setStatusPath(const std::string& path) {
+    statusPanel_->setText(decodedPath(path));
+}
+
+void TForm1::processWaitingMessages() {
+    quorvel::processWaitingMessages();
+}
+
+void TForm1::beginTableListFill() {
+    tableList_->beginAppending();
+}
+
+void TForm1::endTableListFill() noexcept {
+    tableList_->endAppending();
+}
+
+std::size_t TForm1::tableCount() const {
+    return static_cast<std::size_t>(tableList_->rowCount());
+}
+
+std::string TForm1::tableName(std::size_t item) const {
+    return item < tableCount() ? tableList_->name(static_cast<int>(item)).toStdString()
+                               : std::string();
+}
+
+std::int64_t TForm1::chosenTable() const {
+    return ListBox1->itemIndex();
+}
+
+void TForm1::chooseTable(std::size_t item) {
+    const QModelIndex index = tableList_->index(static_cast<int>(item));
+    ListBox1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollTo(index);
+}
+
+void TForm1::clearGrid() {
+    grid_->clear();
+}
+
+void TForm1::beginGridFill() {
+    grid_->beginAppending();
+}
+
+void TForm1::endGridFill() noexcept {
+    grid_->endAppending();
+}
+
+std::size_t TForm1::gridRowCount() const {
+    return grid_->storedRows();
+}
+
+quorvel::GridRow TForm1::gridRow(std::size_t row) const {
+    const quorvel::GridModel::StoredRow stored = grid_->storedRow(row);
+    return {stored.key, stored.text};
+}
+
+std::optional<std::size_t> TForm1::currentGridRow() const {
+    const QModelIndex current = ValueListEditor1->currentIndex();
+    if (!current.isValid() || static_cast<std::size_t>(current.row()) >= grid_->storedRows()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(current.row());
+}
+
+void TForm1::makeGridRowCurrent(std::size_t row) {
+    const QModelIndex cell = grid_->index(static_cast<int>(row), quorvel::GridModel::kValueColumn);
+    ValueListEditor1->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    ValueListEditor1->scrollTo(cell);
+}
+
+void TForm1::showErrorBox(std::string_view utf8) {
+    errorBox_(fromUtf8(utf8));
+}
+
+void TForm1::showAboutBox() {
+    if (aboutBox_ != nullptr) {
+        aboutBox_->exec();
+    }
+}
+
+std::optional<std::string> TForm1::runOpenDialog(const std::string& offered) {
+    const std::optional<QString> confirmed = openDialogRunner_(decodedPath(offered));
+    if (!confirmed) {
+        return std::nullopt;
+    }
+    return encodedPath(*confirmed);
+}
+
+std::string TForm1::fullPath(const std::string& name) const {
+    return encodedPath(QFileInfo(decodedPath(name)).absoluteFilePath());
+}
+
+void TForm1::setClipboardText(std::string_view utf8) {
+    QGuiApplication::clipboard()->setText(fromUtf8(utf8));
+}
+
+quorvel::Control TForm1::focusedControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != this) {
+        focus = keyboardFocus_.data();
+    }
+    return focus == ValueListEditor1 ? quorvel::Control::Grid : quorvel::Control::TableList;
+}
+
+void TForm1::focus(quorvel::Control control) {
+    QWidget* widget = control == quorvel::Control::Grid ? static_cast<QWidget*>(ValueListEditor1)
+                                                        : static_cast<QWidget*>(ListBox1);
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::closeWindow() {
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What Find asks of the find bar
+
+bool TForm1::findBarShown() const {
+    return !findBar_->isHidden();
+}
+
+void TForm1::showFindBar(bool shown) {
+    findBar_->setVisible(shown);
+    if (!shown) {
+        findBar_->showHits(false);
+    }
+    relayoutFindBar();
+}
+
+std::string TForm1::findQuery() const {
+    return findBar_->query().toStdString();
+}
+
+void TForm1::setFindQuery(std::string_view utf8) {
+    findBar_->field()->setText(fromUtf8(utf8));
+}
+
+void TForm1::focusFindField() {
+    findBar_->field()->setFocus(Qt::ShortcutFocusReason);
+    findBar_->field()->selectAll();
+}
+
+void TForm1::setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) {
+    findBar_->setOutcome(outcome, hits);
+}
+
+void TForm1::hitsChanged(const quorvel::FindHitList& hits) {
+    findHits_->setHits(hits);
+}
+
+void TForm1::showFindHits(bool shown) {
+    findBar_->showHits(shown);
+    relayoutFindBar();
+}
+
+void TForm1::focusFirstHit() {
+    QTableView* view = findBar_->hitsView();
+    view->setCurrentIndex(findHits_->index(0, quorvel::FindHitsModel::kTextColumn));
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+int TForm1::findBarHeight(int clientHeight) const {
+    return findBar_ == nullptr || findBar_->isHidden() ? 0 : findBar_->heightFor(clientHeight);
+}
+
+void TForm1::relayoutFindBar() {
+    const QModelIndex current = ValueListEditor1->currentIndex();
+    const bool inView = current.isValid() && ValueListEditor1->viewport()->rect().contains(
+                                                 ValueListEditor1->visualRect(current));
+    placeClientArea(centralWidget()->size());
+    if (inView) {
+        ValueListEditor1->scrollTo(current);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,14 +507,6 @@ void TForm1::setErrorBox(BoxRunner runner) {
 
 QString TForm1::statusText() const {
     return statusPanel_->text();
-}
-
-void TForm1::setStatus(const QString& text) {
-    statusPanel_->setText(text);
-}
-
-QString TForm1::fileNameText() const {
-    return QFile::decodeName(QByteArray::fromStdString(state_.GxtFileName));
 }
 
 void TForm1::offerName(const QString& name) {
@@ -348,7 +539,7 @@ QList<QAbstractItemView*> TForm1::openDialogCompleterPopups() const {
     return popups;
 }
 
-std::optional<QString> TForm1::runOpenDialog(const QString& offered) {
+std::optional<QString> TForm1::showOpenDialog(const QString& offered) {
     // The name confirmed last is offered again, in its folder.
     if (!offered.isEmpty()) {
         offerName(offered);
@@ -382,7 +573,9 @@ void TForm1::placeClientArea(const QSize& size) {
     const int below = bar > 0 ? kStatusHeight + bar : kBelowListAndGrid;
     ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - below));
     ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
-    placeFindBar(QRect(0, h - kStatusHeight - bar, w, bar));
+    if (bar > 0) {
+        findBar_->setGeometry(QRect(0, h - kStatusHeight - bar, w, bar));
+    }
     StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
     StatusBar1->raise();
 }
@@ -468,8 +661,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A close met while a command runs (in its message pump) waits for the command to finish.
-    if (commandDepth_ > 0) {
-        closeRequested_ = true;
+    if (!core_.mayCloseNow()) {
         event->ignore();
         return;
     }

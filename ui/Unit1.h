@@ -1,19 +1,23 @@
-// The main window: the table list, the key/value grid, the status line and the menu. It is the
-// reader's window: the reader fills the list and the grid through it and shows its messages.
+// The main window: the table list, the key/value grid, the status line and the menu. A shell over
+// the viewer's rules (ViewerCore): it holds the widgets and their placement, takes the toolkit's
+// events and forwards them, and does for the rules what they ask of a window (ViewerWindow) and of
+// the find bar (FindBarView).
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
-#include <quorvel/find.h>
 #include <quorvel/gxt.h>
+
+#include "viewer_core.h"
+#include "viewer_window.h"
 
 class QAbstractItemView;
 class QAction;
@@ -33,7 +37,7 @@ class TableListModel;
 class TableListView;
 }  // namespace quorvel
 
-class TForm1 : public QMainWindow, public quorvel::ReaderOutput {
+class TForm1 : public QMainWindow, public quorvel::ViewerWindow, public quorvel::FindBarView {
     Q_OBJECT
 
 public:
@@ -69,7 +73,7 @@ public:
     // start and for a file dropped on the window.
     void openFile(const QString& name);
 
-    // The reader's way to the window.
+    // The reader's output.
     void clearTableList() override;
     void appendTableName(std::string_view name) override;
     void appendRow(const quorvel::TableRow& row) override;
@@ -87,32 +91,21 @@ public:
     quorvel::GridModel* grid() const { return grid_; }
     QWidget* clientArea() const { return centralWidget(); }
 
-    // Find (find_commands.cpp): Ctrl+F opens the find bar, Enter or F3 goes to the next hit,
-    // Shift+F3 to the previous one, Escape closes the bar; with the bar closed F3 and Shift+F3
-    // repeat the last search. Find all lists every hit in the bar.
+    // Find: Ctrl+F opens the find bar, Enter or F3 goes to the next hit, Shift+F3 to the previous
+    // one, Escape closes the bar; with the bar closed F3 and Shift+F3 repeat the last search.
+    // Find all lists every hit in the bar.
     QAction* findAction;
     QAction* findNextAction;
     QAction* findPreviousAction;
     quorvel::FindBar* findBar() const { return findBar_; }
     quorvel::FindHitsModel* findHits() const { return findHits_; }
-    void openFind();
-    void closeFind();
-    void findNext(quorvel::FindDirection direction);
-    void findAll();
-    // Goes to hit `hit` of the Find all list.
-    void goToListedHit(int hit);
 
-    // Copy (copy_commands.cpp): the grid's context menu and keys, and the list's.
+    // Copy: the grid's context menu and keys, and the list's.
     QAction* copyTextAction;
     QAction* copyKeyAction;
     QAction* copyRowAction;
     QAction* copyTableAction;
     QAction* copyNameAction;
-    void copyText();
-    void copyKey();
-    void copyRow();
-    void copyTable();
-    void copyName();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -124,67 +117,80 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Runs a command's body and reports whatever ends it early in the error box; nothing thrown
-    // leaves it.
-    template <typename Body>
-    void runCommand(Body body) noexcept;
-    void reportError(const char* text) noexcept;
-    void setStatus(const QString& text);
-    QString fileNameText() const;
-    void confirmFileName(const QString& name);
-    void readNamedFile();
+    // The window, built in steps.
+    void createListAndGrid(QWidget* client);
+    void createMenus();
+    void createOpenDialog();
+    void createStatusBar(QWidget* client);
+    void createFind();
+    void createCopy();
+    void connectCommands();
+    void trackKeyboardFocus();
+
+    // quorvel::ViewerWindow
+    void setStatusText(std::string_view utf8) override;
+    void setStatusPath(const std::string& path) override;
+    void processWaitingMessages() override;
+    void beginTableListFill() override;
+    void endTableListFill() noexcept override;
+    std::size_t tableCount() const override;
+    std::string tableName(std::size_t item) const override;
+    std::int64_t chosenTable() const override;
+    void chooseTable(std::size_t item) override;
+    void clearGrid() override;
+    void beginGridFill() override;
+    void endGridFill() noexcept override;
+    std::size_t gridRowCount() const override;
+    quorvel::GridRow gridRow(std::size_t row) const override;
+    std::optional<std::size_t> currentGridRow() const override;
+    void makeGridRowCurrent(std::size_t row) override;
+    void showErrorBox(std::string_view utf8) override;
+    void showAboutBox() override;
+    std::optional<std::string> runOpenDialog(const std::string& offered) override;
+    std::string fullPath(const std::string& name) const override;
+    void setClipboardText(std::string_view utf8) override;
+    quorvel::Control focusedControl() const override;
+    void focus(quorvel::Control control) override;
+    void closeWindow() override;
+
+    // quorvel::FindBarView
+    bool findBarShown() const override;
+    void showFindBar(bool shown) override;
+    std::string findQuery() const override;
+    void setFindQuery(std::string_view utf8) override;
+    void focusFindField() override;
+    void setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) override;
+    void hitsChanged(const quorvel::FindHitList& hits) override;
+    void showFindHits(bool shown) override;
+    void focusFirstHit() override;
+
     void placeClientArea(const QSize& size);
-    std::optional<QString> runOpenDialog(const QString& offered);
+    std::optional<QString> showOpenDialog(const QString& offered);
     // The lists the open dialog's name completers pop up.
     QList<QAbstractItemView*> openDialogCompleterPopups() const;
     void offerName(const QString& name);
-    // runCommand for the commands defined in other files.
-    void runCommandBody(const std::function<void()>& body) noexcept;
-
-    void setUpFind();
-    void setUpCopy();
-    // The table that ListBox1Click reads into the grid, from the bytes loaded now.
-    void noteTableShown(int i);
-    // Whether the grid shows the rows of table `table` read from the bytes `load`, and those
-    // bytes are still the ones loaded.
-    bool gridShows(std::size_t table, const std::weak_ptr<const quorvel::ByteBuffer>& load) const;
-    quorvel::FindStart findStart(quorvel::FindDirection direction, bool sameQuery) const;
-    // Shows hit `row` of table `table` of the bytes loaded now: in the grid shown, or by choosing
-    // its table as a click would, then making the row current.
-    void goToHit(std::size_t table, std::size_t row);
     // 0 while the find bar is closed.
     int findBarHeight(int clientHeight) const;
     // Lays the client area out again after the find bar changed, keeping the grid's current row
     // in view when it was.
     void relayoutFindBar();
-    void placeFindBar(const QRect& place);
 
     quorvel::GxtState& state_;
     quorvel::TableListModel* tableList_;
     quorvel::GridModel* grid_;
     QLabel* statusPanel_;
     TForm2* aboutBox_ = nullptr;
+    quorvel::FindHitsModel* findHits_ = nullptr;
+    quorvel::FindBar* findBar_ = nullptr;
 
     OpenDialogRunner openDialogRunner_;
     BoxRunner messageBox_;
     BoxRunner errorBox_;
 
-    // Commands in progress: more than one when input met in the message pump runs its command.
-    int commandDepth_ = 0;
-    // A File > Exit or a close met inside a command; the window closes when the command ends.
-    bool closeRequested_ = false;
     bool shownBefore_ = false;
     // The control that had the keyboard last, other than the menu bar.
     QPointer<QWidget> keyboardFocus_;
 
-    quorvel::FindHitsModel* findHits_ = nullptr;
-    quorvel::FindBar* findBar_ = nullptr;
-    // The control that had the keyboard when the find bar was opened; it gets it back.
-    QPointer<QWidget> focusBeforeFind_;
-    // The query searched last (F3 with the bar closed repeats it).
-    std::optional<QString> lastQuery_;
-    struct ShownTable {
-        int index = -1;
-        std::weak_ptr<const quorvel::ByteBuffer> bytes;
-    } shownTable_;
+    // The viewer's rules over this window; it only keeps references until a command runs.
+    quorvel::ViewerCore core_;
 };

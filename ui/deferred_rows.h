@@ -34,18 +34,22 @@ public:
     // no events while they do).
     class AppendSession {
     public:
-        explicit AppendSession(DeferredRows& model) : model_(model) { ++model_.sessions_; }
-        ~AppendSession() {
-            if (--model_.sessions_ == 0) {
-                model_.announceStoredRows();
-            }
-        }
+        explicit AppendSession(DeferredRows& model) : model_(model) { model_.beginAppending(); }
+        ~AppendSession() { model_.endAppending(); }
         AppendSession(const AppendSession&) = delete;
         AppendSession& operator=(const AppendSession&) = delete;
 
     private:
         DeferredRows& model_;
     };
+
+    // The same, for a caller that keeps the session's two ends apart: each begin has one end.
+    void beginAppending() noexcept { ++sessions_; }
+    void endAppending() noexcept {
+        if (--sessions_ == 0) {
+            announceStoredRows();
+        }
+    }
 
 protected:
     DeferredRows() = default;

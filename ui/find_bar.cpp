@@ -47,12 +47,22 @@ bool isReturn(const QKeyEvent* key) {
 FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
     setFont(formFont());
     setAutoFillBackground(true);
+    createFieldRow();
+    createHitsView(hits);
+    layOut();
+    connectButtons();
+    // Editing the query makes the last outcome stale.
+    connect(field_, &QLineEdit::textEdited, this, [this] { setOutcome(FindOutcome::None); });
+    field_->installEventFilter(this);
+    hitsView_->installEventFilter(this);
+}
 
-    auto* label = new QLabel(QStringLiteral("Find:"), this);
+void FindBar::createFieldRow() {
+    label_ = new QLabel(QStringLiteral("Find:"), this);
     field_ = new QLineEdit(this);
     field_->setAccessibleName(QStringLiteral("Find"));
     field_->setClearButtonEnabled(false);
-    label->setBuddy(field_);
+    label_->setBuddy(field_);
     previous_ = button(QStringLiteral("\u25b2"), QStringLiteral("Previous hit"),
                        QStringLiteral("Shift+F3"), this);
     next_ =
@@ -63,7 +73,9 @@ FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
     note_->setTextFormat(Qt::PlainText);
     close_ = button(QStringLiteral("\u2715"), QStringLiteral("Close the find bar"),
                     QStringLiteral("Escape"), this);
+}
 
+void FindBar::createHitsView(FindHitsModel& hits) {
     hitsView_ = new QTableView(this);
     hitsView_->setAccessibleName(QStringLiteral("Hits"));
     hitsView_->setModel(&hits);
@@ -86,11 +98,14 @@ FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
     hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kKeyColumn,
                                                  GridView::kKeyColumnWidth);
     hitsView_->hide();
+}
 
+// The field's row above the list of hits.
+void FindBar::layOut() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
-    row->addWidget(label);
+    row->addWidget(label_);
     row->addWidget(field_, 2);
     row->addWidget(previous_);
     row->addWidget(next_);
@@ -102,48 +117,26 @@ FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
     column->setSpacing(0);
     column->addLayout(row);
     column->addWidget(hitsView_, 1);
+}
 
+void FindBar::connectButtons() {
     connect(previous_, &QToolButton::clicked, this, &FindBar::previousRequested);
     connect(next_, &QToolButton::clicked, this, &FindBar::nextRequested);
     connect(all_, &QToolButton::clicked, this, &FindBar::allRequested);
     connect(close_, &QToolButton::clicked, this, &FindBar::closeRequested);
     connect(hitsView_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit hitChosen(index.row()); });
-    // Editing the query makes the last outcome stale.
-    connect(field_, &QLineEdit::textEdited, this, [this] { setOutcome(Outcome::None); });
-    field_->installEventFilter(this);
-    hitsView_->installEventFilter(this);
 }
 
 QString FindBar::query() const {
     return field_->text();
 }
 
-void FindBar::setOutcome(Outcome outcome, std::size_t hits) {
+void FindBar::setOutcome(FindOutcome outcome, std::size_t hits) {
     outcome_ = outcome;
-    QString text;
-    switch (outcome) {
-        case Outcome::None:
-        case Outcome::Found:
-            break;
-        case Outcome::WrappedForward:
-            text = QStringLiteral("Went on from the top");
-            break;
-        case Outcome::WrappedBackward:
-            text = QStringLiteral("Went on from the end");
-            break;
-        case Outcome::NotFound:
-            text = QStringLiteral("Not found");
-            break;
-        case Outcome::Hits:
-            text = hits == 1 ? QStringLiteral("1 hit") : QStringLiteral("%L1 hits").arg(hits);
-            break;
-        case Outcome::Stale:
-            text = QStringLiteral("Another file was loaded: Find all again");
-            break;
-    }
-    note_->setText(text);
-    if (outcome == Outcome::NotFound) {
+    const std::string text = findNote(outcome, hits);
+    note_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (outcome == FindOutcome::NotFound) {
         QPalette fieldColours = field_->palette();
         fieldColours.setColor(QPalette::Base, kNotFoundField);
         field_->setPalette(fieldColours);

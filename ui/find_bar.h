@@ -2,10 +2,12 @@
 // the user searches. It holds the find field, buttons for the previous and the next hit and for
 // Find all, a note that says how the last search went, and, after a Find all, the list of hits.
 // The window lays it out below the list and the grid, which give up its height, so it never
-// covers a row of the grid. The bar only asks; the window searches and moves.
+// covers a row of the grid. The bar only asks; Find (FindCommands) searches and moves.
 #pragma once
 
 #include <QWidget>
+
+#include "find_commands.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,9 +22,6 @@ class FindBar : public QWidget {
     Q_OBJECT
 
 public:
-    // How the last search went, as the field shows it.
-    enum class Outcome { None, Found, WrappedForward, WrappedBackward, NotFound, Hits, Stale };
-
     explicit FindBar(FindHitsModel& hits, QWidget* parent = nullptr);
 
     QLineEdit* field() const { return field_; }
@@ -34,8 +33,9 @@ public:
     QToolButton* closeButton() const { return close_; }
 
     QString query() const;
-    void setOutcome(Outcome outcome, std::size_t hits = 0);
-    Outcome outcome() const { return outcome_; }
+    // How the last search went: its note, and after NotFound the field and the note in red.
+    void setOutcome(FindOutcome outcome, std::size_t hits = 0);
+    FindOutcome outcome() const { return outcome_; }
 
     // Shows or hides the list of hits below the field.
     void showHits(bool shown);
@@ -56,6 +56,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createFieldRow();
+    void createHitsView(FindHitsModel& hits);
+    void layOut();
+    void connectButtons();
+
+    QLabel* label_;
     QLineEdit* field_;
     QToolButton* previous_;
     QToolButton* next_;
@@ -63,7 +69,7 @@ private:
     QLabel* note_;
     QToolButton* close_;
     QTableView* hitsView_;
-    Outcome outcome_ = Outcome::None;
+    FindOutcome outcome_ = FindOutcome::None;
 };
 
 }  // namespace quorvel

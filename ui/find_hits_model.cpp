@@ -1,5 +1,7 @@
 #include "find_hits_model.h"
 
+#include <algorithm>
+
 #include "deferred_rows.h"
 #include "grid_model.h"
 #include "table_list_model.h"
@@ -9,25 +11,15 @@ namespace quorvel {
 FindHitsModel::FindHitsModel(const TableListModel& tables, QObject* parent)
     : QAbstractTableModel(parent), tables_(tables) {}
 
-void FindHitsModel::setHits(std::vector<Hit> hits, SharedBytes bytes) {
+void FindHitsModel::setHits(const FindHitList& hits) {
     beginResetModel();
-    hits_ = std::move(hits);
-    bytes_ = hits_.empty() ? nullptr : std::move(bytes);
-    endResetModel();
-}
-
-void FindHitsModel::clear() {
-    if (hits_.empty()) {
-        return;
-    }
-    beginResetModel();
-    std::vector<Hit>().swap(hits_);
-    bytes_.reset();
+    hits_ = &hits;
+    rows_ = std::min(hits.hits.size(), kMaxModelRows);
     endResetModel();
 }
 
 int FindHitsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(hits_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 int FindHitsModel::columnCount(const QModelIndex& parent) const {
@@ -39,7 +31,11 @@ QVariant FindHitsModel::data(const QModelIndex& index, int role) const {
         (role != Qt::DisplayRole && role != GridModel::kPaintTextRole)) {
         return {};
     }
-    const Hit& hit = hits_[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
+    if (hits_ == nullptr || row >= hits_->hits.size()) {
+        return {};
+    }
+    const FindHitList::Hit& hit = hits_->hits[row];
     switch (index.column()) {
         case kTableColumn:
             return hit.table < static_cast<std::size_t>(tables_.rowCount())
@@ -48,9 +44,8 @@ QVariant FindHitsModel::data(const QModelIndex& index, int role) const {
         case kKeyColumn:
             return GridModel::keyText(hit.key);
         default:
-            return role == GridModel::kPaintTextRole
-                       ? GridModel::valueText(hit.text, GridModel::kPaintedCharacters)
-                       : GridModel::valueText(hit.text);
+            return role == GridModel::kPaintTextRole ? GridModel::paintedValueText(hit.text)
+                                                     : GridModel::valueText(hit.text);
     }
 }
 

@@ -1,16 +1,13 @@
-// Every hit of a Find all, in list order: its table, key and text, as the grid would show them.
-// A search may hit millions of rows, so each hit is stored as positions, its key and a view of
-// its text in the loaded bytes, which the model keeps alive; cell texts are made when asked for.
+// The hits of a Find all, in list order: their table, key and text, as the grid would show them.
+// The hits are Find's (FindHitList, which keeps the bytes their texts view); the model shows them
+// and makes cell texts only when asked for, so a search with millions of hits costs no copy.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string_view>
-#include <vector>
 
 #include <QAbstractTableModel>
 
-#include <quorvel/gxt.h>
+#include "find_commands.h"
 
 namespace quorvel {
 
@@ -24,24 +21,13 @@ public:
     static constexpr int kKeyColumn = 1;
     static constexpr int kTextColumn = 2;
 
-    struct Hit {
-        std::size_t table;
-        std::size_t row;
-        std::uint32_t key;
-        std::string_view text;
-    };
-
     // The table names come from the list, which is the same file's while the hits are shown.
     explicit FindHitsModel(const TableListModel& tables, QObject* parent = nullptr);
 
-    // Replaces the hits with those of one search over `bytes`.
-    void setHits(std::vector<Hit> hits, SharedBytes bytes);
-    void clear();
+    // Shows these hits from now on; they stay alive and unchanged until the next call.
+    void setHits(const FindHitList& hits);
 
-    std::size_t size() const noexcept { return hits_.size(); }
-    const Hit& hit(std::size_t i) const { return hits_[i]; }
-    // The bytes the hits were found in (null when there are none).
-    const SharedBytes& bytes() const noexcept { return bytes_; }
+    std::size_t size() const noexcept { return rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,8 +38,9 @@ public:
 
 private:
     const TableListModel& tables_;
-    std::vector<Hit> hits_;
-    SharedBytes bytes_;
+    const FindHitList* hits_ = nullptr;
+    // What the views were told at the last reset.
+    std::size_t rows_ = 0;
 };
 
 }  // namespace quorvel

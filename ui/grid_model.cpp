@@ -46,23 +46,17 @@ void GridModel::clear() {
 }
 
 QString GridModel::keyText(std::uint32_t key) {
-    char digits[8];
-    writeKeyText(key, digits);
-    return QString::fromLatin1(digits, 8);
+    return QString::fromStdString(cells::keyText(key));
 }
 
 QString GridModel::valueText(std::string_view text) {
-    return valueText(text, text.size());
+    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    cells::writeValueText(text, reinterpret_cast<char16_t*>(result.data()));
+    return result;
 }
 
-QString GridModel::valueText(std::string_view text, std::size_t maxCharacters) {
-    text = text.substr(0, maxCharacters);
-    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* out = result.data();
-    for (const char c : text) {
-        *out++ = QChar(kWindows1252[static_cast<unsigned char>(c)]);
-    }
-    return result;
+QString GridModel::paintedValueText(std::string_view text) {
+    return valueText(cells::paintedPart(text));
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -88,7 +82,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return keyText(row.key);
     }
     const std::string_view text(row.text, row.length);
-    return role == kPaintTextRole ? valueText(text, kPaintedCharacters) : valueText(text);
+    return role == kPaintTextRole ? paintedValueText(text) : valueText(text);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -12,6 +12,7 @@
 
 #include <quorvel/gxt.h>
 
+#include "cell_text.h"
 #include "deferred_rows.h"
 #include "growing_array.h"
 
@@ -24,10 +25,9 @@ public:
     static constexpr int kKeyColumn = 0;
     static constexpr int kValueColumn = 1;
 
-    // The start of a cell's text, enough to fill any cell on screen: painting a row whose text is
-    // megabytes long converts only this much of it.
+    // The part of a cell's text that is painted (cells::paintedPart).
     static constexpr int kPaintTextRole = Qt::UserRole + 1;
-    static constexpr std::size_t kPaintedCharacters = 4096;
+    static constexpr std::size_t kPaintedCharacters = cells::kPaintedCharacters;
 
     explicit GridModel(QObject* parent = nullptr);
 
@@ -52,10 +52,11 @@ public:
         return {r.key, std::string_view(r.text, r.length)};
     }
 
-    // The cell texts of a stored row.
+    // The cell texts of a stored row, as cells:: makes them.
     static QString keyText(std::uint32_t key);
     static QString valueText(std::string_view text);
-    static QString valueText(std::string_view text, std::size_t maxCharacters);
+    // The painted part of a value text.
+    static QString paintedValueText(std::string_view text);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string_view>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -284,23 +286,24 @@ void TableListView::choose(int row) {
     scrollTo(index);
 }
 
-void TableListView::chooseByPrefix(const QString& prefix) {
+void TableListView::chooseByPrefix(const std::string& prefix) {
     if (tables_ == nullptr) {
         return;
     }
-    if (prefix.isEmpty()) {
-        // Nothing left to search for: the first item, or no item when the list is empty.
-        if (tables_->rowCount() > 0) {
-            choose(0);
-        }
-        emit userChose();
+    const TypeAheadChoice choice = typeAheadChoice(
+        prefix, static_cast<std::size_t>(tables_->rowCount()),
+        [this](std::string_view utf8) -> std::optional<std::size_t> {
+            const int row = tables_->findPrefix(
+                QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+            return row < 0 ? std::nullopt
+                           : std::optional<std::size_t>(static_cast<std::size_t>(row));
+        });
+    if (!choice.runsCommand) {
         return;
     }
-    const int row = tables_->findPrefix(prefix);
-    if (row < 0) {
-        return;
+    if (choice.item) {
+        choose(static_cast<int>(*choice.item));
     }
-    choose(row);
     emit userChose();
 }
 
@@ -330,7 +333,7 @@ void TableListView::keyPressEvent(QKeyEvent* event) {
     }
     if (isTypedText(event)) {
         event->accept();
-        chooseByPrefix(typeAhead_.type(event->text(), clock_()));
+        chooseByPrefix(typeAhead_.type(event->text().toStdString(), clock_()));
         return;
     }
     emitIfChanged([&] { QListView::keyPressEvent(event); });

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include <QListView>
@@ -71,7 +72,7 @@ protected:
 private:
     template <typename Handler>
     void emitIfChanged(Handler handler);
-    void chooseByPrefix(const QString& prefix);
+    void chooseByPrefix(const std::string& prefix);
     void choose(int row);
     void forgetUnchosenCurrent();
 

@@ -1,4 +1,4 @@
-// The table list's pieces: the type-ahead prefix and its timing, the names and their search.
+// The table list's names and their search.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,54 +10,9 @@
 
 #include "qt_print.h"
 #include "table_list_model.h"
-#include "type_ahead.h"
 
 namespace quorvel::testing {
 namespace {
-
-TEST(TypeAhead, PrefixGrowsWithinTheIntervalAndStartsAfreshAfterIt) {
-    struct Key {
-        const char* typed;  // nullptr for Backspace
-        std::int64_t atMs;
-        const char* prefix;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Key> keys;
-    };
-    const Case cases[] = {
-        {"quick typing adds up", {{"m", 0, "m"}, {"a", 100, "ma"}, {"i", 599, "mai"}}},
-        {"499 ms keeps the prefix", {{"m", 1000, "m"}, {"i", 1499, "mi"}}},
-        {"500 ms starts afresh", {{"m", 1000, "m"}, {"i", 1500, "i"}}},
-        {"the interval counts from the previous key",
-         {{"a", 0, "a"}, {"b", 400, "ab"}, {"c", 800, "abc"}, {"d", 1300, "d"}}},
-        {"backspace removes the last character",
-         {{"m", 0, "m"}, {"a", 10, "ma"}, {nullptr, 20, "m"}, {nullptr, 30, ""}}},
-        {"backspace on an empty prefix leaves it empty", {{nullptr, 0, ""}, {nullptr, 10, ""}}},
-        {"typing goes on after a backspace", {{"x", 0, "x"}, {nullptr, 10, ""}, {"y", 20, "y"}}},
-        {"backspace after a pause starts afresh too",
-         {{"a", 0, "a"}, {"b", 10, "ab"}, {nullptr, 600, ""}}},
-        {"a key counts at the time it came, however long the first wait",
-         {{"a", 1'000'000, "a"}, {"b", 1'000'001, "ab"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TypeAhead typeAhead;
-        for (const Key& key : c.keys) {
-            const QString prefix = key.typed != nullptr
-                                       ? typeAhead.type(QString::fromUtf8(key.typed), key.atMs)
-                                       : typeAhead.backspace(key.atMs);
-            EXPECT_EQ(prefix, QString::fromUtf8(key.prefix)) << "at " << key.atMs << " ms";
-        }
-    }
-}
-
-TEST(TypeAhead, BackspaceRemovesAWholeCharacterOutsideTheBasicPlane) {
-    TypeAhead typeAhead;
-    typeAhead.type(QStringLiteral("a"), 0);
-    typeAhead.type(QString::fromUtf8("\U0001F600"), 1);
-    EXPECT_EQ(typeAhead.backspace(2), "a");
-}
 
 TEST(TableListModel, KeepsNamesInOrderAndPassesTheModelTester) {
     TableListModel model;

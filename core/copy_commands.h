@@ -1,0 +1,33 @@
+// Copy: the grid's and the table list's Copy commands, and the texts each puts on the clipboard.
+#pragma once
+
+#include <string>
+
+#include "command_runner.h"
+#include "viewer_window.h"
+
+namespace quorvel {
+
+class CopyCommands {
+public:
+    CopyCommands(ViewerWindow& window, CommandRunner& runner) : window_(window), runner_(runner) {}
+
+    // The grid's current row: its value text, its key text, or both with a tab between.
+    void copyText();
+    void copyKey();
+    void copyRow();
+    // Every row the grid holds, as the lines `quorvel-dump FILE INDEX` prints for its table.
+    void copyTable();
+    // The chosen table's name.
+    void copyName();
+
+private:
+    ViewerWindow& window_;
+    CommandRunner& runner_;
+};
+
+// Every row the grid holds, as the lines `quorvel-dump FILE INDEX` prints for its table (UTF-8,
+// key, tab, escaped text, line feed), written by the dump tool's own row writer.
+std::string tableLines(const ViewerWindow& window);
+
+}  // namespace quorvel

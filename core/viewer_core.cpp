@@ -1,0 +1,107 @@
+#include "viewer_core.h"
+
+namespace quorvel {
+
+namespace {
+
+// Between begin and end of a list's or the grid's filling, however the reading stops: nothing is
+// painted in between, and a million single notifications would cost more than the reading.
+template <void (ViewerWindow::*Begin)(), void (ViewerWindow::*End)() noexcept>
+class Filling {
+public:
+    explicit Filling(ViewerWindow& window) : window_(window) { (window_.*Begin)(); }
+    ~Filling() { (window_.*End)(); }
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+
+private:
+    ViewerWindow& window_;
+};
+
+using TableListFilling =
+    Filling<&ViewerWindow::beginTableListFill, &ViewerWindow::endTableListFill>;
+using GridFilling = Filling<&ViewerWindow::beginGridFill, &ViewerWindow::endGridFill>;
+
+}  // namespace
+
+ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar)
+    : state_(state),
+      window_(window),
+      runner_(window),
+      find_(state, window, findBar, runner_, [this] { ListBox1Click(); }),
+      copy_(window, runner_),
+      output_(window, find_) {}
+
+void ViewerCore::Output::clearTableList() {
+    window_.clearTableList();
+    find_.tablesReplaced();
+}
+
+void ViewerCore::Open1Click() {
+    runner_.run([this] {
+        if (const std::optional<std::string> confirmed =
+                window_.runOpenDialog(state_.GxtFileName)) {
+            confirmFileName(*confirmed);
+        }
+        readNamedFile();
+    });
+}
+
+void ViewerCore::openFile(const std::string& name) {
+    runner_.run([this, &name] {
+        confirmFileName(name);
+        readNamedFile();
+    });
+}
+
+// The name confirmed becomes the file's name, as a full path, whether or not such a file exists.
+void ViewerCore::confirmFileName(const std::string& name) {
+    state_.GxtFileName = window_.fullPath(name);
+}
+
+// Reads the file of the name confirmed last, when it names one, and lists its tables. The path
+// shows in the status line whenever the reading returns, also after the reader's message; an
+// error ends the command with "Loading, please wait..." still there.
+void ViewerCore::readNamedFile() {
+    if (!FileExists(state_.GxtFileName)) {
+        return;
+    }
+    window_.setStatusText(kLoading);
+    window_.processWaitingMessages();
+    state_.readGxtFile();
+    {
+        const TableListFilling filling(window_);
+        state_.ReadCats(output_);
+    }
+    window_.setStatusPath(state_.GxtFileName);
+}
+
+// The path shows in the status line only when the table was read to its end: a message or an
+// error leaves "Loading values, please wait...".
+void ViewerCore::ListBox1Click() {
+    runner_.run([this] {
+        window_.setStatusText(kLoadingValues);
+        window_.processWaitingMessages();
+        window_.clearGrid();
+        const std::int64_t i = window_.chosenTable();
+        find_.noteTableShown(i);
+        bool finished = false;
+        {
+            const GridFilling filling(window_);
+            finished = state_.ReadCatEntries(i, output_);
+        }
+        if (finished) {
+            window_.setStatusPath(state_.GxtFileName);
+        }
+    });
+}
+
+void ViewerCore::About1Click() {
+    runner_.run([this] { window_.showAboutBox(); });
+}
+
+void ViewerCore::Exit1Click() {
+    window_.closeWindow();
+}
+
+}  // namespace quorvel

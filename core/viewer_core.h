@@ -1,0 +1,79 @@
+// The viewer's commands and their rules, written once for every window toolkit: File > Open (and
+// a file named at start or dropped on the window), choosing a table, About, Exit; the status
+// line's texts and their order; the handling of waiting messages; and, as parts of their own,
+// Find and Copy. A toolkit's main window implements ViewerWindow (and FindBarView), builds one
+// ViewerCore over it and forwards its events here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <quorvel/gxt.h>
+
+#include "command_runner.h"
+#include "copy_commands.h"
+#include "find_commands.h"
+#include "type_ahead.h"
+#include "viewer_window.h"
+
+namespace quorvel {
+
+inline constexpr std::string_view kReady = "Ready";
+inline constexpr std::string_view kLoading = "Loading, please wait...";
+inline constexpr std::string_view kLoadingValues = "Loading values, please wait...";
+
+class ViewerCore {
+public:
+    ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar);
+    ViewerCore(const ViewerCore&) = delete;
+    ViewerCore& operator=(const ViewerCore&) = delete;
+
+    // File > Open: the open dialog, then the file of the name confirmed last, when it names one.
+    void Open1Click();
+    // A name opened as File > Open does once the dialog has confirmed it: the file named at start
+    // and a file dropped on the window.
+    void openFile(const std::string& name);
+    // The table chosen in the list, read into the grid.
+    void ListBox1Click();
+    void About1Click();
+    void Exit1Click();
+
+    // Asked when the window is about to close: false inside a command, which closes the window
+    // once it has finished.
+    bool mayCloseNow() noexcept { return runner_.mayCloseNow(); }
+    // Runs a command of the toolkit's own under the same rules (its errors in the error box).
+    template <typename Body>
+    void run(Body&& body) noexcept {
+        runner_.run(std::forward<Body>(body));
+    }
+
+    FindCommands& find() noexcept { return find_; }
+    CopyCommands& copy() noexcept { return copy_; }
+
+private:
+    // What the reader fills: the window, with the list's clearing told to Find.
+    class Output final : public ReaderOutput {
+    public:
+        Output(ViewerWindow& window, FindCommands& find) : window_(window), find_(find) {}
+        void clearTableList() override;
+        void appendTableName(std::string_view name) override { window_.appendTableName(name); }
+        void appendRow(const TableRow& row) override { window_.appendRow(row); }
+        void showMessage(std::string_view text) override { window_.showMessage(text); }
+
+    private:
+        ViewerWindow& window_;
+        FindCommands& find_;
+    };
+
+    void confirmFileName(const std::string& name);
+    void readNamedFile();
+
+    GxtState& state_;
+    ViewerWindow& window_;
+    CommandRunner runner_;
+    FindCommands find_;
+    CopyCommands copy_;
+    Output output_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,249 @@
+// Find and Copy over a window with no toolkit: the order in which a search goes through the
+// tables, what a hit in another table chooses, the notes the bar shows, Find all and its hits
+// after another load, and the texts each Copy command puts on the clipboard.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cell_text.h"
+#include "fake_window.h"
+#include "gxt_builder.h"
+
+namespace quorvel::testing {
+namespace {
+
+using Events = std::vector<std::string>;
+
+class FindAndCopy : public ::testing::Test {
+protected:
+    FindAndCopy() : folder(std::filesystem::temp_directory_path() / ("find-test-" + unique())) {
+        std::filesystem::create_directories(folder);
+        path = write("three.gxt", makeGxt({{"A", {{1, "alpha"}, {2, "beta Alpha"}}},
+                                           {"B", {{3, "gamma"}}},
+                                           {"C", {{4, "tab\there \x80 ALPHA"}}}}));
+        core.openFile(path);
+        choose(0);
+        window.take();
+    }
+    ~FindAndCopy() override { std::filesystem::remove_all(folder); }
+
+    static std::string unique() {
+        static int n = 0;
+        return std::to_string(::getpid()) + "-" + std::to_string(++n);
+    }
+
+    std::string write(const std::string& name, const std::vector<unsigned char>& bytes) {
+        GxtBuilder b;
+        b.bytes = bytes;
+        const std::string file = (folder / name).string();
+        b.writeTo(file);
+        return file;
+    }
+
+    void choose(std::int64_t item) {
+        window.chosen = item;
+        core.ListBox1Click();
+    }
+
+    // The table chosen and the grid's current row.
+    std::pair<std::int64_t, std::optional<std::size_t>> place() const {
+        return {window.chosen, window.current};
+    }
+
+    std::filesystem::path folder;
+    std::string path;
+    GxtState state;
+    FakeWindow window;
+    ViewerCore core{state, window, window};
+    FindCommands& find = core.find();
+    CopyCommands& copy = core.copy();
+};
+
+TEST_F(FindAndCopy, NextGoesThroughTheTablesInListOrderAndRoundAgain) {
+    find.open();
+    window.query = "alpha";
+    struct Step {
+        FindDirection direction;
+        std::pair<std::int64_t, std::optional<std::size_t>> place;
+        std::string note;
+    };
+    const Step steps[] = {
+        // A new query may hit the current row itself.
+        {FindDirection::Forward, {0, 0}, ""},
+        {FindDirection::Forward, {0, 1}, ""},
+        {FindDirection::Forward, {2, 0}, ""},  // B has none
+        {FindDirection::Forward, {0, 0}, "Went on from the top"},
+        {FindDirection::Backward, {2, 0}, "Went on from the end"},
+        {FindDirection::Backward, {0, 1}, ""},
+    };
+    for (const Step& step : steps) {
+        find.next(step.direction);
+        EXPECT_EQ(place(), step.place);
+        EXPECT_EQ(window.note, step.note);
+    }
+    EXPECT_EQ(window.status, path);
+}
+
+TEST_F(FindAndCopy, AHitInAnotherTableChoosesItAsAClickWouldThenMakesItsRowCurrent) {
+    find.open();
+    window.query = "gamma";
+    find.next(FindDirection::Forward);
+    EXPECT_EQ(window.take(),
+              (Events{"choose:1", "status:Loading values, please wait...", "pump", "grid:clear",
+                      "row:00000003=gamma", "status:" + path, "current:0"}));
+    // Found in the table shown: only the row moves.
+    window.query = "gam";
+    find.next(FindDirection::Forward);
+    EXPECT_EQ(window.take(), (Events{"current:0"}));
+}
+
+TEST_F(FindAndCopy, WithTheBarClosedNextRepeatsTheLastQueryAndNotFoundOpensTheBar) {
+    // Nothing searched yet: the bar opens for a query.
+    find.next(FindDirection::Forward);
+    EXPECT_TRUE(window.barShown);
+    EXPECT_TRUE(window.fieldFocused);
+    window.query = "beta";
+    find.next(FindDirection::Forward);
+    EXPECT_EQ(place(), (std::pair<std::int64_t, std::optional<std::size_t>>{0, 1}));
+    window.focused = Control::Grid;
+    find.close();
+    EXPECT_FALSE(window.barShown);
+    EXPECT_EQ(window.take().back(), "focus:list") << "the keyboard goes back where it was";
+
+    window.current = 0;
+    find.next(FindDirection::Forward);  // "beta" again, from the bar's last query
+    EXPECT_EQ(place(), (std::pair<std::int64_t, std::optional<std::size_t>>{0, 1}));
+    EXPECT_FALSE(window.barShown);
+
+    window.query = "no such text";
+    find.open();
+    find.next(FindDirection::Forward);
+    find.close();
+    window.query.clear();  // as another search left the field
+    find.next(FindDirection::Backward);
+    EXPECT_TRUE(window.barShown) << "not found with the bar closed: the bar shows the query";
+    EXPECT_EQ(window.query, "no such text");
+    EXPECT_EQ(window.note, "Not found");
+    EXPECT_EQ(window.outcome, FindOutcome::NotFound);
+}
+
+TEST_F(FindAndCopy, FindAllListsEveryHitInListOrderUntilAnotherFileIsLoaded) {
+    find.open();
+    window.query = "ALPHA";
+    find.all();
+    ASSERT_NE(window.listedHits, nullptr);
+    std::vector<std::string> listed;
+    for (const FindHitList::Hit& hit : window.listedHits->hits) {
+        listed.push_back(std::to_string(hit.table) + "/" + std::to_string(hit.row) + " " +
+                         cells::keyText(hit.key) + " " + cells::valueText(hit.text));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"0/0 00000001 alpha", "0/1 00000002 beta Alpha",
+                                                "2/0 00000004 tab\there \u20AC ALPHA"}));
+    EXPECT_EQ(window.note, "3 hits");
+    EXPECT_TRUE(window.hitsShown);
+    EXPECT_EQ(place(), (std::pair<std::int64_t, std::optional<std::size_t>>{0, 0}))
+        << "listing went somewhere";
+
+    find.goToListedHit(2);
+    EXPECT_EQ(place(), (std::pair<std::int64_t, std::optional<std::size_t>>{2, 0}));
+    find.goToListedHit(1);
+    EXPECT_EQ(place(), (std::pair<std::int64_t, std::optional<std::size_t>>{0, 1}));
+    find.goToListedHit(3);  // past the list: nothing
+    EXPECT_EQ(place(), (std::pair<std::int64_t, std::optional<std::size_t>>{0, 1}));
+
+    // A load that stops before the list is cleared leaves the hits listed, now of other bytes:
+    // going to one says so instead.
+    core.openFile(write("short.gxt", std::vector<unsigned char>(11, 'x')));
+    EXPECT_EQ(window.listedHits->hits.size(), 3u);
+    find.goToListedHit(0);
+    EXPECT_TRUE(window.listedHits->hits.empty());
+    EXPECT_FALSE(window.hitsShown);
+    EXPECT_EQ(window.note, "Another file was loaded: Find all again");
+
+    // Another file's list: the hits go at once.
+    find.all();
+    EXPECT_EQ(window.listedHits->hits.size(), 0u) << "the short file's bytes hold no tables";
+    core.openFile(path);
+    find.all();
+    EXPECT_EQ(window.listedHits->hits.size(), 3u);
+    core.openFile(path);
+    EXPECT_TRUE(window.listedHits->hits.empty());
+    EXPECT_EQ(window.note, "Another file was loaded: Find all again");
+
+    window.query = "nowhere";
+    find.all();
+    EXPECT_EQ(window.note, "Not found");
+    EXPECT_FALSE(window.hitsShown);
+}
+
+TEST_F(FindAndCopy, FindNotesSayHowTheSearchWent) {
+    struct Case {
+        FindOutcome outcome;
+        std::size_t hits;
+        const char* note;
+    };
+    const Case cases[] = {
+        {FindOutcome::None, 0, ""},
+        {FindOutcome::Found, 0, ""},
+        {FindOutcome::WrappedForward, 0, "Went on from the top"},
+        {FindOutcome::WrappedBackward, 0, "Went on from the end"},
+        {FindOutcome::NotFound, 0, "Not found"},
+        {FindOutcome::Hits, 1, "1 hit"},
+        {FindOutcome::Hits, 2, "2 hits"},
+        {FindOutcome::Stale, 0, "Another file was loaded: Find all again"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(findNote(c.outcome, c.hits), c.note);
+    }
+}
+
+TEST_F(FindAndCopy, CopyPutsTheCellsTextsOnTheClipboardAndTheTableAsTheDumpPrintsIt) {
+    choose(2);
+    window.take();
+    copy.copyText();
+    copy.copyKey();
+    copy.copyRow();
+    copy.copyName();
+    EXPECT_EQ(window.take(), (Events{"clipboard:tab\there \u20AC ALPHA", "clipboard:00000004",
+                                     "clipboard:00000004\ttab\there \u20AC ALPHA", "clipboard:C"}));
+    copy.copyTable();
+    EXPECT_EQ(window.clipboard, "00000004\ttab\\there \u20AC ALPHA\n");
+    choose(0);
+    copy.copyTable();
+    EXPECT_EQ(window.clipboard, "00000001\talpha\n00000002\tbeta Alpha\n");
+
+    // An empty grid, no table chosen: nothing is copied.
+    choose(1);
+    window.clearGrid();
+    window.chosen = -1;
+    window.take();
+    copy.copyText();
+    copy.copyKey();
+    copy.copyRow();
+    copy.copyTable();
+    copy.copyName();
+    EXPECT_TRUE(window.take().empty());
+}
+
+TEST(CellText, KeysAndValuesAsTheGridShowsThem) {
+    EXPECT_EQ(cells::keyText(0), "00000000");
+    EXPECT_EQ(cells::keyText(43981), "0000ABCD");
+    EXPECT_EQ(cells::keyText(4294967295u), "FFFFFFFF");
+    // The code page's own characters, and its unassigned bytes as the C1 controls.
+    const std::string text = "a\x80\x81\xE9\x9F";
+    EXPECT_EQ(cells::valueText(text), "a\u20AC\u0081\u00E9\u0178");
+    std::u16string units(text.size(), u'\0');
+    cells::writeValueText(text, units.data());
+    EXPECT_EQ(units, u"a\u20AC\u0081\u00E9\u0178");
+    EXPECT_EQ(cells::rowText(1, "x=y"), "00000001\tx=y");
+    const std::string longText(cells::kPaintedCharacters + 5, 'x');
+    EXPECT_EQ(cells::paintedPart(longText).size(), cells::kPaintedCharacters);
+    EXPECT_EQ(cells::paintedPart("short"), "short");
+}
+
+}  // namespace
+}  // namespace quorvel::testing
