@@ -81,91 +81,157 @@ std::optional<std::int64_t> parseIndex(std::string_view text) {
     return negative ? -value : value;
 }
 
-// Returns what is wrong with the arguments, or nothing when they are usable.
-std::optional<std::string> parseArguments(const std::vector<std::string_view>& args,
-                                          Options& options) {
-    constexpr std::string_view kFormatOption = "--format=";
-    constexpr std::string_view kTableOption = "--table=";
+// The options that carry their value in the same argument.
+constexpr std::string_view kFormatOption = "--format=";
+constexpr std::string_view kTableOption = "--table=";
+
+// What the parser has gathered so far, argument by argument. Each step below returns what is
+// wrong with the arguments, or nothing when it found them usable.
+struct ParseState {
+    explicit ParseState(const std::vector<std::string_view>& arguments) : args(arguments) {}
+
+    const std::vector<std::string_view>& args;
+    std::size_t next = 0;  // the argument to look at next
     std::vector<std::string_view> positional;
     bool all = false;
     bool formatGiven = false;
-    std::optional<std::string_view> alone;  // --help or --version
+    std::optional<std::string_view> alone;  // --help or --version, as given (-h or -V stay so)
     bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        // "-" (standard input) and a negative INDEX are no options.
-        if (optionsEnded || args[i].size() < 2 || args[i].front() != '-' || parseIndex(args[i])) {
-            positional.push_back(args[i]);
-            continue;
-        }
-        const std::string_view arg = args[i] == "-h"   ? "--help"
-                                     : args[i] == "-V" ? "--version"
-                                                       : args[i];
-        if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--all") {
-            if (all) {
-                return "--all given twice";
-            }
-            all = true;
-        } else if (arg == "--format" || arg.substr(0, kFormatOption.size()) == kFormatOption) {
-            if (formatGiven) {
-                return std::string("--format given twice");
-            }
-            if (arg == "--format" && ++i == args.size()) {
-                return "--format needs a FORMAT (" + std::string(quorvel::formats::kFormatNames) +
-                       ")";
-            }
-            const std::string_view name =
-                arg == "--format" ? args[i] : arg.substr(kFormatOption.size());
-            const auto format = quorvel::formats::formatNamed(name);
-            if (!format) {
-                return "unknown format \"" + tsvField(name) +
-                       "\" (formats: " + std::string(quorvel::formats::kFormatNames) + ")";
-            }
-            formatGiven = true;
-            options.format = *format;
-        } else if (arg == "--table" || arg.substr(0, kTableOption.size()) == kTableOption) {
-            if (options.tableName) {
-                return std::string("--table given twice");
-            }
-            if (arg != "--table") {
-                options.tableName = std::string(arg.substr(kTableOption.size()));
-            } else if (++i < args.size()) {
-                options.tableName = std::string(args[i]);
-            } else {
-                return std::string("--table needs a NAME");
-            }
-        } else if (arg == "--help" || arg == "--version") {
-            if (alone) {
-                return std::string(*alone) + " takes no other arguments";
-            }
-            alone = args[i];
-        } else {
-            return "unknown option " + tsvField(arg);
-        }
-    }
-    if (alone) {
-        if (args.size() != 1) {
-            return std::string(*alone) + " takes no other arguments";
-        }
-        options.mode = *alone == "--help" || *alone == "-h" ? Mode::Help : Mode::Version;
+};
+
+// The argument after an option that takes one, or nothing when the option was the last.
+std::optional<std::string_view> takeValue(ParseState& state) {
+    if (state.next == state.args.size()) {
         return std::nullopt;
     }
+    return state.args[state.next++];
+}
+
+// "-" (standard input) and a negative INDEX are no options; after "--" nothing is.
+bool isPositional(const ParseState& state, std::string_view arg) {
+    return state.optionsEnded || arg.size() < 2 || arg.front() != '-' || parseIndex(arg);
+}
+
+// The long name of an option: -h is --help and -V is --version.
+std::string_view longName(std::string_view arg) {
+    return arg == "-h" ? "--help" : arg == "-V" ? "--version" : arg;
+}
+
+std::string takesNoOtherArguments(std::string_view alone) {
+    return std::string(alone) + " takes no other arguments";
+}
+
+std::optional<std::string> parseAll(ParseState& state) {
+    if (state.all) {
+        return "--all given twice";
+    }
+    state.all = true;
+    return std::nullopt;
+}
+
+// --format FORMAT or --format=FORMAT. A second --format is wrong even before its FORMAT is read.
+std::optional<std::string> parseFormat(ParseState& state, std::string_view arg, Options& options) {
+    if (state.formatGiven) {
+        return std::string("--format given twice");
+    }
+    std::string_view name;
+    if (arg == "--format") {
+        const auto value = takeValue(state);
+        if (!value) {
+            return "--format needs a FORMAT (" + std::string(quorvel::formats::kFormatNames) + ")";
+        }
+        name = *value;
+    } else {
+        name = arg.substr(kFormatOption.size());
+    }
+    const auto format = quorvel::formats::formatNamed(name);
+    if (!format) {
+        return "unknown format \"" + tsvField(name) +
+               "\" (formats: " + std::string(quorvel::formats::kFormatNames) + ")";
+    }
+    state.formatGiven = true;
+    options.format = *format;
+    return std::nullopt;
+}
+
+// --table NAME or --table=NAME.
+std::optional<std::string> parseTable(ParseState& state, std::string_view arg, Options& options) {
+    if (options.tableName) {
+        return std::string("--table given twice");
+    }
+    if (arg != "--table") {
+        options.tableName = std::string(arg.substr(kTableOption.size()));
+        return std::nullopt;
+    }
+    const auto value = takeValue(state);
+    if (!value) {
+        return std::string("--table needs a NAME");
+    }
+    options.tableName = std::string(*value);
+    return std::nullopt;
+}
+
+// --help or --version, kept as given for the message. Whether anything else came with it is
+// settled once every argument has been read (settleAlone), as an unknown option after it is
+// reported first.
+std::optional<std::string> parseAlone(ParseState& state, std::string_view given) {
+    if (state.alone) {
+        return takesNoOtherArguments(*state.alone);
+    }
+    state.alone = given;
+    return std::nullopt;
+}
+
+// One argument that starts with "-" and is no positional.
+std::optional<std::string> parseOption(ParseState& state, std::string_view given,
+                                       Options& options) {
+    const std::string_view arg = longName(given);
+    if (arg == "--") {
+        state.optionsEnded = true;
+        return std::nullopt;
+    }
+    if (arg == "--all") {
+        return parseAll(state);
+    }
+    if (arg == "--format" || arg.starts_with(kFormatOption)) {
+        return parseFormat(state, arg, options);
+    }
+    if (arg == "--table" || arg.starts_with(kTableOption)) {
+        return parseTable(state, arg, options);
+    }
+    if (arg == "--help" || arg == "--version") {
+        return parseAlone(state, given);
+    }
+    return "unknown option " + tsvField(arg);
+}
+
+// --help and --version stand alone.
+std::optional<std::string> settleAlone(const ParseState& state, Options& options) {
+    if (state.args.size() != 1) {
+        return takesNoOtherArguments(*state.alone);
+    }
+    options.mode = *state.alone == "--help" || *state.alone == "-h" ? Mode::Help : Mode::Version;
+    return std::nullopt;
+}
+
+// FILE, then INDEX or nothing, against the options they came with: settles the mode.
+std::optional<std::string> settlePositionals(const ParseState& state, Options& options) {
+    const std::vector<std::string_view>& positional = state.positional;
     if (positional.empty()) {
         return std::string("FILE is missing");
     }
     if (positional.size() > 2) {
         return "too many arguments, from " + tsvField(positional[2]);
     }
-    if (all && options.tableName) {
+    if (state.all && options.tableName) {
         return std::string("--all takes no --table");
     }
     options.file = std::string(positional[0]);
     if (positional.size() == 1) {
-        options.mode = all ? Mode::All : options.tableName ? Mode::Table : Mode::Names;
+        options.mode = state.all ? Mode::All : options.tableName ? Mode::Table : Mode::Names;
         return std::nullopt;
     }
-    if (all) {
+    if (state.all) {
         return "--all takes no INDEX";
     }
     if (options.tableName) {
@@ -178,6 +244,25 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     options.mode = Mode::Table;
     options.index = *index;
     return std::nullopt;
+}
+
+// Returns what is wrong with the arguments, or nothing when they are usable. The options are
+// read in order and the first wrong one is reported; only then are the positionals looked at.
+std::optional<std::string> parseArguments(const std::vector<std::string_view>& args,
+                                          Options& options) {
+    ParseState state(args);
+    while (state.next < args.size()) {
+        const std::string_view arg = args[state.next++];
+        if (isPositional(state, arg)) {
+            state.positional.push_back(arg);
+        } else if (auto wrong = parseOption(state, arg, options)) {
+            return wrong;
+        }
+    }
+    if (state.alone) {
+        return settleAlone(state, options);
+    }
+    return settlePositionals(state, options);
 }
 
 // What the reader fills: names and rows go to standard output, a message is kept for the caller
