@@ -17,8 +17,9 @@ inline constexpr std::uint64_t kDirectoryCheckExtra = 8;
 inline constexpr std::uint64_t kDirectoryRecordSize = 12;
 inline constexpr std::uint64_t kTableOffsetField = 8;
 
-// A table block starts either with the tag "TKEY" or with 12 bytes of anything else; the
-// key-block size field follows. The offset check asks for 12 bytes whichever form the block has.
+// A table block has one of two forms: the tagged form starts with the tag "TKEY", the untagged
+// form with 12 bytes whose first four are anything else; the key-block size field follows. The
+// offset check asks for 12 bytes whichever form the block has.
 inline constexpr std::uint32_t kTkeyTag = 0x59454B54;  // the bytes "TKEY"
 inline constexpr std::uint64_t kTaggedBlockLead = 4;
 inline constexpr std::uint64_t kUntaggedBlockLead = 12;

@@ -17,7 +17,7 @@ namespace quorvel::detail {
 enum class BlockFault {
     None,
     BadOffset,         // fewer than 12 bytes at the block's position
-    SizeFieldPastEnd,  // a form-B block's key-block size field lies past the end (range error)
+    SizeFieldPastEnd,  // an untagged block's key-block size field lies past the end (range error)
     BadDataOffset,     // the key block runs past the end
 };
 
