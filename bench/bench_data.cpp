@@ -49,7 +49,7 @@ BenchFile oneLongText(const std::string& path, std::uint32_t (*offset)(std::uint
     for (std::uint32_t e = 0; e < kBigRows; ++e) {
         records.push_back({offset(e), static_cast<std::uint32_t>(rng())});
     }
-    b.keyBlockTkey(records).raw("TDAT").u32(0);
+    b.keyBlockTagged(records).raw("TDAT").u32(0);
     b.bytes.reserve(b.size() + kTextBytes + 1);
     for (std::size_t i = 0; i < kTextBytes; ++i) {
         b.bytes.push_back(static_cast<unsigned char>('a' + i % 26));
@@ -74,7 +74,7 @@ BenchFile makeLargeFile(const std::string& dir) {
     for (int t = 1; t < 100; ++t) {
         tables[t].name = std::to_string(t);
         tables[t].name.insert(0, 1, 'T');
-        tables[t].tkey = t % 2 == 0;
+        tables[t].tagged = t % 2 == 0;
         for (int e = 0; e < 200; ++e) {
             tables[t].entries.emplace_back(static_cast<std::uint32_t>(rng()), randomText(rng));
         }
@@ -101,7 +101,7 @@ BenchFile makeManyTablesFile(const std::string& dir) {
         }
         b.dirRecord(name, block);
     }
-    b.keyBlockTkey({{0, 1}}).textArea({"Hello"});
+    b.keyBlockTagged({{0, 1}}).textArea({"Hello"});
     return finish(dir + "/many-tables.gxt", b, 1);
 }
 

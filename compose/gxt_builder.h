@@ -2,7 +2,7 @@
 //
 //     GxtBuilder b;
 //     b.header(24).dirRecord("MAIN", 36).dirRecord("EXTRA", 80);
-//     b.keyBlockTkey({{0, 1}, {6, 2}}).textArea({"Hello", "World"});
+//     b.keyBlockTagged({{0, 1}, {6, 2}}).textArea({"Hello", "World"});
 //
 // Also builds whole well-formed files from a list of tables (makeGxt). Used by the tests, the
 // benchmark, the fuzz corpus and the sample generator.
@@ -67,15 +67,16 @@ public:
         field.resize(8, '\0');
         return raw(field).u32(offset);
     }
-    // A table block's start and key block. Form A: the tag "TKEY", then K. Form B: 12 bytes whose
-    // first four are not the tag, then K. keyBlockSize defaults to 8 per record.
-    GxtBuilder& keyBlockTkey(const std::vector<KeyRecord>& records,
-                             std::int64_t keyBlockSize = -1) {
+    // A table block's start and key block. The tagged form: the tag "TKEY", then K. The untagged
+    // form: 12 bytes (`lead`) whose first four are not the tag, then K. keyBlockSize defaults to 8
+    // per record.
+    GxtBuilder& keyBlockTagged(const std::vector<KeyRecord>& records,
+                               std::int64_t keyBlockSize = -1) {
         raw("TKEY");
         return keys(records, keyBlockSize);
     }
-    GxtBuilder& keyBlockPlain(const std::vector<KeyRecord>& records, std::int64_t keyBlockSize = -1,
-                              std::string_view lead = "MAIN") {
+    GxtBuilder& keyBlockUntagged(const std::vector<KeyRecord>& records,
+                                 std::int64_t keyBlockSize = -1, std::string_view lead = "MAIN") {
         std::string field(lead.substr(0, 12));
         field.resize(12, '\0');
         raw(field);
@@ -118,7 +119,7 @@ private:
 struct TableSpec {
     std::string name;
     std::vector<std::pair<std::uint32_t, std::string>> entries;  // key, text
-    bool tkey = true;                                            // form A, else form B
+    bool tagged = true;  // the tagged block form, else the untagged one
 };
 
 // A well-formed file: header, directory, then each table's block with its texts stored in
@@ -142,10 +143,10 @@ inline std::vector<unsigned char> makeGxt(const std::vector<TableSpec>& tables) 
             texts.push_back(text);
             offset += static_cast<std::uint32_t>(text.size() + 1);
         }
-        if (t.tkey) {
-            b.keyBlockTkey(records);
+        if (t.tagged) {
+            b.keyBlockTagged(records);
         } else {
-            b.keyBlockPlain(records);
+            b.keyBlockUntagged(records);
         }
         b.textArea(texts);
     }

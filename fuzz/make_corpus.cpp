@@ -1,5 +1,6 @@
 // Writes the fuzz target's seed corpus: small files that reach each way through the reader
-// (both block forms, each message, each range error, shared and out-of-order texts).
+// (the tagged and the untagged block form, each message, each range error, shared and
+// out-of-order texts).
 //     quorvel-make-corpus DIR
 #include <cstdio>
 #include <string>
@@ -36,9 +37,9 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> seeds() {
     s.emplace_back("bad-data-offset", oneTable().raw("TKEY").u32(64).u32(0).u32(1).u32(0).bytes);
     s.emplace_back("size-field-cut-off", oneTable().raw("PLAINxxxyyyy").raw("ab").bytes);
     s.emplace_back("text-runs-to-end",
-                   oneTable().keyBlockTkey({{0, 1}, {2, 2}}).textArea({"a"}).raw("open").bytes);
+                   oneTable().keyBlockTagged({{0, 1}, {2, 2}}).textArea({"a"}).raw("open").bytes);
     s.emplace_back("text-starts-past-end",
-                   oneTable().keyBlockPlain({{0, 1}, {0xFFFFFFF0, 2}}).textArea({"a"}).bytes);
+                   oneTable().keyBlockUntagged({{0, 1}, {0xFFFFFFF0, 2}}).textArea({"a"}).bytes);
     {
         GxtBuilder b = oneTable();
         b.raw("TKEY")
@@ -60,7 +61,7 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> seeds() {
         text[40] = '\0';
         s.emplace_back(
             "shared-and-backwards-texts",
-            oneTable().keyBlockTkey(records).raw("TDAT").u32(0).raw(text).zeros(1).bytes);
+            oneTable().keyBlockTagged(records).raw("TDAT").u32(0).raw(text).zeros(1).bytes);
     }
     return s;
 }

@@ -66,7 +66,7 @@ std::string toWindows1252(std::string_view utf8) {
 
 struct SampleTable {
     std::string name;
-    bool tkey;  // block form A (the "TKEY" tag), else form B
+    bool tagged;  // the tagged block form (the "TKEY" tag), else the untagged one
     std::vector<std::pair<std::uint32_t, std::string_view>> entries;
 };
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     try {
         std::vector<TableSpec> encoded;
         for (const auto& table : sampleTables()) {
-            TableSpec bytes{table.name, {}, table.tkey};
+            TableSpec bytes{table.name, {}, table.tagged};
             for (const auto& [key, text] : table.entries) {
                 bytes.entries.emplace_back(key, toWindows1252(text));
             }

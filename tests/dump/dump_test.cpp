@@ -108,7 +108,7 @@ Bytes oddNames() {
 Bytes cutTable() {
     GxtBuilder b;
     b.header(12).dirRecord("CUT", 24);
-    b.keyBlockTkey({{0, 1}, {6, 2}, {0xFFFFFFF0, 3}}).textArea({"Hello", "World"});
+    b.keyBlockTagged({{0, 1}, {6, 2}, {0xFFFFFFF0, 3}}).textArea({"Hello", "World"});
     return b.bytes;
 }
 
@@ -116,7 +116,7 @@ Bytes cutTable() {
 Bytes unendedText() {
     GxtBuilder b;
     b.header(12).dirRecord("CUT", 24);
-    b.keyBlockTkey({{0, 1}, {6, 2}, {12, 3}}).textArea({"Hello", "World"}).raw("tail");
+    b.keyBlockTagged({{0, 1}, {6, 2}, {12, 3}}).textArea({"Hello", "World"}).raw("tail");
     return b.bytes;
 }
 
@@ -153,11 +153,11 @@ Bytes mixedTables() {
     b.header(48).dirRecord("GOOD1", 0).dirRecord("BADOFF", 90000).dirRecord("CUT", 0);
     b.dirRecord("GOOD2", 0);
     b.patchU32(12 + 8, static_cast<std::uint32_t>(b.size()));
-    b.keyBlockTkey({{0, 0x10}, {2, 0x11}}).textArea({"a", "b"});
+    b.keyBlockTagged({{0, 0x10}, {2, 0x11}}).textArea({"a", "b"});
     b.patchU32(36 + 8, static_cast<std::uint32_t>(b.size()));
-    b.keyBlockPlain({{0, 0x20}, {0x7FFFFFFF, 0x21}, {0, 0x22}}).textArea({"c"});
+    b.keyBlockUntagged({{0, 0x20}, {0x7FFFFFFF, 0x21}, {0, 0x22}}).textArea({"c"});
     b.patchU32(48 + 8, static_cast<std::uint32_t>(b.size()));
-    b.keyBlockTkey({{0, 0x30}}).textArea({"d"});
+    b.keyBlockTagged({{0, 0x30}}).textArea({"d"});
     return b.bytes;
 }
 
@@ -166,7 +166,7 @@ Bytes messageTables() {
     GxtBuilder b;
     b.header(36).dirRecord("A\tB", 90000).dirRecord("GOOD", 0).dirRecord("BADDATA", 0);
     b.patchU32(24 + 8, static_cast<std::uint32_t>(b.size()));
-    b.keyBlockTkey({{0, 1}}).textArea({"ok"});
+    b.keyBlockTagged({{0, 1}}).textArea({"ok"});
     b.patchU32(36 + 8, static_cast<std::uint32_t>(b.size()));
     b.raw("TKEY").u32(0x100000).zeros(8);
     return b.bytes;

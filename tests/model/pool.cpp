@@ -14,7 +14,7 @@ namespace {
 
 // A good table of one row, for the files whose other table is bad.
 void goodTable(GxtBuilder& b) {
-    b.keyBlockTkey({{0, 5}}).textArea({"good"});
+    b.keyBlockTagged({{0, 5}}).textArea({"good"});
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ std::vector<unsigned char> contentBytes(Content content) {
             b.header(24).dirRecord("DIR", 0).raw("ABCDEFGH");
             return b.bytes;
         case Content::TablePast: {
-            // GOOD at 48 (29 bytes), CUT at 77: 12 bytes of a form-B block and nothing after them.
+            // GOOD at 48 (29 bytes), CUT at 77: 12 bytes of an untagged block, then the end.
             b.header(36).dirRecord("GOOD", 48).dirRecord("FAR", 100000).dirRecord("CUT", 77);
             goodTable(b);
             b.raw("CUTBLOCK").zeros(4);
@@ -88,7 +88,7 @@ std::vector<unsigned char> contentBytes(Content content) {
             return b.bytes;
         case Content::TextPast:
             b.header(24).dirRecord("TEXT", 36).dirRecord("GOOD", 71);
-            b.keyBlockTkey({{0, 1}, {1000, 2}}).textArea({"Hi"});
+            b.keyBlockTagged({{0, 1}, {1000, 2}}).textArea({"Hi"});
             goodTable(b);
             return b.bytes;
         case Content::NoTables:

@@ -14,7 +14,7 @@ namespace quorvel::model {
 
 enum class Content {
     One,        // one table of two rows
-    Many,       // four tables, both block forms, one of them empty
+    Many,       // four tables, tagged and untagged blocks, one of them empty
     Other,      // two tables, one of them named like a table of Many at another place
     Empty,      // no bytes
     Eleven,     // eleven bytes

@@ -1,4 +1,5 @@
-// One table's block: both forms, the key block, the texts and the three table messages.
+// One table's block: the tagged and the untagged form, the key block, the texts and the three
+// table messages.
 #include <gtest/gtest.h>
 
 #include "gxt_builder.h"
@@ -32,29 +33,29 @@ struct TableCase {
 std::vector<TableCase> tableCases() {
     std::vector<TableCase> cases;
     const std::string range = "error:Range check error";
-    cases.push_back({"TkeyForm", oneTable([](GxtBuilder& b) {
-                         b.keyBlockTkey(kHelloWorldKeys).textArea(kHelloWorldTexts);
+    cases.push_back({"TaggedForm", oneTable([](GxtBuilder& b) {
+                         b.keyBlockTagged(kHelloWorldKeys).textArea(kHelloWorldTexts);
                      }),
                      0, kHelloWorldRows});
-    cases.push_back({"PlainForm", oneTable([](GxtBuilder& b) {
-                         b.keyBlockPlain(kHelloWorldKeys).textArea(kHelloWorldTexts);
+    cases.push_back({"UntaggedForm", oneTable([](GxtBuilder& b) {
+                         b.keyBlockUntagged(kHelloWorldKeys).textArea(kHelloWorldTexts);
                      }),
                      0, kHelloWorldRows});
-    cases.push_back({"PlainFormLeadNotExamined", oneTable([](GxtBuilder& b) {
-                         b.keyBlockPlain(kHelloWorldKeys, -1, std::string("TKE\0TKEYTKEY", 12))
+    cases.push_back({"UntaggedFormLeadNotExamined", oneTable([](GxtBuilder& b) {
+                         b.keyBlockUntagged(kHelloWorldKeys, -1, std::string("TKE\0TKEYTKEY", 12))
                              .textArea(kHelloWorldTexts);
                      }),
                      0, kHelloWorldRows});
-    cases.push_back({"LowerCaseTagIsPlainForm", oneTable([](GxtBuilder& b) {
-                         b.keyBlockPlain(kHelloWorldKeys, -1, "tkey").textArea(kHelloWorldTexts);
+    cases.push_back({"LowerCaseTagIsUntaggedForm", oneTable([](GxtBuilder& b) {
+                         b.keyBlockUntagged(kHelloWorldKeys, -1, "tkey").textArea(kHelloWorldTexts);
                      }),
                      0, kHelloWorldRows});
     cases.push_back({"NoKeyRecords",
-                     oneTable([](GxtBuilder& b) { b.keyBlockTkey({}).textArea({"unused"}); }),
+                     oneTable([](GxtBuilder& b) { b.keyBlockTagged({}).textArea({"unused"}); }),
                      0,
                      {}});
     cases.push_back({"KeyBlockOfSevenBytes",
-                     oneTable([](GxtBuilder& b) { b.keyBlockTkey({}, 7).textArea({"unused"}); }),
+                     oneTable([](GxtBuilder& b) { b.keyBlockTagged({}, 7).textArea({"unused"}); }),
                      0,
                      {}});
     // K = 20 holds two records; the text area starts 8 bytes after the second one, so the 4
@@ -69,7 +70,7 @@ std::vector<TableCase> tableCases() {
     cases.push_back(
         {"DuplicateKeysAndSharedTexts",
          oneTable([](GxtBuilder& b) {
-             b.keyBlockTkey({{2, 5}, {0, 5}, {2, 5}, {3, 6}, {1, 7}}).textArea({"x", "yz"});
+             b.keyBlockTagged({{2, 5}, {0, 5}, {2, 5}, {3, 6}, {1, 7}}).textArea({"x", "yz"});
          }),
          0,
          {"row:00000005=yz", "row:00000005=x", "row:00000005=yz", "row:00000006=z",
@@ -77,17 +78,17 @@ std::vector<TableCase> tableCases() {
     cases.push_back(
         {"TextsConvertedAndShownWhole",
          oneTable([](GxtBuilder& b) {
-             b.keyBlockTkey({{0, 0xFFFFFFFF}, {6, 43981}}).textArea({"\x80 \xE9\x9D=", "a=b"});
+             b.keyBlockTagged({{0, 0xFFFFFFFF}, {6, 43981}}).textArea({"\x80 \xE9\x9D=", "a=b"});
          }),
          0,
          {"row:FFFFFFFF=\xE2\x82\xAC \xC3\xA9\xC2\x9D=", "row:0000ABCD=a=b"}});
 
     cases.push_back({"IndexBelowZero",
-                     oneTable([](GxtBuilder& b) { b.keyBlockTkey({}); }),
+                     oneTable([](GxtBuilder& b) { b.keyBlockTagged({}); }),
                      -1,
                      {"message:Bad index in List Box"}});
     cases.push_back({"IndexPastList",
-                     oneTable([](GxtBuilder& b) { b.keyBlockTkey({}); }),
+                     oneTable([](GxtBuilder& b) { b.keyBlockTagged({}); }),
                      1,
                      {"message:Bad index in List Box"}});
     // Tag and size would fit, but 12 bytes are asked for whichever form the block has.
@@ -99,7 +100,7 @@ std::vector<TableCase> tableCases() {
                      oneTable([](GxtBuilder& b) { b.zeros(64); }, 0xFFFFFFFF),
                      0,
                      {"message:Bad offset, file is too short!"}});
-    cases.push_back({"PlainFormSizeFieldPastEnd",
+    cases.push_back({"UntaggedFormSizeFieldPastEnd",
                      oneTable([](GxtBuilder& b) { b.raw("MAINxxxxyyy"); }),
                      0,
                      {range}});
@@ -119,24 +120,25 @@ std::vector<TableCase> tableCases() {
                      {range}});
     cases.push_back({"LastTextRunsToEnd",
                      oneTable([](GxtBuilder& b) {
-                         b.keyBlockTkey({{0, 1}, {2, 2}}).textArea({"a"}).raw("no end");
+                         b.keyBlockTagged({{0, 1}, {2, 2}}).textArea({"a"}).raw("no end");
                      }),
                      0,
                      {"row:00000001=a", range}});
     cases.push_back({"TextStartsPastEnd",
                      oneTable([](GxtBuilder& b) {
-                         b.keyBlockTkey({{0, 1}, {2, 2}, {0, 3}});
+                         b.keyBlockTagged({{0, 1}, {2, 2}, {0, 3}});
                          b.textArea({"a"});
                      }),
                      0,
                      {"row:00000001=a", range}});
     // Added in 32 bits this offset would wrap round to the block's start.
-    cases.push_back({"TextOffsetThatWouldWrap",
-                     oneTable([](GxtBuilder& b) {
-                         b.keyBlockTkey({{0, 1}, {0xFFFFFFFF - 8 - 4 - 16 + 1, 2}}).textArea({"a"});
-                     }),
-                     0,
-                     {"row:00000001=a", range}});
+    cases.push_back(
+        {"TextOffsetThatWouldWrap",
+         oneTable([](GxtBuilder& b) {
+             b.keyBlockTagged({{0, 1}, {0xFFFFFFFF - 8 - 4 - 16 + 1, 2}}).textArea({"a"});
+         }),
+         0,
+         {"row:00000001=a", range}});
     return cases;
 }
 
@@ -158,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TableTest, ::testing::ValuesIn(tableCases()),
 TEST(Entries, ShowingATableTwiceRebuildsItsEntries) {
     ReaderFixture f;
     const auto bytes = oneTable(
-        [](GxtBuilder& b) { b.keyBlockPlain(kHelloWorldKeys).textArea(kHelloWorldTexts); });
+        [](GxtBuilder& b) { b.keyBlockUntagged(kHelloWorldKeys).textArea(kHelloWorldTexts); });
     EXPECT_EQ(f.showTable(bytes, 0), kHelloWorldRows);
     EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(0, f.window); }), kHelloWorldRows);
     const auto& entries = f.state.Cats[0].Entries;
@@ -173,7 +175,7 @@ TEST(Entries, ShowingATableTwiceRebuildsItsEntries) {
 TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
     ReaderFixture f;
     f.showTable(oneTable([](GxtBuilder& b) {
-                    b.keyBlockTkey({{0, 1}, {99, 2}, {0, 3}});
+                    b.keyBlockTagged({{0, 1}, {99, 2}, {0, 3}});
                     b.textArea({"a"});
                 }),
                 0);
@@ -206,7 +208,7 @@ TEST(Entries, OldTablesReadFromNewBytes) {
     // New bytes in which table A's old offset holds a block of their own.
     GxtBuilder other;
     other.header(0x7FFF).zeros(f.state.Cats[0].Offset - 12);
-    other.keyBlockTkey({{0, 9}}).textArea({"from the new bytes"});
+    other.keyBlockTagged({{0, 9}}).textArea({"from the new bytes"});
     f.load(other.bytes);
     f.run([&] { f.state.ReadCats(f.window); });
     EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(0, f.window); }),

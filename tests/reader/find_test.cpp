@@ -233,18 +233,18 @@ TEST(Find, BadTablesArePassedOverAndShortTablesSearchedAsFarAsTheyGo) {
     };
     // SHORT: its second text starts far past the end; its third (a hit) is never reached.
     place(0);
-    b.keyBlockTkey({{0, 1}, {0x00FFFFFF, 2}, {0, 3}}).textArea({"hit one"});
+    b.keyBlockTagged({{0, 1}, {0x00FFFFFF, 2}, {0, 3}}).textArea({"hit one"});
     // FAROFF's block lies past the end (patched below); BADDATA's key block runs past the end.
     place(2);
     b.raw("TKEY").u32(0x7FFFFFF0).u32(0).u32(4).textArea({"hit"});
     place(4);
-    b.keyBlockPlain({{0, 5}, {4, 6}}).textArea({"hit", "hit two"});
+    b.keyBlockUntagged({{0, 5}, {4, 6}}).textArea({"hit", "hit two"});
     // LAST: its second text has no zero byte before the end of the file.
     place(5);
-    b.keyBlockTkey({{0, 7}, {8, 8}}).textArea({"hit end"});
+    b.keyBlockTagged({{0, 7}, {8, 8}}).textArea({"hit end"});
     b.raw("hit runs off");
     b.patchU32(directory + 12 + 8, 0xFFFFFF00);
-    // NOSIZE: a form-B block whose key-block size field lies past the end.
+    // NOSIZE: an untagged block whose key-block size field lies past the end.
     b.patchU32(directory + 36 + 8, static_cast<std::uint32_t>(b.size() - 12));
 
     ReaderFixture f;
@@ -299,7 +299,7 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
         for (std::size_t t = 0; t < tables; ++t) {
             const bool bad = rng() % 8 == 0;
             b.patchU32(12 + 12 * t + 8, bad ? 0xFFFFFFF0u : static_cast<std::uint32_t>(b.size()));
-            b.keyBlockTkey(records[t]).raw("TDAT").u32(0);
+            b.keyBlockTagged(records[t]).raw("TDAT").u32(0);
             textAreas.push_back(b.size());
         }
         const std::size_t area = b.size();

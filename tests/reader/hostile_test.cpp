@@ -43,7 +43,7 @@ std::vector<unsigned char> tableOver(const std::vector<std::uint32_t>& offsets,
     for (std::size_t e = 0; e < offsets.size(); ++e) {
         records.push_back({offsets[e], static_cast<std::uint32_t>(e)});
     }
-    b.keyBlockTkey(records).raw("TDAT").u32(0);
+    b.keyBlockTagged(records).raw("TDAT").u32(0);
     *textArea = b.size();
     b.raw(area);
     return b.bytes;
@@ -234,7 +234,7 @@ TEST(HostileTexts, ManyTablesSharingABlockCostTheFileOnce) {
             b.dirRecord("T", block);
         }
         std::vector<KeyRecord> records(kRecords, KeyRecord{endless ? 0u : 0xFFFFFFF0u, 1});
-        b.keyBlockTkey(records).raw("TDAT").u32(0).fill(100000, 'z');
+        b.keyBlockTagged(records).raw("TDAT").u32(0).fill(100000, 'z');
         GxtState state;
         state.GxtBytes = sharedBytes(b.bytes);
         SpanOutput output;

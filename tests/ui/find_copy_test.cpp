@@ -42,7 +42,7 @@ std::vector<unsigned char> fileOf(const std::vector<Block>& blocks) {
             continue;
         }
         b.patchU32(12 + 12 * i + 8, static_cast<std::uint32_t>(b.size()));
-        b.keyBlockTkey(blocks[i].records).textArea(blocks[i].texts);
+        b.keyBlockTagged(blocks[i].records).textArea(blocks[i].texts);
     }
     return b.bytes;
 }

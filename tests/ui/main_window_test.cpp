@@ -190,7 +190,7 @@ TEST_F(MainWindow, FailuresReportAndLeaveTheStatusLineAsTheyShould) {
     GxtBuilder keyBlockPastEnd;
     keyBlockPastEnd.header(12).dirRecord("K", 24).raw("TKEY").u32(100).zeros(8);
     GxtBuilder textPastEnd;
-    textPastEnd.header(12).dirRecord("T", 24).keyBlockTkey({{0, 1}, {1000, 2}}).textArea({"Hi"});
+    textPastEnd.header(12).dirRecord("T", 24).keyBlockTagged({{0, 1}, {1000, 2}}).textArea({"Hi"});
 
     const Case cases[] = {
         {"11 bytes",
@@ -301,7 +301,7 @@ TEST_F(MainWindow, SurvivesItsOwnBadPathsOneAfterAnother) {
     GxtBuilder directoryPastEnd;
     directoryPastEnd.header(24).dirRecord("ONE", 0).raw("ABCDEFGH");
     GxtBuilder textPastEnd;
-    textPastEnd.header(12).dirRecord("T", 24).keyBlockTkey({{0, 1}, {1000, 2}}).textArea({"Hi"});
+    textPastEnd.header(12).dirRecord("T", 24).keyBlockTagged({{0, 1}, {1000, 2}}).textArea({"Hi"});
     // 100,000 key records pointing at consecutive offsets inside one text of 1 MB.
     constexpr std::uint32_t kRecords = 100000;
     std::vector<KeyRecord> records;
@@ -309,7 +309,7 @@ TEST_F(MainWindow, SurvivesItsOwnBadPathsOneAfterAnother) {
         records.push_back({e, e});
     }
     GxtBuilder hostile;
-    hostile.header(12).dirRecord("HOSTILE", 24).keyBlockTkey(records).raw("TDAT").u32(0);
+    hostile.header(12).dirRecord("HOSTILE", 24).keyBlockTagged(records).raw("TDAT").u32(0);
     hostile.fill(1 << 20, 'x').zeros(1);
 
     struct Step {
