@@ -30,8 +30,8 @@ def set_clipboard(text):
 
 
 def block(records, texts):
-    """A table block in form A with these key records over these texts."""
-    return lambda b: b.key_block_tkey(records).text_area(texts)
+    """A table block in the tagged form with these key records over these texts."""
+    return lambda b: b.key_block_tagged(records).text_area(texts)
 
 
 def early_file():

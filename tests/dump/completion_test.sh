@@ -24,7 +24,7 @@ b = GxtBuilder().header(12 * len(names))
 # Every record points at the one table block behind the directory.
 for n in names:
     b.dir_record(n, 12 + 12 * len(names))
-b.key_block_tkey([(0, 1)]).text_area([b"x"], declared_size=2)
+b.key_block_tagged([(0, 1)]).text_area([b"x"], declared_size=2)
 for name in ("tables.gxt", "with space.gxt", "$(>pw2).gxt", "UPPER.GXT"):
     b.write_to(name)
 open("notes.txt", "w").write("not a GXT file\n")

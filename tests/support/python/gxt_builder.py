@@ -3,7 +3,7 @@ Python twin of compose/gxt_builder.h, with the same parts under the same names:
 
     b = GxtBuilder()
     b.header(24).dir_record(b"MAIN", 36).dir_record(b"EXTRA", 80)
-    b.key_block_tkey([(0, 1), (6, 2)]).text_area([b"Hello", b"World"])
+    b.key_block_tagged([(0, 1), (6, 2)]).text_area([b"Hello", b"World"])
 
 make_gxt builds a whole well-formed file from a list of tables; make_file lays out a header and
 a directory over blocks written by the caller. Names and texts are bytes.
@@ -60,13 +60,14 @@ class GxtBuilder:
         has no zero), then the table's offset."""
         return self.raw(name[:8].ljust(8, b"\0")).u32(offset)
 
-    def key_block_tkey(self, records, key_block_size=None):
-        """A table block's start and key block in form A: the tag "TKEY", then K, then the
+    def key_block_tagged(self, records, key_block_size=None):
+        """A table block's start and key block in the tagged form: the tag "TKEY", then K, then the
         (text offset, key) records. K defaults to 8 per record."""
         return self.raw(b"TKEY")._keys(records, key_block_size)
 
-    def key_block_plain(self, records, key_block_size=None, lead=b"MAIN"):
-        """The same in form B: 12 bytes whose first four are not the tag, then K."""
+    def key_block_untagged(self, records, key_block_size=None, lead=b"MAIN"):
+        """The same in the untagged form: 12 bytes (lead) whose first four are not the tag,
+        then K."""
         return self.raw(lead[:12].ljust(12, b"\0"))._keys(records, key_block_size)
 
     def text_area(self, texts, declared_size=0):
@@ -105,9 +106,9 @@ def make_file(tables, lead=TABL_LEAD):
 
 
 def make_gxt(tables, lead=TABL_LEAD, sized_text_area=False):
-    """A well-formed file of (name, [(key, text)]) tables, each in form A with its texts stored in
-    entry order (each entry its own text). sized_text_area: the u32 behind "TDAT" holds the
-    texts' size, else 0."""
+    """A well-formed file of (name, [(key, text)]) tables, each in the tagged form with its texts
+    stored in entry order (each entry its own text). sized_text_area: the u32 behind "TDAT" holds
+    the texts' size, else 0."""
 
     def table(entries):
         def write_block(b):
@@ -117,7 +118,7 @@ def make_gxt(tables, lead=TABL_LEAD, sized_text_area=False):
                 records.append((offset, key))
                 offset += len(text) + 1
             texts = [text for _, text in entries]
-            b.key_block_tkey(records).text_area(texts, offset if sized_text_area else 0)
+            b.key_block_tagged(records).text_area(texts, offset if sized_text_area else 0)
 
         return write_block
 
