@@ -230,6 +230,12 @@ private:
     std::unique_ptr<Index> index_;
 };
 
+// The table k steps from `start` in the search's direction (0 < k < n for the n tables of the
+// list): past either end of the list the walk goes round to the other end.
+std::size_t tableAfter(std::size_t start, std::size_t k, std::size_t n, bool forward) noexcept {
+    return forward ? (start + k) % n : (start + n - k) % n;
+}
+
 }  // namespace
 
 // One search: the tables' rows read as showing them would, nothing stored, nothing shown.
@@ -252,6 +258,68 @@ public:
         return !looking.stopped;
     }
 
+    // What the table a findNext starts in holds on either side of the row it starts from, each
+    // the hit the walk meets first there: `ahead` beyond the row (the answer when there is one),
+    // `round` up to and including the row, met only after going round the whole list.
+    struct StartTableHits {
+        std::optional<FindHit> ahead;
+        std::optional<FindHit> round;
+    };
+
+    // Reads the table searched from once, for both of its parts: the hits beyond from.row
+    // and those up to it, which are found again at the end of the round when no other table
+    // has a hit. Without a row, every hit of the table is beyond it.
+    StartTableHits startTable(FindStart from, bool forward) {
+        StartTableHits hits;
+        const auto beyond = [&](const FindHit& hit) {
+            return !from.row || (forward ? hit.row > *from.row : hit.row < *from.row);
+        };
+        if (forward) {
+            // The rows come in the walk's order: the first hit beyond the row ends the read.
+            table(from.table, [&](const FindHit& hit) {
+                if (beyond(hit)) {
+                    hits.ahead = hit;
+                    return false;
+                }
+                if (!hits.round) {
+                    hits.round = hit;
+                }
+                return true;
+            });
+        } else {
+            // The rows come against the walk's order: the last hit on either side is the one
+            // the walk meets first, so the whole table is read.
+            table(from.table, [&](const FindHit& hit) {
+                (beyond(hit) ? hits.ahead : hits.round) = hit;
+                return true;
+            });
+        }
+        return hits;
+    }
+
+    // The hit of table t the walk meets first: forward its first, backward its last. The rows
+    // come in row order, so a backward walk reads the whole table and keeps the last hit.
+    std::optional<FindHit> firstMet(std::size_t t, bool forward) {
+        std::optional<FindHit> found;
+        table(t, [&](const FindHit& hit) {
+            found = hit;
+            return !forward;
+        });
+        return found;
+    }
+
+    // The first hit the walk meets in the other tables: from the table after `start` round the
+    // list to the one before it. `start` itself was read by startTable and is not read again.
+    std::optional<FindHit> otherTables(std::size_t start, bool forward) {
+        const std::size_t n = state_.Cats.size();
+        for (std::size_t k = 1; k < n; ++k) {
+            if (auto found = firstMet(tableAfter(start, k, n, forward), forward)) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+
 private:
     template <typename OnHit>
     struct Looking {
@@ -265,30 +333,41 @@ private:
             if (!at.textEnds) {
                 return false;
             }
-            bool hit = search.query_.keyMatches(at.key);
-            std::uint64_t occurrence = 0;
-            bool maybe = false;
-            if (!hit && search.occurrences_) {
-                const auto answer = search.occurrences_->at(at.textStart);
-                hit = answer.verdict == Occurrences::Verdict::Hit;
-                maybe = answer.verdict == Occurrences::Verdict::Maybe;
-                occurrence = answer.at;
-            }
-            if (!hit && !maybe) {
+            const std::optional<std::string_view> text = search.hitText(at);
+            if (!text) {
                 return true;
             }
-            const ByteBuffer& bytes = *search.state_.GxtBytes;
-            const std::string_view text = textAt(bytes, search.texts_, at.textStart);
-            if (!hit && occurrence >= at.textStart + text.size()) {
-                return true;
-            }
-            if (!onHit(FindHit{table, at.row, at.key, text})) {
+            if (!onHit(FindHit{table, at.row, at.key, *text})) {
                 stopped = true;
                 return false;
             }
             return true;
         }
     };
+
+    // The text of a record whose text ends when the record is a hit, or nothing. A key that
+    // matches makes it a hit without a look at the text; otherwise the occurrences decide, and
+    // the text's end is looked for only when they cannot tell without it (an occurrence starts
+    // inside the text, and the hit depends on whether the text ends before it).
+    std::optional<std::string_view> hitText(const KeyRecordAt& at) {
+        bool hit = query_.keyMatches(at.key);
+        std::uint64_t occurrence = 0;
+        bool maybe = false;
+        if (!hit && occurrences_) {
+            const auto answer = occurrences_->at(at.textStart);
+            hit = answer.verdict == Occurrences::Verdict::Hit;
+            maybe = answer.verdict == Occurrences::Verdict::Maybe;
+            occurrence = answer.at;
+        }
+        if (!hit && !maybe) {
+            return std::nullopt;
+        }
+        const std::string_view text = textAt(*state_.GxtBytes, texts_, at.textStart);
+        if (!hit && occurrence >= at.textStart + text.size()) {
+            return std::nullopt;
+        }
+        return text;
+    }
 
     const GxtState& state_;
     const FindQuery& query_;
@@ -307,45 +386,16 @@ std::optional<FindHit> GxtState::findNext(const FindQuery& query, FindStart from
         from = {forward ? 0 : n - 1, std::nullopt};
     }
     Search search(*this, query);
-    // The table searched from is read once: its hits beyond the row (the answer) and those up to
-    // it (found again at the end of the round, when nothing else is).
-    std::optional<FindHit> ahead;
-    std::optional<FindHit> round;
-    const auto beyond = [&](const FindHit& hit) {
-        return !from.row || (forward ? hit.row > *from.row : hit.row < *from.row);
-    };
-    if (forward) {
-        search.table(from.table, [&](const FindHit& hit) {
-            if (beyond(hit)) {
-                ahead = hit;
-                return false;
-            }
-            if (!round) {
-                round = hit;
-            }
-            return true;
-        });
-    } else {
-        search.table(from.table, [&](const FindHit& hit) {
-            (beyond(hit) ? ahead : round) = hit;
-            return true;
-        });
+    const Search::StartTableHits start = search.startTable(from, forward);
+    if (start.ahead) {
+        return start.ahead;
     }
-    if (ahead) {
-        return ahead;
+    if (auto found = search.otherTables(from.table, forward)) {
+        return found;
     }
-    for (std::size_t k = 1; k < n; ++k) {
-        const std::size_t t = forward ? (from.table + k) % n : (from.table + n - k) % n;
-        std::optional<FindHit> found;
-        search.table(t, [&](const FindHit& hit) {
-            found = hit;
-            return !forward;  // forward: the first hit; backward: the last
-        });
-        if (found) {
-            return found;
-        }
-    }
-    return round;
+    // Round the whole list and back into the table searched from: its rows up to from.row, so
+    // that a lone hit on that row is found again.
+    return start.round;
 }
 
 void GxtState::findAll(const FindQuery& query,
