@@ -1,0 +1,354 @@
+#include "compare.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quorvel::compare {
+
+namespace {
+
+constexpr std::array<std::string_view, kKinds> kNames = {"missing", "added",  "same",
+                                                         "changed", "tokens", "unreadable"};
+
+// A table's name field up to its first zero byte, for pairing tables by name.
+std::string_view nameBytes(const TCat& cat) {
+    const auto end = std::find(cat.Name.begin(), cat.Name.end(), '\0');
+    return {cat.Name.data(), static_cast<std::size_t>(end - cat.Name.begin())};
+}
+
+// The tokens of a text, in order.
+std::vector<std::string_view> tokensOf(std::string_view text) {
+    std::vector<std::string_view> tokens;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = text.find('~', from);
+        if (open == std::string_view::npos) {
+            break;
+        }
+        const std::size_t close = text.find('~', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        tokens.push_back(text.substr(open, close - open + 1));
+        from = close + 1;
+    }
+    return tokens;
+}
+
+// Reads one table's entries, quietly: its problem (the reader's message or the run time's error,
+// with the file's label) when it cannot be read whole.
+class TableRead final : public ReaderOutput {
+public:
+    std::optional<std::string> read(GxtState& state, std::size_t table, const std::string& label) {
+        message_.reset();
+        try {
+            if (!state.ReadCatEntries(static_cast<std::int64_t>(table), *this)) {
+                return label + ": " + message_.value_or("");
+            }
+        } catch (const RunTimeError& e) {
+            return label + ": " + withFullStop(e.what());
+        }
+        return std::nullopt;
+    }
+
+    void clearTableList() override {}
+    void appendTableName(std::string_view) override {}
+    void appendRow(const TableRow&) override {}
+    void showMessage(std::string_view text) override {
+        if (!message_) {
+            message_ = std::string(text);
+        }
+    }
+
+private:
+    std::optional<std::string> message_;
+};
+
+// A table's entries as (key << 32 | row), sorted by key and, within a key, by row: a stable radix
+// sort on the key's four bytes, so that pairing costs time linear in the entries whatever keys a
+// hostile file repeats. A table holds fewer than 2^32 key records (its size field is 32 bits).
+std::vector<std::uint64_t> byKey(const EntryArray& entries) {
+    std::vector<std::uint64_t> sorted(entries.size());
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        sorted[row] = (std::uint64_t{entries[row].Key} << 32) | row;
+    }
+    std::vector<std::uint64_t> spare(entries.size());
+    for (unsigned shift = 32; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> starts{};
+        for (const std::uint64_t e : sorted) {
+            ++starts[((e >> shift) & 0xFF) + 1];
+        }
+        for (std::size_t b = 1; b < starts.size(); ++b) {
+            starts[b] += starts[b - 1];
+        }
+        for (const std::uint64_t e : sorted) {
+            spare[starts[(e >> shift) & 0xFF]++] = e;
+        }
+        sorted.swap(spare);
+    }
+    return sorted;
+}
+
+constexpr std::uint32_t kNoPartner = 0xFFFFFFFF;
+
+// For each of the file's rows, the other table's row it pairs with (the n-th entry of a key with
+// the n-th of that key), or kNoPartner; and which of the other's rows have a partner.
+struct Pairing {
+    std::vector<std::uint32_t> partnerOf;
+    std::vector<bool> partnered;
+};
+
+Pairing pairEntries(const EntryArray& mine, const EntryArray& theirs) {
+    Pairing pairing{std::vector<std::uint32_t>(mine.size(), kNoPartner),
+                    std::vector<bool>(theirs.size(), false)};
+    const std::vector<std::uint64_t> a = byKey(mine);
+    const std::vector<std::uint64_t> b = byKey(theirs);
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::uint64_t keyA = a[i] >> 32;
+        const std::uint64_t keyB = b[j] >> 32;
+        if (keyA < keyB) {
+            ++i;
+        } else if (keyB < keyA) {
+            ++j;
+        } else {
+            const auto otherRow = static_cast<std::uint32_t>(b[j]);
+            pairing.partnerOf[static_cast<std::uint32_t>(a[i])] = otherRow;
+            pairing.partnered[otherRow] = true;
+            ++i;
+            ++j;
+        }
+    }
+    return pairing;
+}
+
+// The kind of a pair of entries in both files. The last pair's texts are remembered: a hostile
+// file whose entries all view one long text costs one comparison of it, not one per entry.
+class PairKind {
+public:
+    Kind of(std::string_view text, std::string_view otherText, bool tokensAsked) {
+        if (text.data() != lastText_.data() || text.size() != lastText_.size() ||
+            otherText.data() != lastOther_.data() || otherText.size() != lastOther_.size() ||
+            tokensAsked != lastTokensAsked_ || !known_) {
+            lastText_ = text;
+            lastOther_ = otherText;
+            lastTokensAsked_ = tokensAsked;
+            known_ = true;
+            last_ = text == otherText ? Kind::Same
+                    : tokensAsked && (unbalanced(otherText) || tokensDiffer(text, otherText))
+                        ? Kind::Tokens
+                        : Kind::Changed;
+        }
+        return last_;
+    }
+
+private:
+    std::string_view lastText_;
+    std::string_view lastOther_;
+    bool lastTokensAsked_ = false;
+    bool known_ = false;
+    Kind last_ = Kind::Same;
+};
+
+// Which of the kinds a pair's kind is reported as: a tokens pair is a changed pair too, and is
+// reported as changed when tokens are not asked for.
+std::optional<Kind> reported(Kind kind, KindSet kinds) {
+    if (kinds.has(kind)) {
+        return kind;
+    }
+    if (kind == Kind::Tokens && kinds.has(Kind::Changed)) {
+        return Kind::Changed;
+    }
+    return std::nullopt;
+}
+
+class Comparison {
+public:
+    Comparison(Files files, KindSet kinds, const std::function<void(const Row&)>& onRow)
+        : files_(std::move(files)), kinds_(kinds), onRow_(onRow) {}
+
+    void run() {
+        const std::vector<std::optional<std::size_t>> partners = pairTables();
+        std::vector<bool> otherPaired(files_.other.Cats.size(), false);
+        for (std::size_t t = 0; t < files_.file.Cats.size(); ++t) {
+            if (partners[t]) {
+                otherPaired[*partners[t]] = true;
+            }
+            table(t, partners[t]);
+        }
+        for (std::size_t t = 0; t < files_.other.Cats.size(); ++t) {
+            if (!otherPaired[t]) {
+                table(std::nullopt, t);
+            }
+        }
+    }
+
+private:
+    // For each of the file's tables, the other file's table of the same name and rank.
+    std::vector<std::optional<std::size_t>> pairTables() const {
+        std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+        const auto& otherCats = files_.other.Cats;
+        for (std::size_t t = 0; t < otherCats.size(); ++t) {
+            byName[nameBytes(otherCats[t])].push_back(t);
+        }
+        std::unordered_map<std::string_view, std::size_t> taken;
+        std::vector<std::optional<std::size_t>> partners(files_.file.Cats.size());
+        for (std::size_t t = 0; t < files_.file.Cats.size(); ++t) {
+            const std::string_view name = nameBytes(files_.file.Cats[t]);
+            const auto found = byName.find(name);
+            if (found == byName.end()) {
+                continue;
+            }
+            std::size_t& rank = taken[name];
+            if (rank < found->second.size()) {
+                partners[t] = found->second[rank++];
+            }
+        }
+        return partners;
+    }
+
+    void table(std::optional<std::size_t> fileTable, std::optional<std::size_t> otherTable) {
+        const TCat& named =
+            fileTable ? files_.file.Cats[*fileTable] : files_.other.Cats[*otherTable];
+        const std::string name = windows1252ToUtf8(nameBytes(named));
+        Row row{};
+        row.table = name;
+        row.fileTable = fileTable;
+        row.otherTable = otherTable;
+
+        TableRead reader;
+        if (fileTable) {
+            row.problem = reader.read(files_.file, *fileTable, files_.fileLabel);
+        }
+        if (otherTable) {
+            row.otherProblem = reader.read(files_.other, *otherTable, files_.otherLabel);
+        }
+        if (row.problem || row.otherProblem) {
+            row.kind = Kind::Unreadable;
+            onRow_(row);
+        } else {
+            entries(row);
+        }
+        if (fileTable) {
+            files_.file.releaseEntries(static_cast<std::int64_t>(*fileTable));
+        }
+        if (otherTable) {
+            files_.other.releaseEntries(static_cast<std::int64_t>(*otherTable));
+        }
+    }
+
+    void entries(Row row) {
+        static const EntryArray kNone;
+        const EntryArray& mine = row.fileTable ? files_.file.Cats[*row.fileTable].Entries : kNone;
+        const EntryArray& theirs =
+            row.otherTable ? files_.other.Cats[*row.otherTable].Entries : kNone;
+        const Pairing pairing = pairEntries(mine, theirs);
+        PairKind pairs;
+        const bool tokensAsked = kinds_.has(Kind::Tokens);
+        for (std::size_t r = 0; r < mine.size(); ++r) {
+            const TData& entry = mine[r];
+            row.key = entry.Key;
+            row.fileRow = r;
+            row.text = entry.Text;
+            const std::uint32_t partner = pairing.partnerOf[r];
+            Kind kind = Kind::Missing;
+            if (partner != kNoPartner) {
+                row.otherRow = partner;
+                row.otherText = theirs[partner].Text;
+                kind = pairs.of(entry.Text, theirs[partner].Text, tokensAsked);
+            } else {
+                row.otherRow.reset();
+                row.otherText.reset();
+            }
+            emit(row, kind);
+        }
+        row.fileRow.reset();
+        row.text.reset();
+        for (std::size_t r = 0; r < theirs.size(); ++r) {
+            if (!pairing.partnered[r]) {
+                row.key = theirs[r].Key;
+                row.otherRow = r;
+                row.otherText = theirs[r].Text;
+                emit(row, Kind::Added);
+            }
+        }
+    }
+
+    void emit(Row& row, Kind kind) {
+        if (const std::optional<Kind> shown = reported(kind, kinds_)) {
+            row.kind = *shown;
+            onRow_(row);
+        }
+    }
+
+    Files files_;
+    KindSet kinds_;
+    const std::function<void(const Row&)>& onRow_;
+};
+
+}  // namespace
+
+std::string_view kindName(Kind kind) noexcept {
+    return kNames[static_cast<std::size_t>(kind)];
+}
+
+std::optional<Kind> kindNamed(std::string_view name) noexcept {
+    for (std::size_t k = 0; k < kKinds; ++k) {
+        if (kNames[k] == name) {
+            return static_cast<Kind>(k);
+        }
+    }
+    return std::nullopt;
+}
+
+KindSet KindSet::defaults() noexcept {
+    KindSet set;
+    set.add(Kind::Missing);
+    set.add(Kind::Added);
+    set.add(Kind::Changed);
+    return set;
+}
+
+std::optional<KindSet> KindSet::parse(std::string_view list, std::string* bad) {
+    KindSet set;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        const std::optional<Kind> kind = kindNamed(name);
+        if (!kind || *kind == Kind::Unreadable) {
+            if (bad != nullptr) {
+                *bad = std::string(name);
+            }
+            return std::nullopt;
+        }
+        set.add(*kind);
+        if (comma == std::string_view::npos) {
+            return set;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}
+
+bool unbalanced(std::string_view text) noexcept {
+    return std::count(text.begin(), text.end(), '~') % 2 != 0;
+}
+
+bool tokensDiffer(std::string_view text, std::string_view otherText) {
+    std::vector<std::string_view> mine = tokensOf(text);
+    std::vector<std::string_view> theirs = tokensOf(otherText);
+    if (mine.size() != theirs.size()) {
+        return true;
+    }
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    return mine != theirs;
+}
+
+void compareFiles(Files files, KindSet kinds, const std::function<void(const Row&)>& onRow) {
+    Comparison(std::move(files), kinds, onRow).run();
+}
+
+}  // namespace quorvel::compare

@@ -1,0 +1,197 @@
+// Comparing two files over small fixtures: which entries pair, the kind of each row, the order of
+// the rows, the tokens of a text, and tables that cannot be read on either side.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "compare.h"
+#include "gxt_builder.h"
+#include "recording_output.h"
+
+namespace quorvel::testing {
+namespace {
+
+using compare::Kind;
+using compare::KindSet;
+using Rows = std::vector<std::string>;
+
+// A state holding these bytes with its directory read.
+void load(GxtState& state, const std::vector<unsigned char>& bytes) {
+    auto buffer = std::make_shared<ByteBuffer>(bytes.size());
+    if (!bytes.empty()) {
+        std::memcpy(buffer->data(), bytes.data(), bytes.size());
+    }
+    state.GxtBytes = buffer;
+    RecordingOutput output;
+    state.ReadCats(output);
+}
+
+KindSet kinds(const char* list) {
+    return *KindSet::parse(list);
+}
+
+// Each row as "kind table key text | other text" ("-" where a side has none), texts as UTF-8.
+Rows compareBytes(const std::vector<unsigned char>& file, const std::vector<unsigned char>& other,
+                  KindSet chosen) {
+    GxtState a;
+    GxtState b;
+    load(a, file);
+    load(b, other);
+    Rows rows;
+    compare::compareFiles({a, "a.gxt", b, "b.gxt"}, chosen, [&rows](const compare::Row& row) {
+        const auto side = [](const std::optional<std::string_view>& text,
+                             const std::optional<std::string>& problem) {
+            return problem ? *problem : text ? windows1252ToUtf8(*text) : std::string("-");
+        };
+        std::string key = "-";
+        if (row.key) {
+            key.assign(8, '0');
+            writeKeyText(*row.key, key.data());
+        }
+        rows.push_back(std::string(compare::kindName(row.kind)) + " " + std::string(row.table) +
+                       " " + key + " " + side(row.text, row.problem) + " | " +
+                       side(row.otherText, row.otherProblem));
+    });
+    return rows;
+}
+
+TEST(Compare, PairsEntriesByTableAndKeyInOrderAndGivesEachPairItsKind) {
+    struct Case {
+        const char* name;
+        std::vector<TableSpec> file;
+        std::vector<TableSpec> other;
+        const char* kinds;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"each kind of pair",
+         {{"MAIN", {{1, "same"}, {2, "old"}, {3, "gone"}, {4, "~1~ left"}}}},
+         {{"MAIN", {{4, "~1~ left!"}, {2, "new"}, {1, "same"}, {5, "extra"}}}},
+         "missing,added,same,changed",
+         {"same MAIN 00000001 same | same", "changed MAIN 00000002 old | new",
+          "missing MAIN 00000003 gone | -", "changed MAIN 00000004 ~1~ left | ~1~ left!",
+          "added MAIN 00000005 - | extra"}},
+        {"the default kinds leave out the same texts",
+         {{"MAIN", {{1, "same"}, {2, "old"}}}},
+         {{"MAIN", {{1, "same"}, {2, "new"}}}},
+         "missing,added,changed",
+         {"changed MAIN 00000002 old | new"}},
+        {"the n-th entry of a key pairs with the n-th of that key",
+         {{"MAIN", {{7, "x"}, {7, "y"}, {7, "z"}}}},
+         {{"MAIN", {{7, "x"}, {8, "other"}, {7, "Y"}}}},
+         "missing,added,same,changed",
+         {"same MAIN 00000007 x | x", "changed MAIN 00000007 y | Y", "missing MAIN 00000007 z | -",
+          "added MAIN 00000008 - | other"}},
+        {"tables of one name pair in their order; a table on one side only",
+         {{"A", {{1, "first"}}}, {"ONLY", {{2, "mine"}}}, {"A", {{1, "second"}}}},
+         {{"NEW", {{3, "theirs"}}}, {"A", {{1, "first"}}}},
+         "missing,added,same,changed",
+         {"same A 00000001 first | first", "missing ONLY 00000002 mine | -",
+          "missing A 00000001 second | -", "added NEW 00000003 - | theirs"}},
+        {"only the kinds asked for",
+         {{"MAIN", {{1, "same"}, {2, "old"}, {3, "gone"}}}},
+         {{"MAIN", {{1, "same"}, {2, "new"}, {4, "extra"}}}},
+         "added",
+         {"added MAIN 00000004 - | extra"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compareBytes(makeGxt(c.file), makeGxt(c.other), kinds(c.kinds)), c.rows);
+    }
+}
+
+TEST(Compare, TokensAreComparedAsAMultisetAndAnUnbalancedTildeIsReported) {
+    struct Case {
+        const char* text;
+        const char* other;
+        const char* kind;  // with tokens and changed asked for; "" for no row (the same text)
+    };
+    const Case cases[] = {
+        {"~1~ of ~r~red~w~", "~r~rouge~w~ ~1~", "changed"},  // moved: the same tokens
+        {"~1~ of ~r~red", "~r~rouge", "tokens"},             // one lost
+        {"~1~ lost", "perdu", "tokens"},
+        {"plain", "~n~added", "tokens"},
+        {"~k~~NAME~ key", "touche ~NAME~~k~", "changed"},  // two tokens, moved
+        {"~k~~NAME~ key", "touche ~k~~NAM~", "tokens"},
+        {"~~ empty", "vide ~~", "changed"},
+        {"~~ empty", "vide ~ ~", "tokens"},
+        {"a ~ b", "x ~ y", "tokens"},  // the other text unbalanced, however the file's is
+        {"~a~ b", "~a~ ~", "tokens"},
+        {"~1~", "~1~", ""},  // only tokens, the same text
+        {"~1~~2~", "~2~~1~", "changed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.other);
+        const Rows rows =
+            compareBytes(makeGxt({{"MAIN", {{1, c.text}}}}), makeGxt({{"MAIN", {{1, c.other}}}}),
+                         kinds("changed,tokens"));
+        if (*c.kind == '\0') {
+            EXPECT_TRUE(rows.empty());
+        } else {
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0].substr(0, rows[0].find(' ')), c.kind);
+        }
+        // Without tokens asked for, a tokens pair is a changed one.
+        const Rows changed = compareBytes(makeGxt({{"MAIN", {{1, c.text}}}}),
+                                          makeGxt({{"MAIN", {{1, c.other}}}}), kinds("changed"));
+        EXPECT_EQ(changed.size(), *c.kind == '\0' ? 0u : 1u);
+        if (!changed.empty()) {
+            EXPECT_EQ(changed[0].substr(0, changed[0].find(' ')), "changed");
+        }
+    }
+    EXPECT_FALSE(compare::unbalanced("~a~~b~"));
+    EXPECT_TRUE(compare::unbalanced("~a~~b"));
+}
+
+// A table whose block starts past the end of the file.
+std::vector<unsigned char> badBlock(const char* name) {
+    GxtBuilder b;
+    b.header(12).dirRecord(name, 0x7FFFFFF0);
+    return b.bytes;
+}
+
+// A table whose only text starts past the end: the range error while reading its texts.
+std::vector<unsigned char> textPastEnd(const char* name) {
+    GxtBuilder b;
+    b.header(12).dirRecord(name, 24);
+    b.raw("TKEY").u32(8).u32(1000).u32(1);
+    b.textArea({});
+    return b.bytes;
+}
+
+TEST(Compare, ATableThatCannotBeReadOnEitherSideIsOneRowAndItsEntriesAreNotCompared) {
+    const std::vector<unsigned char> good = makeGxt({{"MAIN", {{1, "text"}}}});
+    EXPECT_EQ(compareBytes(badBlock("MAIN"), good, KindSet::defaults()),
+              (Rows{"unreadable MAIN - a.gxt: Bad offset, file is too short! | -"}));
+    EXPECT_EQ(compareBytes(good, textPastEnd("MAIN"), KindSet::defaults()),
+              (Rows{"unreadable MAIN - - | b.gxt: Range check error."}));
+    EXPECT_EQ(compareBytes(badBlock("MAIN"), textPastEnd("MAIN"), kinds("same")),
+              (Rows{"unreadable MAIN - a.gxt: Bad offset, file is too short! | b.gxt: Range "
+                    "check error."}));
+    // On one side only.
+    EXPECT_EQ(compareBytes(good, badBlock("EXTRA"), KindSet::defaults()),
+              (Rows{"missing MAIN 00000001 text | -",
+                    "unreadable EXTRA - - | b.gxt: Bad offset, file is too short!"}));
+}
+
+TEST(Compare, KindListsAreReadAsTheyAreWritten) {
+    std::string bad;
+    EXPECT_EQ(KindSet::parse("missing,added,changed"), KindSet::defaults());
+    const std::optional<KindSet> all = KindSet::parse("tokens,same,missing,added,changed");
+    ASSERT_TRUE(all);
+    for (const Kind kind : {Kind::Missing, Kind::Added, Kind::Same, Kind::Changed, Kind::Tokens}) {
+        EXPECT_TRUE(all->has(kind)) << compare::kindName(kind);
+    }
+    for (const char* wrong : {"", "missing,", "Missing", "missing,,added", "unreadable", "diff"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_FALSE(KindSet::parse(wrong, &bad));
+    }
+    EXPECT_FALSE(KindSet::parse("missing,diff", &bad));
+    EXPECT_EQ(bad, "diff");
+}
+
+}  // namespace
+}  // namespace quorvel::testing
