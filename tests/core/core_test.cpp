@@ -1,9 +1,8 @@
 // The viewer's commands over a window with no toolkit: the order of the status texts, what each
 // way of ending leaves, the handling of waiting messages and the input met there, and an Exit
 // met inside a command.
-#include <unistd.h>
-
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -11,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_window.h"
-#include "gxt_builder.h"
+#include "core_fixture.h"
 
 namespace quorvel::testing {
 namespace {
@@ -36,42 +34,7 @@ std::vector<unsigned char> textPastEnd() {
     return b.bytes;
 }
 
-class Commands : public ::testing::Test {
-protected:
-    Commands() : folder(std::filesystem::temp_directory_path() / ("core-test-" + unique())) {
-        std::filesystem::create_directories(folder);
-        window.mayClose = [this] { return core.mayCloseNow(); };
-    }
-    ~Commands() override { std::filesystem::remove_all(folder); }
-
-    static std::string unique() {
-        static int n = 0;
-        return std::to_string(::getpid()) + "-" + std::to_string(++n);
-    }
-
-    std::string write(const std::string& name, const std::vector<unsigned char>& bytes) {
-        GxtBuilder b;
-        b.bytes = bytes;
-        const std::string path = (folder / name).string();
-        b.writeTo(path);
-        return path;
-    }
-
-    void open(const std::optional<std::string>& answer) {
-        window.dialogAnswers.push_back(answer);
-        core.Open1Click();
-    }
-
-    void choose(std::int64_t item) {
-        window.chosen = item;
-        core.ListBox1Click();
-    }
-
-    std::filesystem::path folder;
-    GxtState state;
-    FakeWindow window;
-    ViewerCore core{state, window, window};
-};
+using Commands = CoreTest;
 
 TEST_F(Commands, OpenAndChooseSetTheStatusInOrderAndEachEndLeavesItsText) {
     const std::string good = write("good.gxt", twoTables());

@@ -1,8 +1,6 @@
 // Find and Copy over a window with no toolkit: the order in which a search goes through the
 // tables, what a hit in another table chooses, the notes the bar shows, Find all and its hits
 // after another load, and the texts each Copy command puts on the clipboard.
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,18 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "cell_text.h"
-#include "fake_window.h"
-#include "gxt_builder.h"
+#include "core_fixture.h"
 
 namespace quorvel::testing {
 namespace {
 
 using Events = std::vector<std::string>;
 
-class FindAndCopy : public ::testing::Test {
+class FindAndCopy : public CoreTest {
 protected:
-    FindAndCopy() : folder(std::filesystem::temp_directory_path() / ("find-test-" + unique())) {
-        std::filesystem::create_directories(folder);
+    FindAndCopy() {
         path = write("three.gxt", makeGxt({{"A", {{1, "alpha"}, {2, "beta Alpha"}}},
                                            {"B", {{3, "gamma"}}},
                                            {"C", {{4, "tab\there \x80 ALPHA"}}}}));
@@ -29,36 +25,13 @@ protected:
         choose(0);
         window.take();
     }
-    ~FindAndCopy() override { std::filesystem::remove_all(folder); }
-
-    static std::string unique() {
-        static int n = 0;
-        return std::to_string(::getpid()) + "-" + std::to_string(++n);
-    }
-
-    std::string write(const std::string& name, const std::vector<unsigned char>& bytes) {
-        GxtBuilder b;
-        b.bytes = bytes;
-        const std::string file = (folder / name).string();
-        b.writeTo(file);
-        return file;
-    }
-
-    void choose(std::int64_t item) {
-        window.chosen = item;
-        core.ListBox1Click();
-    }
 
     // The table chosen and the grid's current row.
     std::pair<std::int64_t, std::optional<std::size_t>> place() const {
         return {window.chosen, window.current};
     }
 
-    std::filesystem::path folder;
     std::string path;
-    GxtState state;
-    FakeWindow window;
-    ViewerCore core{state, window, window};
     FindCommands& find = core.find();
     CopyCommands& copy = core.copy();
 };
