@@ -8,6 +8,7 @@
 #include "case_fold.h"
 #include "needle.h"
 #include "quorvel/find.h"
+#include "quorvel/key_names.h"
 #include "quorvel/state.h"
 #include "quorvel/text.h"
 #include "table_block.h"
@@ -74,6 +75,9 @@ unsigned char foldCase(unsigned char byte) noexcept {
 }
 
 FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
+    if (isKeyName(utf8)) {
+        nameKey_ = keyOfName(utf8);
+    }
     for (std::size_t at = 0; at < utf8.size();) {
         const std::int32_t c = nextCodePoint(utf8, at);
         const int byte = c < 0 ? -1 : codePageByte(static_cast<char32_t>(c));
@@ -99,6 +103,9 @@ FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
 }
 
 bool FindQuery::keyMatches(std::uint32_t key) const noexcept {
+    if (nameKey_ && key == *nameKey_) {
+        return true;
+    }
     if (keyDigits_ == 0) {
         return false;
     }

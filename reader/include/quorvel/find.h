@@ -24,7 +24,8 @@ public:
     // True when `text` (raw 8-bit, as the grid shows it once converted) holds the query as a
     // part, letters compared without regard to case over the whole code page (É/é, Œ/œ, Š/š,
     // Ž/ž, Ÿ/ÿ, ...), or when the key's eight upper-case hex digits hold it as a part, in either
-    // case ("7e5d0012" finds key 7E5D0012).
+    // case ("7e5d0012" finds key 7E5D0012), or when the query is a name (quorvel/key_names.h)
+    // and the key is that name's ("hello_1" finds key 111859D1).
     bool matches(std::uint32_t key, std::string_view text) const noexcept;
 
     // The pieces the search works with.
@@ -43,6 +44,8 @@ private:
     // The query as hex digits, when it can be part of a key's text: its value and length.
     std::uint32_t keyValue_ = 0;
     int keyDigits_ = 0;
+    // The key of the query taken as an entry's name, when it can be one.
+    std::optional<std::uint32_t> nameKey_;
 };
 
 // One byte of the code page with its letter folded to one case (capital letters to small ones,

@@ -6,6 +6,7 @@
 #include "quorvel/entry.h"
 #include "quorvel/errors.h"
 #include "quorvel/find.h"
+#include "quorvel/key_names.h"
 #include "quorvel/large_memory.h"
 #include "quorvel/reader_output.h"
 #include "quorvel/state.h"
