@@ -286,6 +286,64 @@ std::string rowPrefix(Format format, std::optional<std::string_view> tableName) 
                      : "{\"key\":\"";
 }
 
+std::string compareHeaderLine(Format format) {
+    return format == Format::Csv ? "kind,table,key,text,other_text\r\n" : "";
+}
+
+std::string summaryHeaderLine(Format format) {
+    return format == Format::Csv ? "kind,count,table\r\n" : "";
+}
+
+std::string comparePrefix(Format format, std::string_view kind, std::string_view table) {
+    switch (format) {
+        case Format::Tsv:
+            return field(format, kind) + "\t" + field(format, table) + "\t";
+        case Format::Csv:
+            return field(format, kind) + "," + field(format, table) + ",";
+        case Format::Jsonl:
+            break;
+    }
+    return "{\"kind\":\"" + field(format, kind) + "\",\"table\":\"" + field(format, table) +
+           "\",\"key\":\"";
+}
+
+std::string compareTextLine(Format format, std::string_view kind, std::string_view table,
+                            std::string_view text, std::string_view otherText) {
+    switch (format) {
+        case Format::Tsv:
+            return field(format, kind) + "\t" + field(format, table) + "\t\t" +
+                   field(format, text) + "\t" + field(format, otherText) + "\n";
+        case Format::Csv:
+            return field(format, kind) + "," + field(format, table) + ",," + field(format, text) +
+                   "," + field(format, otherText) + "\r\n";
+        case Format::Jsonl:
+            break;
+    }
+    return comparePrefix(format, kind, table) + "\",\"text\":\"" + field(format, text) +
+           "\",\"other_text\":\"" + field(format, otherText) + "\"}\n";
+}
+
+std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
+                        std::optional<std::string_view> table) {
+    const std::string number = std::to_string(count);
+    switch (format) {
+        case Format::Tsv:
+            return field(format, kind) + "\t" + number +
+                   (table ? "\t" + field(format, *table) : "") + "\n";
+        case Format::Csv:
+            // A table's empty name is written "" to tell it from the totals' empty field.
+            return field(format, kind) + "," + number + "," +
+                   (!table           ? ""
+                    : table->empty() ? "\"\""
+                                     : field(format, *table)) +
+                   "\r\n";
+        case Format::Jsonl:
+            break;
+    }
+    return "{\"kind\":\"" + field(format, kind) + "\",\"count\":" + number +
+           (table ? ",\"table\":\"" + field(format, *table) + "\"" : "") + "}\n";
+}
+
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), capacity_(capacity), data_(new char[capacity]) {}
 
@@ -313,14 +371,34 @@ void OutputBuffer::append(std::string_view bytes) {
     }
 }
 
+// Each format's separators: after the key (before the text), between the two texts of a compare
+// row, and at the line's end.
 template <Format F>
-void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text) {
-    constexpr std::string_view afterKey = F == Format::Tsv   ? "\t"
-                                          : F == Format::Csv ? ","
-                                                             : "\",\"text\":\"";
-    constexpr std::string_view lineEnd = F == Format::Tsv   ? "\n"
-                                         : F == Format::Csv ? "\r\n"
-                                                            : "\"}\n";
+struct Separators {
+    static constexpr std::string_view afterKey = F == Format::Tsv   ? "\t"
+                                                 : F == Format::Csv ? ","
+                                                                    : "\",\"text\":\"";
+    static constexpr std::string_view beforeOther = F == Format::Tsv   ? "\t"
+                                                    : F == Format::Csv ? ","
+                                                                       : "\",\"other_text\":\"";
+    static constexpr std::string_view lineEnd = F == Format::Tsv   ? "\n"
+                                                : F == Format::Csv ? "\r\n"
+                                                                   : "\"}\n";
+};
+
+char* OutputBuffer::startRow(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
+                             std::size_t room) {
+    char* out = reserve(prefix.size() + 8 + afterKey.size() + room);
+    std::memcpy(out, prefix.data(), prefix.size());
+    out += prefix.size();
+    writeKeyText(key, out);
+    out += 8;
+    std::memcpy(out, afterKey.data(), afterKey.size());
+    return out + afterKey.size();
+}
+
+template <Format F>
+char* OutputBuffer::appendTextField(char* out, std::string_view text, std::size_t after) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t left = text.size();
     std::size_t piece = std::min(left, kTextPiece);
@@ -330,16 +408,6 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
     const bool onePiece = piece == left;
     bool quoted = F == Format::Csv && !onePiece && csvNeedsQuotes(text);
     bool* const findQuote = F == Format::Csv && onePiece ? &quoted : nullptr;
-
-    // prefix, key, what follows it, the first piece, the line's end (each with a quote if need be)
-    char* out =
-        reserve(prefix.size() + 8 + afterKey.size() + 2 + convertedRoom<F>(piece) + lineEnd.size());
-    std::memcpy(out, prefix.data(), prefix.size());
-    out += prefix.size();
-    writeKeyText(key, out);
-    out += 8;
-    std::memcpy(out, afterKey.data(), afterKey.size());
-    out += afterKey.size();
     if (quoted) {
         *out++ = '"';
     }
@@ -353,7 +421,7 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
         }
         commit(out);
         piece = std::min(left, kTextPiece);
-        out = reserve(convertedRoom<F>(piece) + 1 + lineEnd.size());
+        out = reserve(convertedRoom<F>(piece) + 1 + after);
     }
     if (findQuote != nullptr && quoted) {
         std::memmove(textStart + 1, textStart, static_cast<std::size_t>(out - textStart));
@@ -363,8 +431,18 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
     if (quoted) {
         *out++ = '"';
     }
-    std::memcpy(out, lineEnd.data(), lineEnd.size());
-    commit(out + lineEnd.size());
+    return out;
+}
+
+template <Format F>
+void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text) {
+    using S = Separators<F>;
+    // prefix, key, what follows it, the first piece, the line's end (each with a quote if need be)
+    const std::size_t piece = std::min(text.size(), kTextPiece);
+    char* out = startRow(prefix, key, S::afterKey, 2 + convertedRoom<F>(piece) + S::lineEnd.size());
+    out = appendTextField<F>(out, text, S::lineEnd.size());
+    std::memcpy(out, S::lineEnd.data(), S::lineEnd.size());
+    commit(out + S::lineEnd.size());
 }
 
 void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::string_view text) {
@@ -375,6 +453,40 @@ void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::st
             return appendRowAs<Format::Csv>(prefix, key, text);
         case Format::Jsonl:
             return appendRowAs<Format::Jsonl>(prefix, key, text);
+    }
+}
+
+template <Format F>
+void OutputBuffer::appendCompareRowAs(std::string_view prefix, std::uint32_t key,
+                                      std::string_view text, std::string_view otherText) {
+    using S = Separators<F>;
+    // The key's line up to the end of the first text, then the second text's field on room of
+    // its own.
+    const std::size_t piece = std::min(text.size(), kTextPiece);
+    char* out =
+        startRow(prefix, key, S::afterKey, 2 + convertedRoom<F>(piece) + S::beforeOther.size());
+    out = appendTextField<F>(out, text, S::beforeOther.size());
+    std::memcpy(out, S::beforeOther.data(), S::beforeOther.size());
+    commit(out + S::beforeOther.size());
+    const std::size_t otherPiece = std::min(otherText.size(), kTextPiece);
+    out = reserve(2 + convertedRoom<F>(otherPiece) + S::lineEnd.size());
+    out = appendTextField<F>(out, otherText, S::lineEnd.size());
+    std::memcpy(out, S::lineEnd.data(), S::lineEnd.size());
+    commit(out + S::lineEnd.size());
+}
+
+void OutputBuffer::appendCompareRow(std::string_view prefix, std::uint32_t key,
+                                    std::optional<std::string_view> text,
+                                    std::optional<std::string_view> otherText) {
+    const std::string_view mine = text.value_or(std::string_view());
+    const std::string_view theirs = otherText.value_or(std::string_view());
+    switch (format_) {
+        case Format::Tsv:
+            return appendCompareRowAs<Format::Tsv>(prefix, key, mine, theirs);
+        case Format::Csv:
+            return appendCompareRowAs<Format::Csv>(prefix, key, mine, theirs);
+        case Format::Jsonl:
+            return appendCompareRowAs<Format::Jsonl>(prefix, key, mine, theirs);
     }
 }
 

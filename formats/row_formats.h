@@ -36,6 +36,22 @@ std::string nameLine(Format format, std::size_t index, std::string_view name);
 // for jsonl the opening of the object.
 std::string rowPrefix(Format format, std::optional<std::string_view> tableName);
 
+// A comparison's lines (quorvel-dump --compare). `kind` is a kind's name, `table` the table's
+// display name in UTF-8.
+// The header row of the compare rows, and of the summary's (csv only; empty for the others).
+std::string compareHeaderLine(Format format);
+std::string summaryHeaderLine(Format format);
+// What each compare row line starts with, before the key: the kind and the table as fields, and
+// for jsonl the opening of the object.
+std::string comparePrefix(Format format, std::string_view kind, std::string_view table);
+// A compare row with no key whose texts are UTF-8 (an unreadable table's row: each side's
+// problem, or an empty field).
+std::string compareTextLine(Format format, std::string_view kind, std::string_view table,
+                            std::string_view text, std::string_view otherText);
+// One line of a summary: a kind's count, in the whole comparison (no table) or in one table.
+std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
+                        std::optional<std::string_view> table);
+
 // Writes all of bytes to fd, going on after short writes and interruptions. Returns 0, or the
 // errno of the write that failed (ENOSPC for a write that took nothing).
 int writeAll(int fd, std::string_view bytes) noexcept;
@@ -60,6 +76,13 @@ public:
     // 8-bit text converted to UTF-8 as a field of the format, and the line's end.
     void appendRow(std::string_view prefix, std::uint32_t key, std::string_view text);
 
+    // One compare row line: prefix (from comparePrefix), the key as eight hexadecimal digits,
+    // then the file's and the other file's 8-bit texts converted to UTF-8 as fields of the
+    // format (an empty field for a side without the entry), and the line's end.
+    void appendCompareRow(std::string_view prefix, std::uint32_t key,
+                          std::optional<std::string_view> text,
+                          std::optional<std::string_view> otherText);
+
     // Writes everything buffered. A failed write throws IoError; the buffered bytes are
     // dropped then, and every later flush throws the same error again.
     void flush();
@@ -67,6 +90,18 @@ public:
 private:
     template <Format F>
     void appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text);
+    template <Format F>
+    void appendCompareRowAs(std::string_view prefix, std::uint32_t key, std::string_view text,
+                            std::string_view otherText);
+    // Writes the prefix, the key and what follows it into room for `room` more bytes after
+    // them; returns where the first field starts.
+    char* startRow(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
+                   std::size_t room);
+    // Converts an 8-bit text into a field of format F at out, where room was reserved for the
+    // field's first piece and quotes and `after` more bytes; returns the field's end, with room
+    // for `after` bytes there.
+    template <Format F>
+    char* appendTextField(char* out, std::string_view text, std::size_t after);
     char* reserve(std::size_t n);
     void commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_.get()); }
 
