@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compare.h"
 #include "quorvel/gxt.h"
 #include "row_formats.h"
 
@@ -26,6 +28,10 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusMessage = 1;  // the reader reported bad data
 constexpr int kStatusError = 2;    // a run-time error, or no such file
 constexpr int kStatusUsage = 64;
+// --compare's, as diff's and cmp's: no difference of the kinds asked for, some, or a file that
+// cannot be read (then kStatusError).
+constexpr int kStatusSame = 0;
+constexpr int kStatusDiffer = 1;
 
 constexpr std::string_view kUsage =
     "usage: quorvel-dump FILE          the table names of FILE, one a line\n"
@@ -34,15 +40,23 @@ constexpr std::string_view kUsage =
     "                                  the rows of the first table named NAME\n"
     "       quorvel-dump --all FILE    the rows of every table, each line led by its table's "
     "name\n"
+    "       quorvel-dump --compare FILE OTHER [--only KINDS] [--summary]\n"
+    "                                  one row per pair of entries of the kinds asked for:\n"
+    "                                  kind, table, key, FILE's text, OTHER's text\n"
     "       quorvel-dump --help | --version\n"
     "--format FORMAT or --format=FORMAT, before or after the other arguments, chooses the "
     "output:\n"
     "       tsv (the default), csv (RFC 4180, with a header row) or jsonl (one JSON object a "
     "line)\n"
     "-h is --help and -V is --version. -- ends the options (a FILE named -x is -- -x or ./-x).\n"
-    "FILE - is standard input; a pipe, a named pipe or a device is read to its end.\n";
+    "FILE - is standard input; a pipe, a named pipe or a device is read to its end.\n"
+    "--only KINDS or --only=KINDS, a comma list of missing, added, same, changed and tokens\n"
+    "       (default missing,added,changed), chooses the rows of --compare; tables that cannot\n"
+    "       be read are always shown, as unreadable. --summary prints each kind's count instead,\n"
+    "       then each table's. --compare exits 0 when no row was printed, 1 when some were, 2\n"
+    "       when a file cannot be read.\n";
 
-enum class Mode { Names, Table, All, Help, Version };
+enum class Mode { Names, Table, All, Compare, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;
@@ -50,6 +64,10 @@ struct Options {
     std::string file;
     std::int64_t index = 0;
     std::optional<std::string> tableName;  // --table: the table is chosen by name, not INDEX
+    // --compare FILE OTHER
+    std::string other;
+    quorvel::compare::KindSet kinds = quorvel::compare::KindSet::defaults();
+    bool summary = false;
 };
 
 // Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
@@ -84,6 +102,7 @@ std::optional<std::int64_t> parseIndex(std::string_view text) {
 // The options that carry their value in the same argument.
 constexpr std::string_view kFormatOption = "--format=";
 constexpr std::string_view kTableOption = "--table=";
+constexpr std::string_view kOnlyOption = "--only=";
 
 // What the parser has gathered so far, argument by argument. Each step below returns what is
 // wrong with the arguments, or nothing when it found them usable.
@@ -94,6 +113,8 @@ struct ParseState {
     std::size_t next = 0;  // the argument to look at next
     std::vector<std::string_view> positional;
     bool all = false;
+    bool compare = false;
+    bool onlyGiven = false;
     bool formatGiven = false;
     std::optional<std::string_view> alone;  // --help or --version, as given (-h or -V stay so)
     bool optionsEnded = false;
@@ -171,6 +192,48 @@ std::optional<std::string> parseTable(ParseState& state, std::string_view arg, O
     return std::nullopt;
 }
 
+std::optional<std::string> parseCompare(ParseState& state) {
+    if (state.compare) {
+        return "--compare given twice";
+    }
+    state.compare = true;
+    return std::nullopt;
+}
+
+// --only KINDS or --only=KINDS.
+std::optional<std::string> parseOnly(ParseState& state, std::string_view arg, Options& options) {
+    if (state.onlyGiven) {
+        return std::string("--only given twice");
+    }
+    std::string_view list;
+    if (arg == "--only") {
+        const auto value = takeValue(state);
+        if (!value) {
+            return "--only needs KINDS (" + std::string(quorvel::compare::kKindNames) + ")";
+        }
+        list = *value;
+    } else {
+        list = arg.substr(kOnlyOption.size());
+    }
+    std::string bad;
+    const auto kinds = quorvel::compare::KindSet::parse(list, &bad);
+    if (!kinds) {
+        return "unknown kind \"" + tsvField(bad) +
+               "\" (kinds: " + std::string(quorvel::compare::kKindNames) + ")";
+    }
+    state.onlyGiven = true;
+    options.kinds = *kinds;
+    return std::nullopt;
+}
+
+std::optional<std::string> parseSummary(Options& options) {
+    if (options.summary) {
+        return "--summary given twice";
+    }
+    options.summary = true;
+    return std::nullopt;
+}
+
 // --help or --version, kept as given for the message. Whether anything else came with it is
 // settled once every argument has been read (settleAlone), as an unknown option after it is
 // reported first.
@@ -199,6 +262,15 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
     if (arg == "--table" || arg.starts_with(kTableOption)) {
         return parseTable(state, arg, options);
     }
+    if (arg == "--compare") {
+        return parseCompare(state);
+    }
+    if (arg == "--only" || arg.starts_with(kOnlyOption)) {
+        return parseOnly(state, arg, options);
+    }
+    if (arg == "--summary") {
+        return parseSummary(options);
+    }
     if (arg == "--help" || arg == "--version") {
         return parseAlone(state, given);
     }
@@ -214,9 +286,43 @@ std::optional<std::string> settleAlone(const ParseState& state, Options& options
     return std::nullopt;
 }
 
+// --compare: FILE and OTHER, not both standard input, and none of the dump's own options.
+std::optional<std::string> settleCompare(const ParseState& state, Options& options) {
+    const std::vector<std::string_view>& positional = state.positional;
+    if (state.all) {
+        return std::string("--compare takes no --all");
+    }
+    if (options.tableName) {
+        return std::string("--compare takes no --table");
+    }
+    if (positional.size() < 2) {
+        return std::string(positional.empty() ? "--compare needs FILE and OTHER"
+                                              : "OTHER is missing");
+    }
+    if (positional.size() > 2) {
+        return "--compare takes no INDEX, from " + tsvField(positional[2]);
+    }
+    if (positional[0] == "-" && positional[1] == "-") {
+        return std::string("FILE and OTHER cannot both be standard input");
+    }
+    options.mode = Mode::Compare;
+    options.file = std::string(positional[0]);
+    options.other = std::string(positional[1]);
+    return std::nullopt;
+}
+
 // FILE, then INDEX or nothing, against the options they came with: settles the mode.
 std::optional<std::string> settlePositionals(const ParseState& state, Options& options) {
     const std::vector<std::string_view>& positional = state.positional;
+    if (state.compare) {
+        return settleCompare(state, options);
+    }
+    if (state.onlyGiven) {
+        return std::string("--only needs --compare");
+    }
+    if (options.summary) {
+        return std::string("--summary needs --compare");
+    }
     if (positional.empty()) {
         return std::string("FILE is missing");
     }
@@ -376,6 +482,150 @@ int dumpAll(quorvel::GxtState& state, DumpOutput& output, OutputBuffer& out) {
     return status;
 }
 
+// ---------------------------------------------------------------------------------------------
+// --compare FILE OTHER
+
+using quorvel::compare::Kind;
+using quorvel::compare::kindName;
+using quorvel::compare::kKinds;
+
+// How a file is named in messages and in an unreadable table's row.
+std::string compareLabel(const std::string& file) {
+    return readsStandardInput(file) ? "standard input" : file;
+}
+
+// Loads one side of a comparison and reads its directory. What stops it is reported, led by the
+// file's name, and makes the comparison's status kStatusError.
+int loadForCompare(quorvel::GxtState& state, const std::string& file, OutputBuffer& out) {
+    const std::string lead = tsvField(compareLabel(file)) + ": ";
+    state.GxtFileName = file;
+    if (!readsStandardInput(file) && !quorvel::FileExists(state.GxtFileName)) {
+        report(out, lead + "File not found.");
+        return kStatusError;
+    }
+    DumpOutput directory(out, false, false);
+    const int status = runStep(out, directory, lead, [&] {
+        readInput(state);
+        state.ReadCats(directory);
+    });
+    return status == kStatusOk ? kStatusOk : kStatusError;
+}
+
+// Prints each row as it comes. The line's start (kind and table) is composed once for a run of
+// rows that share it.
+class CompareRows {
+public:
+    explicit CompareRows(OutputBuffer& out) : out_(out) {}
+
+    void print(const quorvel::compare::Row& row) {
+        ++printed_;
+        const std::string_view kind = kindName(row.kind);
+        if (row.kind == Kind::Unreadable) {
+            out_.append(quorvel::formats::compareTextLine(out_.format(), kind, row.table,
+                                                          row.problem.value_or(""),
+                                                          row.otherProblem.value_or("")));
+            return;
+        }
+        if (!prefixKind_ || *prefixKind_ != row.kind || prefixTable_ != row.table) {
+            prefixKind_ = row.kind;
+            prefixTable_ = std::string(row.table);
+            prefix_ = quorvel::formats::comparePrefix(out_.format(), kind, row.table);
+        }
+        out_.appendCompareRow(prefix_, row.key.value_or(0), row.text, row.otherText);
+    }
+
+    std::uint64_t printed() const { return printed_; }
+
+private:
+    OutputBuffer& out_;
+    std::optional<Kind> prefixKind_;
+    std::string prefixTable_;
+    std::string prefix_;
+    std::uint64_t printed_ = 0;
+};
+
+// Counts the rows, in all and by table, for --summary.
+class CompareSummary {
+public:
+    void count(const quorvel::compare::Row& row) {
+        if (tables_.empty() || tables_.back().fileTable != row.fileTable ||
+            tables_.back().otherTable != row.otherTable) {
+            tables_.push_back({std::string(row.table), row.fileTable, row.otherTable, {}});
+        }
+        const auto k = static_cast<std::size_t>(row.kind);
+        ++tables_.back().counts[k];
+        ++totals_[k];
+        ++rows_;
+    }
+
+    // The kinds asked for and unreadable, each with its count; then each table's kinds that
+    // have rows.
+    void print(OutputBuffer& out, quorvel::compare::KindSet kinds) const {
+        const auto shown = [&](std::size_t k) {
+            return static_cast<Kind>(k) == Kind::Unreadable || kinds.has(static_cast<Kind>(k));
+        };
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            if (shown(k)) {
+                out.append(quorvel::formats::summaryLine(
+                    out.format(), kindName(static_cast<Kind>(k)), totals_[k], std::nullopt));
+            }
+        }
+        for (const Table& table : tables_) {
+            for (std::size_t k = 0; k < kKinds; ++k) {
+                if (table.counts[k] != 0) {
+                    out.append(quorvel::formats::summaryLine(
+                        out.format(), kindName(static_cast<Kind>(k)), table.counts[k], table.name));
+                }
+            }
+        }
+    }
+
+    std::uint64_t rows() const { return rows_; }
+
+private:
+    struct Table {
+        std::string name;
+        std::optional<std::size_t> fileTable;
+        std::optional<std::size_t> otherTable;
+        std::array<std::uint64_t, kKinds> counts;
+    };
+    std::vector<Table> tables_;
+    std::array<std::uint64_t, kKinds> totals_{};
+    std::uint64_t rows_ = 0;
+};
+
+// Both files are read and their directories listed before anything is printed; then the rows (or
+// the summary) follow the header row.
+int compareRun(const Options& options, OutputBuffer& out) {
+    quorvel::GxtState file;
+    quorvel::GxtState other;
+    if (loadForCompare(file, options.file, out) != kStatusOk ||
+        loadForCompare(other, options.other, out) != kStatusOk) {
+        out.flush();
+        return kStatusError;
+    }
+    out.setFormat(options.format);
+    quorvel::compare::Files files{file, compareLabel(options.file), other,
+                                  compareLabel(options.other)};
+    std::uint64_t rows = 0;
+    if (options.summary) {
+        CompareSummary summary;
+        quorvel::compare::compareFiles(
+            files, options.kinds, [&](const quorvel::compare::Row& row) { summary.count(row); });
+        out.append(quorvel::formats::summaryHeaderLine(out.format()));
+        summary.print(out, options.kinds);
+        rows = summary.rows();
+    } else {
+        out.append(quorvel::formats::compareHeaderLine(out.format()));
+        CompareRows printer(out);
+        quorvel::compare::compareFiles(
+            files, options.kinds, [&](const quorvel::compare::Row& row) { printer.print(row); });
+        rows = printer.printed();
+    }
+    out.flush();
+    return rows == 0 ? kStatusSame : kStatusDiffer;
+}
+
 int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     Options options;
     if (const auto wrong = parseArguments(args, options)) {
@@ -386,6 +636,9 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         out.append(options.mode == Mode::Help ? kUsage : "quorvel-dump " QUORVEL_VERSION "\n");
         out.flush();
         return kStatusOk;
+    }
+    if (options.mode == Mode::Compare) {
+        return compareRun(options, out);
     }
 
     quorvel::GxtState state;
