@@ -82,10 +82,15 @@ private:
 
 }  // namespace
 
-void GxtState::readGxtFile() {
-    // Read-only, never created, no lock taken: other programs may go on reading and writing the
-    // file. O_NONBLOCK keeps a named pipe from blocking the open; it changes nothing for files.
-    const int fd = ::open(GxtFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+namespace {
+
+// Reads the file at `path` whole, in one read, into a buffer of its size; `keep` gets the buffer
+// once it is made, before it is filled, so that a read that fails leaves it where the caller
+// keeps it. Read-only, never created, no lock taken: other programs may go on reading and writing
+// the file. O_NONBLOCK keeps a named pipe from blocking the open; it changes nothing for files.
+template <typename Keep>
+void readWhole(const std::string& path, Keep keep) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         throwIoError(errno);
     }
@@ -103,7 +108,7 @@ void GxtState::readGxtFile() {
     checkLoadable(size);
 
     auto buffer = std::make_shared<ByteBuffer>(static_cast<std::size_t>(size));
-    GxtBytes = buffer;
+    keep(buffer);
 
     // One read of the whole file; the kernel may hand it over in parts.
     std::size_t done = 0;
@@ -122,6 +127,18 @@ void GxtState::readGxtFile() {
         throwIoError(err);
     }
     file.close();
+}
+
+}  // namespace
+
+void GxtState::readGxtFile() {
+    readWhole(GxtFileName, [this](const SharedBytes& buffer) { GxtBytes = buffer; });
+}
+
+SharedBytes readWholeFile(const std::string& path) {
+    SharedBytes bytes;
+    readWhole(path, [&bytes](const SharedBytes& buffer) { bytes = buffer; });
+    return bytes;
 }
 
 void GxtState::readGxtToEnd(int fd) {

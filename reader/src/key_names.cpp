@@ -1,6 +1,11 @@
 #include "quorvel/key_names.h"
 
 #include <array>
+#include <filesystem>
+#include <optional>
+
+#include "quorvel/bytes.h"
+#include "quorvel/errors.h"
 
 namespace quorvel {
 
@@ -46,6 +51,134 @@ bool isKeyName(std::string_view text) noexcept {
         }
     }
     return true;
+}
+
+namespace {
+
+bool isBlank(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The length of the UTF-8 character at the start of `s`, or 0 when the bytes there are none.
+std::size_t utf8Length(std::string_view s) noexcept {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    std::size_t length = lead < 0x80             ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+    if (length == 0 || length > s.size() || (length == 2 && lead < 0xC2) || lead > 0xF4) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    const auto second = static_cast<unsigned char>(s[1 % length]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+        return 0;
+    }
+    return length;
+}
+
+// What is wrong with a line, if anything: a zero byte or bytes that are not UTF-8 (a binary
+// file, or a list in another encoding).
+std::optional<std::string> lineProblem(std::string_view line) {
+    for (std::size_t at = 0; at < line.size();) {
+        if (line[at] == '\0') {
+            return std::string("a zero byte: not a text file");
+        }
+        const std::size_t length = utf8Length(line.substr(at));
+        if (length == 0) {
+            return std::string("not UTF-8 text");
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void KeyNameList::addFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        throw NameListError(path + ": a folder, not a names list");
+    }
+    SharedBytes bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const RunTimeError& e) {
+        throw NameListError(path + ": " + e.what());
+    }
+    addText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+}
+
+void KeyNameList::addText(std::string_view text, const std::string& label) {
+    // Checked whole first, so that a bad list adds nothing.
+    struct Name {
+        std::string_view name;
+        std::uint32_t key;
+    };
+    std::vector<Name> found;
+    std::size_t lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (const std::optional<std::string> problem = lineProblem(line)) {
+            throw NameListError(label + ":" + std::to_string(lineNumber) + ": " + *problem);
+        }
+        while (!line.empty() && isBlank(line.front())) {
+            line.remove_prefix(1);
+        }
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        std::size_t length = 0;
+        while (length < line.size() && !isBlank(line[length]) && line[length] != '=') {
+            ++length;
+        }
+        const std::string_view name = line.substr(0, length);
+        if (name.empty()) {
+            continue;  // a line of "= ..." names nothing
+        }
+        if (name.size() > kLongestName) {
+            throw NameListError(label + ":" + std::to_string(lineNumber) +
+                                ": a name of more than " + std::to_string(kLongestName) + " bytes");
+        }
+        found.push_back({name, keyOfName(name)});
+    }
+    for (const Name& n : found) {
+        const std::size_t start = text_.size();
+        text_.append(n.name);
+        for (const char c : n.name) {
+            text_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        }
+        const Span upper{start + n.name.size(), n.name.size()};
+        if (!names_.insert(upper).second) {
+            text_.resize(start);  // a name met before
+            continue;
+        }
+        keys_[n.key].push_back({start, n.name.size()});
+    }
+}
+
+std::string KeyNameList::nameOf(std::uint32_t key) const {
+    const auto found = keys_.find(key);
+    if (found == keys_.end()) {
+        return {};
+    }
+    std::string joined;
+    for (const Span& span : found->second) {
+        if (!joined.empty()) {
+            joined += " / ";
+        }
+        joined += at(span);
+    }
+    return joined;
 }
 
 }  // namespace quorvel

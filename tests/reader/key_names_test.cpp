@@ -60,5 +60,84 @@ TEST(KeyNames, FindTakesANameForItsKeyAsWellAsForAPartOfATextOrAKey) {
     EXPECT_FALSE(FindQuery("Greeting!").keyMatches(0x7F2FC718));
 }
 
+TEST(KeyNames, ANamesListTakesTheFirstWordOfEachLineAndSkipsTheRest) {
+    KeyNameList list;
+    list.addText(
+        "# names of the first mission\n"
+        "HELLO\n"
+        "   greeting = Hello there, \"friend\"\r\n"
+        "\n"
+        "\t\n"
+        "   # an indented comment\n"
+        "hello_1\tthe second greeting\n"
+        "Hello\n"  // HELLO again, in another case: one name
+        "= nothing named\n"
+        "N29685295 first of two names of one key\n"
+        "N32060020=second\n"
+        "LAST",  // no line end
+        "names.txt");
+    EXPECT_EQ(list.size(), 6u);
+    struct Case {
+        std::uint32_t key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x3EBB9BC9, "HELLO"},       {0x7F2FC718, "greeting"},
+        {0x111859D1, "hello_1"},     {0x0EEAE046, "N29685295 / N32060020"},
+        {keyOfName("LAST"), "LAST"}, {0x12345678, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(list.nameOf(c.key), c.name);
+    }
+    // A second list adds to the first; names met before are not repeated.
+    list.addText("LAST\nOTHER\n", "more.txt");
+    EXPECT_EQ(list.nameOf(keyOfName("LAST")), "LAST");
+    EXPECT_EQ(list.nameOf(keyOfName("OTHER")), "OTHER");
+}
+
+TEST(KeyNames, ABadListSaysWhichFileAndLineAndAddsNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a zero byte", std::string("OK\nBAD\0NAME\n", 12),
+         "list.txt:2: a zero byte: not a text file"},
+        {"not UTF-8", "OK\nCAF\xE9\n", "list.txt:2: not UTF-8 text"},
+        {"a lone continuation byte", "\x80\n", "list.txt:1: not UTF-8 text"},
+        {"too long", "OK\n\n" + std::string(256, 'A') + "\n",
+         "list.txt:3: a name of more than 255 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyNameList list;
+        try {
+            list.addText(c.text, "list.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const NameListError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        EXPECT_TRUE(list.empty());
+    }
+    KeyNameList list;
+    list.addText(std::string(255, 'A') + " caf\xC3\xA9 \xE2\x82\xAC\n", "list.txt");
+    EXPECT_EQ(list.size(), 1u) << "the longest name, and UTF-8 after it";
+
+    // Files that cannot be read: named, with the reason.
+    const std::string folder = ::testing::TempDir();
+    for (const auto& [path, error] : std::vector<std::pair<std::string, std::string>>{
+             {folder + "no-such-list.txt", folder + "no-such-list.txt: File not found"},
+             {folder, folder + ": a folder, not a names list"}}) {
+        try {
+            list.addFile(path);
+            ADD_FAILURE() << path;
+        } catch (const NameListError& e) {
+            EXPECT_EQ(e.what(), error);
+        }
+    }
+    EXPECT_EQ(list.size(), 1u);
+}
+
 }  // namespace
 }  // namespace quorvel::testing
