@@ -879,4 +879,523 @@ TEST_F(DumpTest, LongTextsInEveryFormat) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// --compare FILE OTHER: two fixtures, written as file.gxt and other.gxt in the work folder and
+// named so on the command line, so that the unreadable rows' and messages' names are short.
+
+// Every kind: a changed text, a tokens pair, the same text, an entry in one table only, and
+// tables in one file only. The texts hold characters every format escapes.
+Bytes kindsFile() {
+    return makeGxt(
+        {{"MAIN", {{1, "Hello"}, {2, "Press ~k~"}, {3, "same"}, {4, "gone"}, {5, "a,\"q\"\t\xE9"}}},
+         {"ONLYA", {{9, "x"}}, false}});
+}
+Bytes kindsOther() {
+    return makeGxt({{"MAIN", {{3, "same"}, {1, "Bonjour"}, {2, "Appuyez"}, {5, "b"}, {6, "new"}}},
+                    {"ONLYB", {{8, "y"}}}});
+}
+
+// Keys and table names that repeat: the n-th of a key or name with the n-th in the other file.
+Bytes repeatsFile() {
+    return makeGxt({{"SAME", {{2, "a1"}, {2, "a2"}, {2, "a3"}}},
+                    {"OTHER", {{1, "o"}}},
+                    {"SAME", {{1, "second"}}}});
+}
+Bytes repeatsOther() {
+    return makeGxt(
+        {{"SAME", {{2, "a1"}, {2, "B2"}}}, {"SAME", {{1, "SECOND"}}}, {"OTHER", {{1, "o"}}}});
+}
+
+// Tokens moved (1, 5), lost (2), added (3), an unbalanced other text (4), an unbalanced text of
+// the file's whose other text has its tokens (7), a token that is there once less (6).
+Bytes tokensFile() {
+    return makeGxt({{"T",
+                     {{1, "~a~ then ~b~"},
+                      {2, "Press ~k~"},
+                      {3, "Go"},
+                      {4, "Hi ~r~x"},
+                      {5, "~k~~NAME~"},
+                      {6, "~k~ ~k~"},
+                      {7, "Hi ~r~x~"}}}});
+}
+Bytes tokensOther() {
+    return makeGxt({{"T",
+                     {{1, "~b~ puis ~a~"},
+                      {2, "Appuyez"},
+                      {3, "~r~Allez"},
+                      {4, "Salut ~r~x~"},
+                      {5, "~NAME~ ~k~"},
+                      {6, "~k~"},
+                      {7, "Salut ~r~x"}}}});
+}
+
+// GOOD, then BAD, whose block lies past the end of the file.
+Bytes goodThenBad() {
+    GxtBuilder b;
+    b.header(24).dirRecord("GOOD", 0).dirRecord("BAD", 90000);
+    b.patchU32(12 + 8, static_cast<std::uint32_t>(b.size()));
+    b.keyBlockTagged({{0, 1}}).textArea({"a"});
+    return b.bytes;
+}
+Bytes goodAndBad() {
+    return makeGxt({{"GOOD", {{1, "b"}}}, {"BAD", {{1, "x"}}}});
+}
+
+struct CompareCase {
+    const char* name;
+    std::function<Bytes()> file;   // file.gxt, when given
+    std::function<Bytes()> other;  // other.gxt, when given
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CompareCaseTest : public DumpTest, public ::testing::WithParamInterface<CompareCase> {};
+
+TEST_P(CompareCaseTest, PrintsExactly) {
+    const CompareCase& c = GetParam();
+    if (c.file) {
+        write(c.file(), "file.gxt");
+    }
+    if (c.other) {
+        write(c.other(), "other.gxt");
+    }
+    const RunResult r = run(c.args, "", "", {}, dir_);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+const std::string kKindsDefault =
+    "changed\tMAIN\t00000001\tHello\tBonjour\n"
+    "changed\tMAIN\t00000002\tPress ~k~\tAppuyez\n"
+    "missing\tMAIN\t00000004\tgone\t\n"
+    "changed\tMAIN\t00000005\ta,\"q\"\\t\xC3\xA9\tb\n"
+    "added\tMAIN\t00000006\t\tnew\n"
+    "missing\tONLYA\t00000009\tx\t\n"
+    "added\tONLYB\t00000008\t\ty\n";
+
+const std::string kUnreadableFile = "file.gxt: Bad offset, file is too short!";
+const std::string kUnreadableOther = "other.gxt: Bad offset, file is too short!";
+
+const CompareCase kCompareCases[] = {
+    // The kinds, in the order of the rows: FILE's tables, then OTHER's that FILE lacks; FILE's
+    // entries in key-record order, then OTHER's without a partner.
+    {"DefaultKinds",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt"},
+     kKindsDefault,
+     "",
+     1},
+    {"FormatOptionAnywhere",
+     kindsFile,
+     kindsOther,
+     {"file.gxt", "--format", "tsv", "--compare", "other.gxt"},
+     kKindsDefault,
+     "",
+     1},
+    {"SameAndTokens",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--only", "same,tokens"},
+     "tokens\tMAIN\t00000002\tPress ~k~\tAppuyez\n"
+     "same\tMAIN\t00000003\tsame\tsame\n",
+     "",
+     1},
+    {"OnlyMissingAndAdded",
+     kindsFile,
+     kindsOther,
+     {"--compare", "--only=added,missing", "file.gxt", "other.gxt"},
+     "missing\tMAIN\t00000004\tgone\t\n"
+     "added\tMAIN\t00000006\t\tnew\n"
+     "missing\tONLYA\t00000009\tx\t\n"
+     "added\tONLYB\t00000008\t\ty\n",
+     "",
+     1},
+    {"IdenticalFilesPrintNothing",
+     kindsFile,
+     kindsFile,
+     {"--compare", "file.gxt", "other.gxt"},
+     "",
+     "",
+     0},
+    {"IdenticalFilesSame",
+     repeatsFile,
+     repeatsFile,
+     {"--compare", "file.gxt", "other.gxt", "--only=same"},
+     "same\tSAME\t00000002\ta1\ta1\n"
+     "same\tSAME\t00000002\ta2\ta2\n"
+     "same\tSAME\t00000002\ta3\ta3\n"
+     "same\tOTHER\t00000001\to\to\n"
+     "same\tSAME\t00000001\tsecond\tsecond\n",
+     "",
+     1},
+    {"NoKindAskedForFound",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--only=same"},
+     "same\tMAIN\t00000003\tsame\tsame\n",
+     "",
+     1},
+    {"SwappedFilesSwapMissingAndAdded",
+     kindsOther,
+     kindsFile,
+     {"--compare", "file.gxt", "other.gxt", "--only=missing,added"},
+     "missing\tMAIN\t00000006\tnew\t\n"
+     "added\tMAIN\t00000004\t\tgone\n"
+     "missing\tONLYB\t00000008\ty\t\n"
+     "added\tONLYA\t00000009\t\tx\n",
+     "",
+     1},
+
+    // Repeated keys and table names are paired in order.
+    {"RepeatsPairedInOrder",
+     repeatsFile,
+     repeatsOther,
+     {"--compare", "file.gxt", "other.gxt", "--only=missing,added,same,changed"},
+     "same\tSAME\t00000002\ta1\ta1\n"
+     "changed\tSAME\t00000002\ta2\tB2\n"
+     "missing\tSAME\t00000002\ta3\t\n"
+     "same\tOTHER\t00000001\to\to\n"
+     "changed\tSAME\t00000001\tsecond\tSECOND\n",
+     "",
+     1},
+
+    // Tokens: a pair is tokens only when tokens are asked for, changed otherwise, and once.
+    {"TokensOnly",
+     tokensFile,
+     tokensOther,
+     {"--compare", "file.gxt", "other.gxt", "--only=tokens"},
+     "tokens\tT\t00000002\tPress ~k~\tAppuyez\n"
+     "tokens\tT\t00000003\tGo\t~r~Allez\n"
+     "tokens\tT\t00000004\tHi ~r~x\tSalut ~r~x~\n"
+     "tokens\tT\t00000006\t~k~ ~k~\t~k~\n",
+     "",
+     1},
+    {"TokensAreChangedWithoutTokens",
+     tokensFile,
+     tokensOther,
+     {"--compare", "file.gxt", "other.gxt", "--only=changed"},
+     "changed\tT\t00000001\t~a~ then ~b~\t~b~ puis ~a~\n"
+     "changed\tT\t00000002\tPress ~k~\tAppuyez\n"
+     "changed\tT\t00000003\tGo\t~r~Allez\n"
+     "changed\tT\t00000004\tHi ~r~x\tSalut ~r~x~\n"
+     "changed\tT\t00000005\t~k~~NAME~\t~NAME~ ~k~\n"
+     "changed\tT\t00000006\t~k~ ~k~\t~k~\n"
+     "changed\tT\t00000007\tHi ~r~x~\tSalut ~r~x\n",
+     "",
+     1},
+    {"TokensAndChangedEachPairOnce",
+     tokensFile,
+     tokensOther,
+     {"--compare", "file.gxt", "other.gxt", "--only=changed,tokens"},
+     "changed\tT\t00000001\t~a~ then ~b~\t~b~ puis ~a~\n"
+     "tokens\tT\t00000002\tPress ~k~\tAppuyez\n"
+     "tokens\tT\t00000003\tGo\t~r~Allez\n"
+     "tokens\tT\t00000004\tHi ~r~x\tSalut ~r~x~\n"
+     "changed\tT\t00000005\t~k~~NAME~\t~NAME~ ~k~\n"
+     "tokens\tT\t00000006\t~k~ ~k~\t~k~\n"
+     "changed\tT\t00000007\tHi ~r~x~\tSalut ~r~x\n",
+     "",
+     1},
+
+    // A table that cannot be read on either side is one row, whatever --only says.
+    {"UnreadableInFile",
+     goodThenBad,
+     goodAndBad,
+     {"--compare", "file.gxt", "other.gxt"},
+     "changed\tGOOD\t00000001\ta\tb\n"
+     "unreadable\tBAD\t\t" +
+         kUnreadableFile + "\t\n",
+     "",
+     1},
+    {"UnreadableInOther",
+     goodAndBad,
+     goodThenBad,
+     {"--compare", "file.gxt", "other.gxt", "--only=same"},
+     "unreadable\tBAD\t\t\t" + kUnreadableOther + "\n",
+     "",
+     1},
+    {"UnreadableInBoth",
+     goodThenBad,
+     goodThenBad,
+     {"--compare", "file.gxt", "other.gxt"},
+     "unreadable\tBAD\t\t" + kUnreadableFile + "\t" + kUnreadableOther + "\n",
+     "",
+     1},
+    {"UnreadableInCsv",
+     goodThenBad,
+     goodAndBad,
+     {"--compare", "file.gxt", "other.gxt", "--only=same", "--format=csv"},
+     "kind,table,key,text,other_text\r\n"
+     "unreadable,BAD,,\"" +
+         kUnreadableFile + "\",\r\n",
+     "",
+     1},
+    {"UnreadableInJsonl",
+     goodAndBad,
+     goodThenBad,
+     {"--compare", "file.gxt", "other.gxt", "--only=same", "--format=jsonl"},
+     "{\"kind\":\"unreadable\",\"table\":\"BAD\",\"key\":\"\",\"text\":\"\",\"other_text\":\"" +
+         kUnreadableOther + "\"}\n",
+     "",
+     1},
+
+    // The formats.
+    {"Csv",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--format=csv"},
+     "kind,table,key,text,other_text\r\n"
+     "changed,MAIN,00000001,Hello,Bonjour\r\n"
+     "changed,MAIN,00000002,Press ~k~,Appuyez\r\n"
+     "missing,MAIN,00000004,gone,\r\n"
+     "changed,MAIN,00000005,\"a,\"\"q\"\"\t\xC3\xA9\",b\r\n"
+     "added,MAIN,00000006,,new\r\n"
+     "missing,ONLYA,00000009,x,\r\n"
+     "added,ONLYB,00000008,,y\r\n",
+     "",
+     1},
+    {"CsvHeaderAloneWhenNoRow",
+     kindsFile,
+     kindsFile,
+     {"--compare", "file.gxt", "other.gxt", "--format=csv"},
+     "kind,table,key,text,other_text\r\n",
+     "",
+     0},
+    {"Jsonl",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--format=jsonl", "--only=missing,changed"},
+     "{\"kind\":\"changed\",\"table\":\"MAIN\",\"key\":\"00000001\",\"text\":\"Hello\","
+     "\"other_text\":\"Bonjour\"}\n"
+     "{\"kind\":\"changed\",\"table\":\"MAIN\",\"key\":\"00000002\",\"text\":\"Press ~k~\","
+     "\"other_text\":\"Appuyez\"}\n"
+     "{\"kind\":\"missing\",\"table\":\"MAIN\",\"key\":\"00000004\",\"text\":\"gone\","
+     "\"other_text\":\"\"}\n"
+     "{\"kind\":\"changed\",\"table\":\"MAIN\",\"key\":\"00000005\",\"text\":"
+     "\"a,\\\"q\\\"\\u0009\xC3\xA9\",\"other_text\":\"b\"}\n"
+     "{\"kind\":\"missing\",\"table\":\"ONLYA\",\"key\":\"00000009\",\"text\":\"x\","
+     "\"other_text\":\"\"}\n",
+     "",
+     1},
+
+    // --summary: the kinds asked for and unreadable, zero counts too, then each table's.
+    {"Summary",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--summary"},
+     "missing\t2\nadded\t2\nchanged\t3\nunreadable\t0\n"
+     "missing\t1\tMAIN\nadded\t1\tMAIN\nchanged\t3\tMAIN\n"
+     "missing\t1\tONLYA\n"
+     "added\t1\tONLYB\n",
+     "",
+     1},
+    {"SummaryOfRepeatedNamesKeepsTablesApart",
+     repeatsFile,
+     repeatsOther,
+     {"--compare", "file.gxt", "other.gxt", "--summary", "--only=same,changed,tokens"},
+     "same\t2\nchanged\t2\ntokens\t0\nunreadable\t0\n"
+     "same\t1\tSAME\nchanged\t1\tSAME\n"
+     "same\t1\tOTHER\n"
+     "changed\t1\tSAME\n",
+     "",
+     1},
+    {"SummaryWithUnreadable",
+     goodThenBad,
+     goodAndBad,
+     {"--summary", "--compare", "file.gxt", "other.gxt", "--only=same"},
+     "same\t0\nunreadable\t1\nunreadable\t1\tBAD\n",
+     "",
+     1},
+    {"SummaryOfNoDifference",
+     kindsFile,
+     kindsFile,
+     {"--compare", "file.gxt", "other.gxt", "--summary"},
+     "missing\t0\nadded\t0\nchanged\t0\nunreadable\t0\n",
+     "",
+     0},
+    {"SummaryCsv",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--summary", "--format=csv", "--only=tokens"},
+     "kind,count,table\r\ntokens,1,\r\nunreadable,0,\r\ntokens,1,MAIN\r\n",
+     "",
+     1},
+    {"SummaryJsonl",
+     kindsFile,
+     kindsOther,
+     {"--compare", "file.gxt", "other.gxt", "--summary", "--format=jsonl", "--only=tokens"},
+     "{\"kind\":\"tokens\",\"count\":1}\n{\"kind\":\"unreadable\",\"count\":0}\n"
+     "{\"kind\":\"tokens\",\"count\":1,\"table\":\"MAIN\"}\n",
+     "",
+     1},
+
+    // A file that cannot be read: its name and why, nothing printed, status 2.
+    {"FileMissing",
+     nullptr,
+     kindsFile,
+     {"--compare", "file.gxt", "other.gxt"},
+     "",
+     "file.gxt: File not found.\n",
+     2},
+    {"OtherMissing",
+     kindsFile,
+     nullptr,
+     {"--compare", "file.gxt", "other.gxt", "--format=csv"},
+     "",
+     "other.gxt: File not found.\n",
+     2},
+    {"OtherBadHeader",
+     kindsFile,
+     badHeader,
+     {"--compare", "file.gxt", "other.gxt"},
+     "",
+     "other.gxt: Bad Header of GXT file\n",
+     2},
+    {"FileBadGxt",
+     elevenBytes,
+     kindsFile,
+     {"--compare", "file.gxt", "other.gxt"},
+     "",
+     "file.gxt: Bad GXT file\n",
+     2},
+    {"DirectoryCutShort",
+     kindsFile,
+     cutDirectory,
+     {"--compare", "file.gxt", "other.gxt", "--summary"},
+     "",
+     "other.gxt: Range check error.\n",
+     2},
+    {"StandardInputEmpty",
+     nullptr,
+     kindsFile,
+     {"--compare", "other.gxt", "-"},
+     "",
+     "standard input: Bad GXT file\n",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Compare, CompareCaseTest, ::testing::ValuesIn(kCompareCases),
+                         [](const ::testing::TestParamInfo<CompareCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+const UsageCase kCompareUsageCases[] = {
+    {"CompareWithAll", {"--compare", "@", "@", "--all"}, "--compare takes no --all"},
+    {"CompareWithTable", {"--compare", "@", "@", "--table", "MAIN"}, "--compare takes no --table"},
+    {"CompareWithIndex", {"--compare", "@", "@", "0"}, "--compare takes no INDEX, from 0"},
+    {"CompareWithOneFile", {"--compare", "@"}, "OTHER is missing"},
+    {"CompareWithoutFiles", {"--compare"}, "--compare needs FILE and OTHER"},
+    {"CompareTwice", {"--compare", "@", "--compare", "@"}, "--compare given twice"},
+    {"CompareBothStandardInput",
+     {"--compare", "-", "-"},
+     "FILE and OTHER cannot both be standard input"},
+    {"OnlyWithoutCompare", {"@", "--only=same"}, "--only needs --compare"},
+    {"SummaryWithoutCompare", {"--all", "@", "--summary"}, "--summary needs --compare"},
+    {"OnlyUnknownKind",
+     {"--compare", "@", "@", "--only=same,bogus"},
+     "unknown kind \"bogus\" (kinds: missing, added, same, changed, tokens)"},
+    {"OnlyUnreadableIsNoKindToAskFor",
+     {"--compare", "@", "@", "--only", "unreadable"},
+     "unknown kind \"unreadable\" (kinds: missing, added, same, changed, tokens)"},
+    {"OnlyEmpty",
+     {"--compare", "@", "@", "--only="},
+     "unknown kind \"\" (kinds: missing, added, same, changed, tokens)"},
+    {"OnlyEmptyName", {"--compare", "@", "@", "--only=same,"}},
+    {"OnlyWithoutKinds",
+     {"--compare", "@", "@", "--only"},
+     "--only needs KINDS (missing, added, same, changed, tokens)"},
+    {"OnlyTwice", {"--compare", "@", "@", "--only=same", "--only", "added"}, "--only given twice"},
+    {"SummaryTwice", {"--compare", "@", "@", "--summary", "--summary"}, "--summary given twice"},
+    {"CompareWithHelp", {"--help", "--compare", "@", "@"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Compare, UsageTest, ::testing::ValuesIn(kCompareUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A file that exists but cannot be opened (a socket): the I/O error's text, led by its name.
+TEST_F(DumpTest, CompareReportsTheIoError) {
+    const std::string socketPath = path("s");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    write(kindsFile(), "file.gxt");
+    const RunResult r = run({"--compare", "file.gxt", "s"}, "", "", {}, dir_);
+    close(s);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "s: I/O error 6.\n");  // ENXIO
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(DumpTest, CompareFullDiskIsReported) {
+    write(kindsFile(), "file.gxt");
+    write(kindsOther(), "other.gxt");
+    const RunResult r = run({"--compare", "file.gxt", "other.gxt"}, "", "/dev/full", {}, dir_);
+    EXPECT_EQ(r.err, "Disk full.\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+// Texts longer than one converted piece on both sides of a row, in every format: each field
+// whole, quoted as a whole in csv.
+TEST_F(DumpTest, CompareLongTextsInEveryFormat) {
+    std::string mine;
+    std::string theirs;
+    for (int i = 0; i < 20000; ++i) {
+        mine += "ab,\"c\xE9";
+        theirs += "xy\t";
+    }
+    write(makeGxt({{"LONG", {{1, mine}}}}), "file.gxt");
+    write(makeGxt({{"LONG", {{1, theirs}}}}), "other.gxt");
+    std::string mineTsv;
+    std::string mineCsv;
+    std::string mineJson;
+    std::string theirsTsv;
+    std::string theirsJson;
+    for (int i = 0; i < 20000; ++i) {
+        mineTsv += "ab,\"c\xC3\xA9";
+        mineCsv += "ab,\"\"c\xC3\xA9";
+        mineJson += "ab,\\\"c\xC3\xA9";
+        theirsTsv += "xy\\t";
+        theirsJson += "xy\\u0009";
+    }
+    const std::pair<const char*, std::string> expected[] = {
+        {"--format=tsv", "changed\tLONG\t00000001\t" + mineTsv + "\t" + theirsTsv + "\n"},
+        {"--format=csv", "kind,table,key,text,other_text\r\nchanged,LONG,00000001,\"" + mineCsv +
+                             "\"," + theirs + "\r\n"},
+        {"--format=jsonl",
+         "{\"kind\":\"changed\",\"table\":\"LONG\",\"key\":\"00000001\","
+         "\"text\":\"" +
+             mineJson + "\",\"other_text\":\"" + theirsJson + "\"}\n"},
+    };
+    for (const auto& [format, want] : expected) {
+        const RunResult r = run({"--compare", "file.gxt", "other.gxt", format}, "", "", {}, dir_);
+        EXPECT_EQ(r.err, "") << format;
+        EXPECT_EQ(r.status, 1) << format;
+        EXPECT_EQ(r.out.size(), want.size()) << format;
+        EXPECT_TRUE(r.out == want) << format << ": output differs from the expected row";
+    }
+}
+
+TEST_F(DumpTest, HelpDescribesCompare) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"quorvel-dump --compare FILE OTHER", "--only KINDS", "--summary",
+                             "missing, added, same, changed and tokens", "unreadable"}) {
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+}
+
 }  // namespace
