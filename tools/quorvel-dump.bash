@@ -1,5 +1,6 @@
-# bash completion for quorvel-dump: options, formats, GXT files and folders, and after --table
-# the table names of the file already on the command line.
+# bash completion for quorvel-dump: options, formats, GXT files and folders (two after
+# --compare, as after any other word), the kinds of --only, and after --table the table names of
+# the file already on the command line.
 #
 # Nothing typed on the command line is ever evaluated: a word is dequoted here by hand, and the
 # only program run is quorvel-dump, with the file as one argument after "--". Table names read
@@ -45,7 +46,7 @@ _quorvel_dump_tables() {
         if ! $ended; then
             case $word in
                 --) ended=true; continue ;;
-                --table | --format) ((i++)); continue ;;
+                --table | --format | --only) ((i++)); continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -83,6 +84,17 @@ _quorvel_dump() {
             _quorvel_dump_tables
             return
             ;;
+        --only)
+            # A comma list: the kinds already typed stay, the last one is completed.
+            local typed="" last=$cur
+            if [[ $cur == *,* ]]; then
+                typed=${cur%,*},
+                last=${cur##*,}
+            fi
+            mapfile -t COMPREPLY < <(compgen -P "$typed" -W 'missing added same changed tokens' \
+                -- "$last")
+            return
+            ;;
     esac
     $split && return
 
@@ -91,7 +103,8 @@ _quorvel_dump() {
         [[ ${words[i]} == -- ]] && { _filedir gxt; return; }
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--all --format= --table --help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--all --compare --format= --only= --summary --table --help
+            --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

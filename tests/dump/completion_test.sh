@@ -68,9 +68,28 @@ if [[ $(builtin complete -p quorvel-dump) != "complete -F _quorvel_dump quorvel-
     fail "registers $(builtin complete -p quorvel-dump 2>&1)"
 fi
 
-expect "options" "$(printf '%s\n' -- --all --format= --help --table --version)" \
+expect "options" "$(printf '%s\n' -- --all --compare --format= --help --only= --summary --table \
+    --version)" \
     "$(complete 'quorvel-dump -' quorvel-dump -)"
 expect "options from --t" "--table" "$(complete 'quorvel-dump --t' quorvel-dump --t)"
+expect "options from --s" "--summary" "$(complete 'quorvel-dump --s' quorvel-dump --s)"
+
+# The kinds of --only, in both forms, and the last of a comma list.
+all_kinds=$(printf '%s\n' added changed missing same tokens)
+expect "kinds" "$all_kinds" "$(complete 'quorvel-dump --only=' quorvel-dump --only =)"
+expect "kinds after --only and a space" "$all_kinds" \
+    "$(complete 'quorvel-dump --only ' quorvel-dump --only '')"
+expect "kinds from s" "same" "$(complete 'quorvel-dump --only=s' quorvel-dump --only = s)"
+expect "kinds after a comma" "$(printf '%s\n' same,changed)" \
+    "$(complete 'quorvel-dump --compare --only=same,c' quorvel-dump --compare --only = same,c)"
+expect "kinds after two commas" "$(printf '%s\n' missing,added,tokens)" \
+    "$(complete 'quorvel-dump --only missing,added,t' quorvel-dump --only missing,added,t)"
+# What the completion offers, the tool takes.
+for kind in $(complete 'quorvel-dump --only ' quorvel-dump --only ''); do
+    # 0 or 1: no row printed, or some (same rows, a file against itself)
+    quorvel-dump --compare tables.gxt tables.gxt --only "$kind" >/dev/null
+    (($? <= 1)) || fail "--only $kind refused"
+done
 expect "formats" "$(printf '%s\n' csv jsonl tsv)" \
     "$(complete 'quorvel-dump --format=' quorvel-dump --format =)"
 expect "formats from j" "jsonl" "$(complete 'quorvel-dump --format=j' quorvel-dump --format = j)"
@@ -91,6 +110,9 @@ for option in $(complete 'quorvel-dump -' quorvel-dump -); do
         --all) args=(--all tables.gxt) ;;
         --format=) args=(--format=csv tables.gxt) ;;
         --table) args=(tables.gxt --table MAIN) ;;
+        --compare) args=(--compare tables.gxt tables.gxt) ;;
+        --only=) args=(--compare tables.gxt tables.gxt "--only=missing,added") ;;
+        --summary) args=(--compare tables.gxt tables.gxt --summary) ;;
         --help | --version) args=("$option") ;;
         --) args=(-- tables.gxt) ;;
         *) fail "offers $option, which this test does not know"; continue ;;
@@ -103,6 +125,12 @@ expect "files" "$(printf '%s\n' '$(>pw2).gxt' UPPER.GXT 'sub folder' tables.gxt 
     "$(complete 'quorvel-dump ' quorvel-dump '')"
 expect "files from t" "tables.gxt" "$(complete 'quorvel-dump t' quorvel-dump t)"
 expect "files after --" "tables.gxt" "$(complete 'quorvel-dump -- t' quorvel-dump -- t)"
+expect "files after --compare" "tables.gxt" \
+    "$(complete 'quorvel-dump --compare t' quorvel-dump --compare t)"
+expect "second file after --compare" "tables.gxt" \
+    "$(complete 'quorvel-dump --compare tables.gxt t' quorvel-dump --compare tables.gxt t)"
+expect "files after --only and its kinds" "tables.gxt" \
+    "$(complete 'quorvel-dump --compare --only same t' quorvel-dump --compare --only same t)"
 
 # Table names of the file on the command line, each once as the shell must read it.
 all_names=$(printf '%s\n' "''" 'A\ B' MAIN MENU '\$\(\>pw\)')
