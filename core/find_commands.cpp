@@ -134,9 +134,7 @@ FindStart FindCommands::startOf(FindDirection direction, bool sameQuery) const {
     return {table, row + 1 < rows ? std::optional<std::size_t>(row + 1) : std::nullopt};
 }
 
-// Shows hit `row` of table `table` of the bytes loaded now: in the grid shown, or by choosing its
-// table as a click would, then making the row current.
-void FindCommands::goToHit(std::size_t table, std::size_t row) {
+void FindCommands::goTo(std::size_t table, std::optional<std::size_t> row) {
     const std::weak_ptr<const ByteBuffer> load = state_.GxtBytes;
     if (!gridShows(table, load)) {
         if (table >= window_.tableCount()) {
@@ -150,10 +148,10 @@ void FindCommands::goToHit(std::size_t table, std::size_t row) {
             return;
         }
     }
-    if (row >= window_.gridRowCount()) {
+    if (!row || *row >= window_.gridRowCount()) {
         return;
     }
-    window_.makeGridRowCurrent(row);
+    window_.makeGridRowCurrent(*row);
 }
 
 void FindCommands::next(FindDirection direction) {
@@ -186,7 +184,7 @@ void FindCommands::next(FindDirection direction) {
                             : direction == FindDirection::Forward ? FindOutcome::WrappedForward
                                                                   : FindOutcome::WrappedBackward,
                             0);
-        goToHit(hit->table, hit->row);
+        goTo(hit->table, hit->row);
     });
 }
 
@@ -232,7 +230,7 @@ void FindCommands::goToListedHit(std::size_t hit) {
     const FindHitList::Hit& listed = hits_.hits[hit];
     const std::size_t table = listed.table;
     const std::size_t row = listed.row;
-    runner_.run([this, table, row] { goToHit(table, row); });
+    runner_.run([this, table, row] { goTo(table, row); });
 }
 
 }  // namespace quorvel

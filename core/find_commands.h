@@ -87,6 +87,10 @@ public:
 
     const FindHitList& hits() const noexcept { return hits_; }
 
+    // Shows table `table` of the bytes loaded now (in the grid shown, or by choosing it as a click
+    // would), then makes row `row` current when the table has it.
+    void goTo(std::size_t table, std::optional<std::size_t> row);
+
     // The list was cleared for another file's tables: the hits listed were the file's before.
     void tablesReplaced();
     // The grid is about to show table `table` (-1: none) of the bytes loaded now.
@@ -95,7 +99,6 @@ public:
 private:
     bool gridShows(std::size_t table, const std::weak_ptr<const ByteBuffer>& load) const;
     FindStart startOf(FindDirection direction, bool sameQuery) const;
-    void goToHit(std::size_t table, std::size_t row);
     void clearHits();
 
     GxtState& state_;

@@ -24,17 +24,22 @@ using GridFilling = Filling<&ViewerWindow::beginGridFill, &ViewerWindow::endGrid
 
 }  // namespace
 
-ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar)
+ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar,
+                       CompareView& comparePanel)
     : state_(state),
       window_(window),
       runner_(window),
       find_(state, window, findBar, runner_, [this] { ListBox1Click(); }),
       copy_(window, runner_),
-      output_(window, find_) {}
+      compare_(
+          state, window, comparePanel, runner_,
+          [this](std::size_t table, std::optional<std::size_t> row) { find_.goTo(table, row); }),
+      output_(window, find_, compare_) {}
 
 void ViewerCore::Output::clearTableList() {
     window_.clearTableList();
     find_.tablesReplaced();
+    compare_.tablesReplaced();
 }
 
 void ViewerCore::Open1Click() {

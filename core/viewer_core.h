@@ -1,8 +1,8 @@
 // The viewer's commands and their rules, written once for every window toolkit: File > Open (and
 // a file named at start or dropped on the window), choosing a table, About, Exit; the status
 // line's texts and their order; the handling of waiting messages; and, as parts of their own,
-// Find and Copy. A toolkit's main window implements ViewerWindow (and FindBarView), builds one
-// ViewerCore over it and forwards its events here.
+// Find, Copy and Compare. A toolkit's main window implements ViewerWindow (and FindBarView and
+// CompareView), builds one ViewerCore over it and forwards its events here.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include <quorvel/gxt.h>
 
 #include "command_runner.h"
+#include "compare_commands.h"
 #include "copy_commands.h"
 #include "find_commands.h"
 #include "type_ahead.h"
@@ -24,7 +25,8 @@ inline constexpr std::string_view kLoadingValues = "Loading values, please wait.
 
 class ViewerCore {
 public:
-    ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar);
+    ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar,
+               CompareView& comparePanel);
     ViewerCore(const ViewerCore&) = delete;
     ViewerCore& operator=(const ViewerCore&) = delete;
 
@@ -49,12 +51,14 @@ public:
 
     FindCommands& find() noexcept { return find_; }
     CopyCommands& copy() noexcept { return copy_; }
+    CompareCommands& compare() noexcept { return compare_; }
 
 private:
-    // What the reader fills: the window, with the list's clearing told to Find.
+    // What the reader fills: the window, with the list's clearing told to Find and Compare.
     class Output final : public ReaderOutput {
     public:
-        Output(ViewerWindow& window, FindCommands& find) : window_(window), find_(find) {}
+        Output(ViewerWindow& window, FindCommands& find, CompareCommands& compare)
+            : window_(window), find_(find), compare_(compare) {}
         void clearTableList() override;
         void appendTableName(std::string_view name) override { window_.appendTableName(name); }
         void appendRow(const TableRow& row) override { window_.appendRow(row); }
@@ -63,6 +67,7 @@ private:
     private:
         ViewerWindow& window_;
         FindCommands& find_;
+        CompareCommands& compare_;
     };
 
     void confirmFileName(const std::string& name);
@@ -73,6 +78,7 @@ private:
     CommandRunner runner_;
     FindCommands find_;
     CopyCommands copy_;
+    CompareCommands compare_;
     Output output_;
 };
 

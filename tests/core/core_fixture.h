@@ -49,7 +49,7 @@ protected:
     std::filesystem::path folder;
     GxtState state;
     FakeWindow window;
-    ViewerCore core{state, window, window};
+    ViewerCore core{state, window, window, window};
 
 private:
     static std::string unique() {

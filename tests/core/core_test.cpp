@@ -138,7 +138,7 @@ TEST_F(Commands, AnExitMetInsideACommandClosesTheWindowOnceTheCommandHasFinished
     // Outside a command it closes at once; an error inside still closes afterwards.
     FakeWindow other;
     GxtState otherState;
-    ViewerCore otherCore(otherState, other, other);
+    ViewerCore otherCore(otherState, other, other, other);
     other.mayClose = [&otherCore] { return otherCore.mayCloseNow(); };
     otherCore.Exit1Click();
     EXPECT_EQ(other.take(), (Events{"close"}));

@@ -1,6 +1,6 @@
 // A window for the viewer's rules with no toolkit behind it: it holds the list, the grid, the
-// status line, the clipboard and the find bar as plain values, and records what the rules asked
-// of it, one line per operation, for comparing with an expected list:
+// status line, the clipboard, the find bar and the comparison panel as plain values, and records
+// what the rules asked of it, one line per operation, for comparing with an expected list:
 //     "status:Ready"           the status line's text (a path as given)
 //     "pump"                   the waiting messages were handled
 //     "list:clear" "name:MAIN" the table list cleared, a name appended
@@ -23,13 +23,14 @@
 #include <quorvel/gxt.h>
 
 #include "cell_text.h"
+#include "compare_commands.h"
 #include "find_commands.h"
 #include "viewer_core.h"
 #include "viewer_window.h"
 
 namespace quorvel::testing {
 
-class FakeWindow : public ViewerWindow, public FindBarView {
+class FakeWindow : public ViewerWindow, public FindBarView, public CompareView {
 public:
     std::vector<std::string> events;
     std::string status{kReady};
@@ -59,6 +60,15 @@ public:
     std::string note;
     const FindHitList* listedHits = nullptr;
     bool hitsShown = false;
+
+    // The comparison panel.
+    bool panelShown = false;
+    std::string comparedFile;
+    const CompareRowList* comparedRows = nullptr;
+    CompareCounts compareCounts;
+    std::optional<compare::KindSet> kindsChecked;
+    bool firstCompareRowFocused = false;
+    std::vector<std::size_t> tableMarks;
 
     // The events since the last call, and none kept.
     std::vector<std::string> take() { return std::exchange(events, {}); }
@@ -151,6 +161,7 @@ public:
     void focus(Control control) override {
         focused = control;
         fieldFocused = false;
+        firstCompareRowFocused = false;
         events.emplace_back(control == Control::Grid ? "focus:grid" : "focus:list");
     }
     void closeWindow() override {
@@ -178,6 +189,21 @@ public:
     void hitsChanged(const FindHitList& hits) override { listedHits = &hits; }
     void showFindHits(bool shown) override { hitsShown = shown; }
     void focusFirstHit() override { fieldFocused = false; }
+
+    // CompareView
+    bool comparePanelShown() const override { return panelShown; }
+    void showComparePanel(bool shown) override {
+        panelShown = shown;
+        if (!shown) {
+            firstCompareRowFocused = false;
+        }
+    }
+    void setComparedFile(const std::string& path) override { comparedFile = path; }
+    void compareRowsChanged(const CompareRowList& rows) override { comparedRows = &rows; }
+    void setCompareCounts(const CompareCounts& counts) override { compareCounts = counts; }
+    void setCompareKinds(compare::KindSet kinds) override { kindsChecked = kinds; }
+    void focusFirstCompareRow() override { firstCompareRowFocused = true; }
+    void setTableMarks(const std::vector<std::size_t>& counts) override { tableMarks = counts; }
 };
 
 }  // namespace quorvel::testing

@@ -1,0 +1,245 @@
+#include "compare_commands.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+using compare::Kind;
+using compare::KindSet;
+
+// Every kind the engine tells apart: the counts are of all of them, whatever is listed.
+KindSet everyKind() {
+    KindSet all;
+    for (const Kind kind : {Kind::Missing, Kind::Added, Kind::Same, Kind::Changed, Kind::Tokens}) {
+        all.add(kind);
+    }
+    return all;
+}
+
+// The kind a row is listed as under the kinds chosen, if it is listed: a pair whose tokens
+// differ is a changed pair too, listed as changed while tokens are not chosen.
+std::optional<Kind> listedAs(Kind kind, KindSet chosen) {
+    if (kind == Kind::Unreadable || chosen.has(kind)) {
+        return kind;
+    }
+    if (kind == Kind::Tokens && chosen.has(Kind::Changed)) {
+        return Kind::Changed;
+    }
+    return std::nullopt;
+}
+
+// The files' names as the unreadable rows' texts name them: the last part of each path, or the
+// whole paths when those are the same.
+std::pair<std::string, std::string> labels(const std::string& file, const std::string& other) {
+    std::string fileName = std::filesystem::path(file).filename().string();
+    std::string otherName = std::filesystem::path(other).filename().string();
+    if (fileName == otherName) {
+        return {file, other};
+    }
+    return {std::move(fileName), std::move(otherName)};
+}
+
+// Reads the other file's table directory, keeping the reader's first message (which means the
+// file cannot be compared) instead of showing it.
+class DirectoryRead final : public ReaderOutput {
+public:
+    std::optional<std::string> message;
+
+    void clearTableList() override {}
+    void appendTableName(std::string_view) override {}
+    void appendRow(const TableRow&) override {}
+    void showMessage(std::string_view text) override {
+        if (!message) {
+            message = std::string(text);
+        }
+    }
+};
+
+[[noreturn]] void cannotCompare(const std::string& path, std::string_view why) {
+    throw std::runtime_error("Cannot compare with " +
+                             std::filesystem::path(path).filename().string() + ": " +
+                             std::string(why));
+}
+
+}  // namespace
+
+std::string_view compareKindCaption(Kind kind) noexcept {
+    switch (kind) {
+        case Kind::Missing:
+            return "Missing";
+        case Kind::Added:
+            return "Added";
+        case Kind::Same:
+            return "Same";
+        case Kind::Changed:
+            return "Changed";
+        case Kind::Tokens:
+            return "Tokens";
+        case Kind::Unreadable:
+            return "Unreadable";
+    }
+    return {};
+}
+
+CompareCommands::CompareCommands(
+    GxtState& state, ViewerWindow& window, CompareView& view, CommandRunner& runner,
+    std::function<void(std::size_t, std::optional<std::size_t>)> goToRow)
+    : state_(state), window_(window), view_(view), runner_(runner), goToRow_(std::move(goToRow)) {}
+
+CompareCommands::~CompareCommands() = default;
+
+void CompareCommands::compareWith() {
+    runner_.run([this] {
+        const std::string& offered = otherPath_.empty() ? state_.GxtFileName : otherPath_;
+        if (const std::optional<std::string> confirmed = window_.runOpenDialog(offered)) {
+            start(window_.fullPath(*confirmed));
+        }
+    });
+}
+
+void CompareCommands::compareWithFile(const std::string& name) {
+    runner_.run([this, &name] { start(window_.fullPath(name)); });
+}
+
+// Reads the other file and compares; nothing changes when it cannot be read, and the reason
+// ends the command (the error box).
+void CompareCommands::start(const std::string& path) {
+    if (!FileExists(path)) {
+        return;
+    }
+    auto other = std::make_unique<GxtState>();
+    other->GxtFileName = path;
+    DirectoryRead directory;
+    try {
+        other->readGxtFile();
+        other->ReadCats(directory);
+    } catch (const RunTimeError& e) {
+        cannotCompare(path, e.what());
+    }
+    if (directory.message) {
+        cannotCompare(path, *directory.message);
+    }
+    const bool wasShown = comparing() && view_.comparePanelShown();
+    if (!wasShown) {
+        focusBeforeCompare_ = window_.focusedControl();
+    }
+    std::swap(other_, other);
+    std::string before = std::exchange(otherPath_, path);
+    try {
+        recompute();
+    } catch (...) {
+        std::swap(other_, other);
+        otherPath_ = std::move(before);
+        throw;
+    }
+    view_.setComparedFile(otherPath_);
+    view_.setCompareKinds(kinds_);
+    view_.showComparePanel(true);
+    if (!rows_.rows.empty()) {
+        view_.focusFirstCompareRow();
+    }
+}
+
+// Compares the two files again, for the kinds chosen now, and tells the panel and the list.
+void CompareCommands::recompute() {
+    CompareRowList list;
+    list.fileBytes = state_.GxtBytes;
+    list.otherBytes = other_->GxtBytes;
+    CompareCounts counts;
+    std::vector<std::size_t> perTable(state_.Cats.size(), 0);
+    const auto [fileLabel, otherLabel] = labels(state_.GxtFileName, otherPath_);
+    const KindSet chosen = kinds_;
+    compare::compareFiles(
+        {state_, fileLabel, *other_, otherLabel}, everyKind(), [&](const compare::Row& row) {
+            ++counts.ofKind[static_cast<std::size_t>(row.kind)];
+            if (row.kind == Kind::Tokens) {
+                ++counts.ofKind[static_cast<std::size_t>(Kind::Changed)];
+            }
+            const std::optional<Kind> kind = listedAs(row.kind, chosen);
+            if (!kind || list.rows.size() >= kMaxComparedRows) {
+                return;
+            }
+            if (list.tableNames.empty() || list.tableNames.back() != row.table) {
+                list.tableNames.emplace_back(row.table);
+            }
+            list.rows.push_back({*kind, list.tableNames.size() - 1, row.fileTable, row.fileRow,
+                                 row.key, row.text, row.otherText, row.problem, row.otherProblem});
+            if (row.fileTable && *row.fileTable < perTable.size()) {
+                ++perTable[*row.fileTable];
+            }
+        });
+    rows_ = std::move(list);
+    counts_ = counts;
+    tableCounts_ = std::move(perTable);
+    view_.compareRowsChanged(rows_);
+    view_.setCompareCounts(counts_);
+    view_.setTableMarks(tableCounts_);
+}
+
+// Whether the rows are still of the bytes loaded: a load that failed after reading the file
+// replaced them without clearing the list.
+bool CompareCommands::current() const {
+    return comparing() && rows_.fileBytes == state_.GxtBytes;
+}
+
+void CompareCommands::setKinds(KindSet kinds) {
+    runner_.run([this, kinds] {
+        kinds_ = kinds;
+        if (!comparing()) {
+            return;
+        }
+        if (!current()) {
+            close();
+            return;
+        }
+        recompute();
+        view_.setCompareKinds(kinds_);
+    });
+}
+
+void CompareCommands::goToRow(std::size_t row) {
+    if (!comparing() || row >= rows_.rows.size()) {
+        return;
+    }
+    if (!current()) {
+        close();
+        return;
+    }
+    const CompareRowList::Row& listed = rows_.rows[row];
+    if (listed.kind == Kind::Added || !listed.fileTable) {
+        // Only the other file holds it.
+        return;
+    }
+    const std::size_t table = *listed.fileTable;
+    const std::optional<std::size_t> fileRow = listed.fileRow;
+    // An unreadable table has no row: it is shown as a click shows it, with its message.
+    runner_.run([this, table, fileRow] { goToRow_(table, fileRow); });
+}
+
+void CompareCommands::close() {
+    const bool shown = view_.comparePanelShown();
+    if (!comparing() && !shown) {
+        return;
+    }
+    other_.reset();
+    rows_ = {};
+    counts_ = {};
+    tableCounts_.clear();
+    view_.compareRowsChanged(rows_);
+    view_.setCompareCounts(counts_);
+    view_.setTableMarks(tableCounts_);
+    if (shown) {
+        window_.focus(focusBeforeCompare_);
+        view_.showComparePanel(false);
+    }
+}
+
+void CompareCommands::tablesReplaced() {
+    close();
+}
+
+}  // namespace quorvel
