@@ -32,6 +32,8 @@
 
 #include "Unit2.h"
 #include "application_title.h"
+#include "compare_panel.h"
+#include "compare_rows_model.h"
 #include "context_menu.h"
 #include "find_bar.h"
 #include "find_hits_model.h"
@@ -44,6 +46,7 @@
 #include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
+#include "table_mark_delegate.h"
 
 namespace {
 
@@ -104,7 +107,7 @@ void addSeparator(QWidget& widget) {
 }  // namespace
 
 TForm1::TForm1(quorvel::GxtState& state)
-    : QMainWindow(nullptr), state_(state), core_(state, *this, *this) {
+    : QMainWindow(nullptr), state_(state), core_(state, *this, *this, *this) {
     setWindowTitle(QString::fromUtf8(quorvel::kApplicationTitle));
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -115,6 +118,7 @@ TForm1::TForm1(quorvel::GxtState& state)
     createStatusBar(client);
     createFind();
     createCopy();
+    createCompare();
     connectCommands();
     trackKeyboardFocus();
     // Files dragged from a file manager: the list and the grid take no drops of their own, so
@@ -138,6 +142,7 @@ void TForm1::createListAndGrid(QWidget* client) {
     ListBox1 = new quorvel::TableListView(client);
     ListBox1->setFont(quorvel::formFont());
     ListBox1->setModel(tableList_);
+    ListBox1->setItemDelegate(new quorvel::TableMarkDelegate(ListBox1));
 
     ValueListEditor1 = new quorvel::GridView(client);
     ValueListEditor1->setFont(quorvel::formFont());
@@ -219,7 +224,15 @@ void TForm1::createCopy() {
     addSeparator(list);
     list.addAction(findAction);
     list.setContextMenuPolicy(Qt::ActionsContextMenu);
-    quorvel::openContextMenuAfterInput(*ListBox1);
+}
+
+void TForm1::createCompare() {
+    compareRows_ = new quorvel::CompareRowsModel(this);
+    comparePanel_ = new quorvel::ComparePanel(*compareRows_, centralWidget());
+    comparePanel_->hide();
+    // An item of the list's menu, not one of the list's own actions: it has no keys.
+    compareAction = new QAction(QStringLiteral("Co&mpare with\u2026"), this);
+    quorvel::openContextMenuAfterInput(*ListBox1, {compareAction});
 }
 
 void TForm1::connectCommands() {
@@ -241,6 +254,18 @@ void TForm1::connectCommands() {
     connect(findBar_, &quorvel::FindBar::hitChosen, this, [&find](int hit) {
         if (hit >= 0) {
             find.goToListedHit(static_cast<std::size_t>(hit));
+        }
+    });
+
+    quorvel::CompareCommands& compare = core_.compare();
+    connect(compareAction, &QAction::triggered, this, [&compare] { compare.compareWith(); });
+    connect(comparePanel_, &quorvel::ComparePanel::kindsChanged, this,
+            [this, &compare] { compare.setKinds(comparePanel_->kinds()); });
+    connect(comparePanel_, &quorvel::ComparePanel::closeRequested, this,
+            [&compare] { compare.close(); });
+    connect(comparePanel_, &quorvel::ComparePanel::rowChosen, this, [&compare](int row) {
+        if (row >= 0) {
+            compare.goToRow(static_cast<std::size_t>(row));
         }
     });
 
@@ -271,6 +296,10 @@ void TForm1::Open1Click() {
 
 void TForm1::openFile(const QString& name) {
     core_.openFile(encodedPath(name));
+}
+
+void TForm1::compareWith(const QString& name) {
+    core_.compare().compareWithFile(encodedPath(name));
 }
 
 void TForm1::Exit1Click() {
@@ -472,6 +501,51 @@ void TForm1::focusFirstHit() {
     view->setFocus(Qt::OtherFocusReason);
 }
 
+// ---------------------------------------------------------------------------------------------
+// What Compare asks of the comparison panel
+
+bool TForm1::comparePanelShown() const {
+    return !comparePanel_->isHidden();
+}
+
+void TForm1::showComparePanel(bool shown) {
+    comparePanel_->setVisible(shown);
+    relayoutFindBar();
+}
+
+void TForm1::setComparedFile(const std::string& path) {
+    comparePanel_->setComparedFile(decodedPath(path));
+}
+
+void TForm1::compareRowsChanged(const quorvel::CompareRowList& rows) {
+    compareRows_->setRows(rows);
+    comparePanel_->setListed(rows.rows.size());
+}
+
+void TForm1::setCompareCounts(const quorvel::CompareCounts& counts) {
+    comparePanel_->setCounts(counts);
+}
+
+void TForm1::setCompareKinds(quorvel::compare::KindSet kinds) {
+    comparePanel_->setKinds(kinds);
+}
+
+void TForm1::focusFirstCompareRow() {
+    QTableView* view = comparePanel_->rowsView();
+    view->setCurrentIndex(compareRows_->index(0, quorvel::CompareRowsModel::kKindColumn));
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::setTableMarks(const std::vector<std::size_t>& counts) {
+    tableList_->setMarks(counts);
+}
+
+int TForm1::comparePanelHeight(int clientHeight) const {
+    return comparePanel_ == nullptr || comparePanel_->isHidden()
+               ? 0
+               : comparePanel_->heightFor(clientHeight);
+}
+
 int TForm1::findBarHeight(int clientHeight) const {
     return findBar_ == nullptr || findBar_->isHidden() ? 0 : findBar_->heightFor(clientHeight);
 }
@@ -567,14 +641,18 @@ std::optional<QString> TForm1::showOpenDialog(const QString& offered) {
 void TForm1::placeClientArea(const QSize& size) {
     const int w = size.width();
     const int h = size.height();
-    // The find bar, while open, stands between them and the status line and takes its height
-    // from them.
+    // The find bar and the comparison panel, while open, stand between them and the status
+    // line (the find bar next to it) and take their heights from them.
     const int bar = findBarHeight(h);
-    const int below = bar > 0 ? kStatusHeight + bar : kBelowListAndGrid;
+    const int panel = comparePanelHeight(h);
+    const int below = bar + panel > 0 ? kStatusHeight + bar + panel : kBelowListAndGrid;
     ListBox1->setGeometry(0, 0, kListWidth, std::max(0, h - below));
     ValueListEditor1->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
     if (bar > 0) {
         findBar_->setGeometry(QRect(0, h - kStatusHeight - bar, w, bar));
+    }
+    if (panel > 0) {
+        comparePanel_->setGeometry(QRect(0, h - kStatusHeight - bar - panel, w, panel));
     }
     StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
     StatusBar1->raise();

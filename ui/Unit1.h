@@ -1,7 +1,7 @@
 // The main window: the table list, the key/value grid, the status line and the menu. A shell over
 // the viewer's rules (ViewerCore): it holds the widgets and their placement, takes the toolkit's
-// events and forwards them, and does for the rules what they ask of a window (ViewerWindow) and of
-// the find bar (FindBarView).
+// events and forwards them, and does for the rules what they ask of a window (ViewerWindow), of
+// the find bar (FindBarView) and of the comparison panel (CompareView).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QList>
 #include <QMainWindow>
@@ -29,6 +30,8 @@ class QStatusBar;
 class TForm2;
 
 namespace quorvel {
+class ComparePanel;
+class CompareRowsModel;
 class FindBar;
 class FindHitsModel;
 class GridModel;
@@ -37,7 +40,10 @@ class TableListModel;
 class TableListView;
 }  // namespace quorvel
 
-class TForm1 : public QMainWindow, public quorvel::ViewerWindow, public quorvel::FindBarView {
+class TForm1 : public QMainWindow,
+               public quorvel::ViewerWindow,
+               public quorvel::FindBarView,
+               public quorvel::CompareView {
     Q_OBJECT
 
 public:
@@ -72,6 +78,9 @@ public:
     // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
     // start and for a file dropped on the window.
     void openFile(const QString& name);
+    // Compares the file loaded with the file named, as Compare with… does once the dialog has
+    // confirmed it: for --compare at start.
+    void compareWith(const QString& name);
 
     // The reader's output.
     void clearTableList() override;
@@ -107,6 +116,13 @@ public:
     QAction* copyTableAction;
     QAction* copyNameAction;
 
+    // Compare: the list's context menu asks for another file and compares the file loaded with
+    // it; the panel lists the rows of the kinds checked, Enter or a double-click goes to one,
+    // Escape closes the panel and ends the comparison. The list marks each table with its count.
+    QAction* compareAction;
+    quorvel::ComparePanel* comparePanel() const { return comparePanel_; }
+    quorvel::CompareRowsModel* compareRows() const { return compareRows_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -124,6 +140,7 @@ private:
     void createStatusBar(QWidget* client);
     void createFind();
     void createCopy();
+    void createCompare();
     void connectCommands();
     void trackKeyboardFocus();
 
@@ -164,6 +181,16 @@ private:
     void showFindHits(bool shown) override;
     void focusFirstHit() override;
 
+    // quorvel::CompareView
+    bool comparePanelShown() const override;
+    void showComparePanel(bool shown) override;
+    void setComparedFile(const std::string& path) override;
+    void compareRowsChanged(const quorvel::CompareRowList& rows) override;
+    void setCompareCounts(const quorvel::CompareCounts& counts) override;
+    void setCompareKinds(quorvel::compare::KindSet kinds) override;
+    void focusFirstCompareRow() override;
+    void setTableMarks(const std::vector<std::size_t>& counts) override;
+
     void placeClientArea(const QSize& size);
     std::optional<QString> showOpenDialog(const QString& offered);
     // The lists the open dialog's name completers pop up.
@@ -171,8 +198,10 @@ private:
     void offerName(const QString& name);
     // 0 while the find bar is closed.
     int findBarHeight(int clientHeight) const;
-    // Lays the client area out again after the find bar changed, keeping the grid's current row
-    // in view when it was.
+    // 0 while the comparison panel is closed.
+    int comparePanelHeight(int clientHeight) const;
+    // Lays the client area out again after the find bar or the comparison panel changed,
+    // keeping the grid's current row in view when it was.
     void relayoutFindBar();
 
     quorvel::GxtState& state_;
@@ -182,6 +211,8 @@ private:
     TForm2* aboutBox_ = nullptr;
     quorvel::FindHitsModel* findHits_ = nullptr;
     quorvel::FindBar* findBar_ = nullptr;
+    quorvel::CompareRowsModel* compareRows_ = nullptr;
+    quorvel::ComparePanel* comparePanel_ = nullptr;
 
     OpenDialogRunner openDialogRunner_;
     BoxRunner messageBox_;

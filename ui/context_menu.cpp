@@ -1,6 +1,7 @@
 #include "context_menu.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMetaObject>
@@ -12,7 +13,18 @@ namespace {
 // Takes the view's and its viewport's context-menu requests and opens the menu on a queued call.
 class LateContextMenu : public QObject {
 public:
-    explicit LateContextMenu(QAbstractScrollArea& view) : QObject(&view), view_(view) {}
+    LateContextMenu(QAbstractScrollArea& view, const QList<QAction*>& more)
+        : QObject(&view), view_(view) {
+        if (!more.isEmpty()) {
+            auto* separator = new QAction(this);
+            separator->setSeparator(true);
+            more_.append(separator);
+            more_.append(more);
+        }
+    }
+
+    // The menu's items: the view's actions, then the others.
+    QList<QAction*> items() const { return view_.actions() + more_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -25,9 +37,9 @@ protected:
         // Queued on the view: dropped if the view is gone before it runs.
         QMetaObject::invokeMethod(
             view,
-            [view, at] {
+            [this, view, at] {
                 if (view->isVisible() && !view->actions().isEmpty()) {
-                    QMenu::exec(view->actions(), at, nullptr, view);
+                    QMenu::exec(items(), at, nullptr, view);
                 }
             },
             Qt::QueuedConnection);
@@ -37,14 +49,24 @@ protected:
 
 private:
     QAbstractScrollArea& view_;
+    QList<QAction*> more_;
 };
 
 }  // namespace
 
-void openContextMenuAfterInput(QAbstractScrollArea& view) {
-    auto* filter = new LateContextMenu(view);
+void openContextMenuAfterInput(QAbstractScrollArea& view, const QList<QAction*>& more) {
+    auto* filter = new LateContextMenu(view, more);
     view.installEventFilter(filter);
     view.viewport()->installEventFilter(filter);
+}
+
+QList<QAction*> contextMenuItems(const QAbstractScrollArea& view) {
+    for (const QObject* child : view.children()) {
+        if (const auto* filter = dynamic_cast<const LateContextMenu*>(child)) {
+            return filter->items();
+        }
+    }
+    return view.actions();
 }
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "table_list_model.h"
 
+#include <utility>
+
 #include <QSize>
 #include <QStringDecoder>
 #include <QVarLengthArray>
@@ -10,6 +12,7 @@ TableListModel::TableListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void TableListModel::clear() {
     beginResetModel();
+    marks_.clear();
     text_.release();
     ends_.release();
     announced_ = 0;
@@ -46,6 +49,16 @@ QString TableListModel::name(int row) const {
     }
     const std::string_view name = utf8Name(static_cast<std::size_t>(row));
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+void TableListModel::setMarks(std::vector<std::size_t> counts) {
+    if (counts.empty() && marks_.empty()) {
+        return;
+    }
+    marks_ = std::move(counts);
+    if (announced_ > 0) {
+        emit dataChanged(index(0), index(static_cast<int>(announced_ - 1)), {kMarkRole});
+    }
 }
 
 int TableListModel::findPrefix(QStringView prefix) const {
@@ -85,6 +98,13 @@ QVariant TableListModel::data(const QModelIndex& index, int role) const {
             return name(index.row());
         case Qt::SizeHintRole:
             return QSize(0, kItemHeight);
+        case kMarkRole: {
+            const auto row = static_cast<std::size_t>(index.row());
+            if (row < marks_.size() && marks_[row] > 0) {
+                return QVariant::fromValue(static_cast<qulonglong>(marks_[row]));
+            }
+            return {};
+        }
         default:
             return {};
     }

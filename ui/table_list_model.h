@@ -20,6 +20,9 @@ class TableListModel : public QAbstractListModel, public DeferredRows {
 
 public:
     static constexpr int kItemHeight = 13;
+    // A table's mark while the file is compared: its count of rows listed (an unsigned long long),
+    // nothing when it has none. The item's text (DisplayRole, name()) stays the table's name.
+    static constexpr int kMarkRole = Qt::UserRole + 2;
 
     explicit TableListModel(QObject* parent = nullptr);
 
@@ -33,6 +36,9 @@ public:
 
     QString name(int row) const;
 
+    // The marks: for each row, its count (0: no mark); empty: none. Cleared with the names.
+    void setMarks(std::vector<std::size_t> counts);
+
     // A view asks for every row's index when it lays the list out: answered without the generic
     // checks' calls back into rowCount and columnCount.
     QModelIndex index(int row, int column = 0,
@@ -45,6 +51,7 @@ private:
     std::string_view utf8Name(std::size_t row) const;
     void announceStoredRows() override;
 
+    std::vector<std::size_t> marks_;
     GrowingArray<char> text_;
     GrowingArray<std::size_t> ends_;
     // How many of the names the views know of; the rest were stored during an AppendSession.

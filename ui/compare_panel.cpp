@@ -1,0 +1,180 @@
+#include "compare_panel.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "compare_rows_model.h"
+#include "form_font.h"
+#include "grid_cell_delegate.h"
+#include "grid_view.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kBoxesRowHeight = 26;
+constexpr int kRowsShown = 8;
+
+QString caption(compare::Kind kind) {
+    const std::string_view text = compareKindCaption(kind);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool isReturn(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+}  // namespace
+
+ComparePanel::ComparePanel(CompareRowsModel& rows, QWidget* parent) : QWidget(parent) {
+    setFont(formFont());
+    setAutoFillBackground(true);
+    setAccessibleName(QStringLiteral("Compare"));
+    createBoxesRow();
+    createRowsView(rows);
+    layOut();
+    connect(close_, &QToolButton::clicked, this, &ComparePanel::closeRequested);
+    connect(rowsView_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit rowChosen(index.row()); });
+    for (QCheckBox* box : boxes_) {
+        connect(box, &QCheckBox::toggled, this, &ComparePanel::kindsChanged);
+        box->installEventFilter(this);
+    }
+    rowsView_->installEventFilter(this);
+}
+
+void ComparePanel::createBoxesRow() {
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        auto* box = new QCheckBox(caption(kKindsShown[k]), this);
+        box->setAccessibleName(caption(kKindsShown[k]));
+        boxes_[k] = box;
+    }
+    note_ = new QLabel(this);
+    note_->setTextFormat(Qt::PlainText);
+    close_ = new QToolButton(this);
+    close_->setText(QStringLiteral("\u2715"));
+    close_->setToolTip(QStringLiteral("End the comparison (Escape)"));
+    close_->setAccessibleName(QStringLiteral("End the comparison"));
+    close_->setAutoRaise(true);
+    close_->setFocusPolicy(Qt::NoFocus);
+}
+
+void ComparePanel::createRowsView(CompareRowsModel& rows) {
+    rowsView_ = new QTableView(this);
+    rowsView_->setAccessibleName(QStringLiteral("Differences"));
+    rowsView_->setModel(&rows);
+    rowsView_->setItemDelegate(new GridCellDelegate(rowsView_));
+    rowsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowsView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rowsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowsView_->setTabKeyNavigation(false);
+    rowsView_->setWordWrap(false);
+    rowsView_->setTextElideMode(Qt::ElideNone);
+    rowsView_->setCornerButtonEnabled(false);
+    rowsView_->verticalHeader()->hide();
+    rowsView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    rowsView_->verticalHeader()->setDefaultSectionSize(GridView::kRowHeight);
+    QHeaderView* header = rowsView_->horizontalHeader();
+    header->setFixedHeight(GridView::kRowHeight);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(true);
+    header->resizeSection(CompareRowsModel::kKindColumn, 70);
+    header->resizeSection(CompareRowsModel::kTableColumn, 70);
+    header->resizeSection(CompareRowsModel::kKeyColumn, GridView::kKeyColumnWidth);
+    header->resizeSection(CompareRowsModel::kTextColumn, 240);
+}
+
+// The boxes' row above the rows.
+void ComparePanel::layOut() {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(8);
+    row->addWidget(title_);
+    for (QCheckBox* box : boxes_) {
+        row->addWidget(box);
+    }
+    row->addWidget(note_, 1);
+    row->addWidget(close_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row);
+    column->addWidget(rowsView_, 1);
+}
+
+QCheckBox* ComparePanel::kindBox(compare::Kind kind) const {
+    const auto* at = std::find(kKindsShown.begin(), kKindsShown.end(), kind);
+    return at == kKindsShown.end() ? nullptr
+                                   : boxes_[static_cast<std::size_t>(at - kKindsShown.begin())];
+}
+
+void ComparePanel::setComparedFile(const QString& path) {
+    title_->setText(QStringLiteral("Compared with %1:").arg(QFileInfo(path).fileName()));
+    title_->setToolTip(path);
+}
+
+void ComparePanel::setCounts(const CompareCounts& counts) {
+    const QLocale locale;
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const auto count = static_cast<qulonglong>(counts.of(kKindsShown[k]));
+        boxes_[k]->setText(
+            QStringLiteral("%1 (%2)").arg(caption(kKindsShown[k]), locale.toString(count)));
+    }
+}
+
+void ComparePanel::setKinds(compare::KindSet kinds) {
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const QSignalBlocker quiet(boxes_[k]);
+        boxes_[k]->setChecked(kinds.has(kKindsShown[k]));
+    }
+}
+
+compare::KindSet ComparePanel::kinds() const {
+    compare::KindSet kinds;
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        if (boxes_[k]->isChecked()) {
+            kinds.add(kKindsShown[k]);
+        }
+    }
+    return kinds;
+}
+
+void ComparePanel::setListed(std::size_t rows) {
+    note_->setText(rows == 0 ? QStringLiteral("No rows of the kinds checked") : QString());
+}
+
+int ComparePanel::heightFor(int clientHeight) const {
+    const int list = GridView::kRowHeight * (kRowsShown + 1) + 2 * rowsView_->frameWidth();
+    return kBoxesRowHeight + std::min(list, std::max(0, clientHeight / 3 - kBoxesRowHeight));
+}
+
+bool ComparePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        emit closeRequested();
+        return true;
+    }
+    if (watched == rowsView_ && isReturn(key) && rowsView_->currentIndex().isValid()) {
+        emit rowChosen(rowsView_->currentIndex().row());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorvel
