@@ -2,7 +2,9 @@
 """Reads quorvel-dump's csv and jsonl output back through Python's csv and json modules and jq,
 and its tsv output through its own unescaping, and checks that every format gives back exactly
 the texts the file holds. Then checks that the same bytes given on standard input, through a
-pipe or through a named pipe give exactly what the regular file gives.
+pipe or through a named pipe give exactly what the regular file gives. Last, compares each file
+with a changed copy (--compare) and checks every format's rows, read back the same ways, against
+the rows worked out here from the tables the copy was made of.
 
     PYTHONPATH=tests/support/python tests/dump/round_trip.py QUORVEL_DUMP SAMPLE_GXT SAMPLE_TXT WORK_DIR
 
@@ -18,6 +20,7 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -104,6 +107,11 @@ def tsv_unescape(field):
         out.append(c)
         i += 1
     return "".join(out)
+
+
+def tsv(text):
+    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+            .replace("\r", "\\r"))
 
 
 class Dump:
@@ -268,6 +276,147 @@ def check_streams(program, work, label, path, failures):
                                     % (label, shown, way, got, want))
 
 
+KINDS = ("missing", "added", "same", "changed", "tokens")
+
+
+def changed_copy(tables):
+    """The tables changed as a translation or a later version changes them: texts changed, tokens
+    moved, lost and added, entries removed and added, a table dropped and one added; repeated
+    keys and names kept."""
+    out = []
+    for t, (name, entries) in enumerate(tables):
+        if name == b"EMPTY":
+            continue
+        changed = []
+        for e, (key, text) in enumerate(entries):
+            if e % 7 == 3:
+                continue  # removed
+            if e % 5 == 1:
+                text = text + b" (changed)"
+            elif e % 5 == 2:
+                text = b"~k~ " + text  # a token added
+            changed.append((key, text))
+        if name == b"AWKWARD":
+            changed += [(0x1000, b"a second entry of a key"), (0x9000, b"added ~r~")]
+        out.append((name, changed))
+    out.append((b"TOKENS", [(1, b"~b~ moved ~a~"), (2, b"lost"), (3, b"unbalanced ~r~x~")]))
+    out.append((b"NEWTAB", [(7, b"only in the copy")]))
+    return out
+
+
+def tokens_file_side():
+    return (b"TOKENS", [(1, b"~a~ moved ~b~"), (2, b"lost ~k~"), (3, b"unbalanced ~r~x")])
+
+
+def expected_compare(file_tables, other_tables, kinds):
+    """The rows of quorvel-dump --compare, worked out from the tables: (kind, table, key, text,
+    other_text), the texts decoded, "" where a side has none."""
+    def tokens(text):
+        return sorted(re.findall(rb"~[^~]*~", text))
+
+    def kind_of(text, other):
+        if text == other:
+            return "same"
+        if "tokens" in kinds and (other.count(b"~") % 2 == 1 or tokens(text) != tokens(other)):
+            return "tokens"
+        return "changed"
+
+    def shown(kind):
+        if kind in kinds:
+            return kind
+        return "changed" if kind == "tokens" and "changed" in kinds else None
+
+    by_name = {}
+    for j, (name, _) in enumerate(other_tables):
+        by_name.setdefault(name, []).append(j)
+    seen = {}
+    pairs = []
+    for i, (name, _) in enumerate(file_tables):
+        rank = seen.get(name, 0)
+        seen[name] = rank + 1
+        candidates = by_name.get(name, [])
+        pairs.append((i, candidates[rank] if rank < len(candidates) else None))
+    paired = {j for _, j in pairs if j is not None}
+    pairs += [(None, j) for j in range(len(other_tables)) if j not in paired]
+
+    rows = []
+    for i, j in pairs:
+        name = (file_tables[i] if i is not None else other_tables[j])[0]
+        mine = file_tables[i][1] if i is not None else []
+        theirs = other_tables[j][1] if j is not None else []
+        of_key = {}
+        for r, (key, _) in enumerate(theirs):
+            of_key.setdefault(key, []).append(r)
+        rank = {}
+        partnered = set()
+        found = []
+        for key, text in mine:
+            n = rank.get(key, 0)
+            rank[key] = n + 1
+            candidates = of_key.get(key, [])
+            if n < len(candidates):
+                other = theirs[candidates[n]][1]
+                partnered.add(candidates[n])
+                found.append((kind_of(text, other), key, text, other))
+            else:
+                found.append(("missing", key, text, None))
+        found += [("added", key, None, text) for r, (key, text) in enumerate(theirs)
+                  if r not in partnered]
+        for kind, key, text, other in found:
+            kind = shown(kind)
+            if kind:
+                rows.append((kind, windows1252(name), "%08X" % key,
+                             windows1252(text or b""), windows1252(other or b"")))
+    return rows
+
+
+def run_compare(program, args):
+    r = subprocess.run([program, "--compare", *args], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE)
+    if r.returncode not in (0, 1) or r.stderr:
+        raise AssertionError("--compare %s: status %d, %r" % (args, r.returncode, r.stderr))
+    return r.returncode, r.stdout.decode("utf-8")
+
+
+def check_compare(program, label, path, other_path, expected_of, failures):
+    """Each format's rows read back (tsv by its unescaping, csv by the csv module, jsonl by the
+    json module) against the expected rows, for the default kinds and for every kind; the
+    summary's counts against the same rows; the exit status against whether a row was printed."""
+    fields = ("kind", "table", "key", "text", "other_text")
+    for only in ([], ["--only=" + ",".join(KINDS)], ["--only=same,tokens"]):
+        kinds = only[0].split("=")[1].split(",") if only else ["missing", "added", "changed"]
+        want = expected_of(kinds)
+        shown = " ".join(only) or "default kinds"
+        status, text = run_compare(program, [path, other_path, *only])
+        got = [tuple(tsv_unescape(f) for f in line.split("\t")) for line in text.split("\n")[:-1]]
+        check("%s --compare %s tsv" % (label, shown), got, want, failures)
+        if status != (1 if want else 0):
+            failures.append("%s --compare %s: status %d" % (label, shown, status))
+        _, text = run_compare(program, [path, other_path, "--format=csv", *only])
+        rows = [tuple(r) for r in csv.reader(io.StringIO(text, newline=""))]
+        check("%s --compare %s csv header" % (label, shown), rows[:1], [fields], failures)
+        check("%s --compare %s csv" % (label, shown), rows[1:], want, failures)
+        _, text = run_compare(program, [path, other_path, "--format=jsonl", *only])
+        objects = [json.loads(line) for line in text.split("\n")[:-1]]
+        check("%s --compare %s jsonl fields" % (label, shown), [tuple(o) for o in objects],
+              [fields] * len(want), failures)
+        check("%s --compare %s jsonl" % (label, shown),
+              [tuple(o[f] for f in fields) for o in objects], want, failures)
+
+        # The summary: each kind's count, then each table's non-zero ones (tables that share a
+        # name each have their lines: compared here name by name, in order).
+        _, text = run_compare(program, [path, other_path, "--format=jsonl", "--summary", *only])
+        objects = [json.loads(line) for line in text.split("\n")[:-1]]
+        totals = [(o["kind"], o["count"]) for o in objects if "table" not in o]
+        check("%s --summary %s totals" % (label, shown), totals,
+              [(k, sum(1 for r in want if r[0] == k)) for k in KINDS if k in kinds]
+              + [("unreadable", 0)], failures)
+        per_table = sum(o["count"] for o in objects if "table" in o)
+        if per_table != len(want):
+            failures.append("%s --summary %s: tables count %d rows, expected %d"
+                            % (label, shown, per_table, len(want)))
+
+
 def main():
     program, sample_gxt, sample_txt, work = sys.argv[1:5]
     if shutil.which("jq") is None:
@@ -292,6 +441,30 @@ def main():
             print("%s: every format gives back the exact names and texts" % label)
 
     # A file cut short gives messages and errors after some output: those must match too.
+    # A file and its changed copy, both ways round; the sample against itself.
+    before = len(failures)
+    file_tables = tables + [tokens_file_side()]
+    other_tables = changed_copy(tables)
+    pair_path = os.path.join(work, "compare-file.gxt")
+    copy_path = os.path.join(work, "compare-copy.gxt")
+    for p, t in ((pair_path, file_tables), (copy_path, other_tables)):
+        with open(p, "wb") as f:
+            f.write(make_gxt(t))
+    check_compare(program, "file and copy", pair_path, copy_path,
+                  lambda kinds: expected_compare(file_tables, other_tables, kinds), failures)
+    check_compare(program, "copy and file", copy_path, pair_path,
+                  lambda kinds: expected_compare(other_tables, file_tables, kinds), failures)
+    sample_rows = [(name, [(int(key, 16), text) for key, text in entries])
+                   for name, entries in expected_of_sample(sample_txt)]
+    status, text = run_compare(program, [sample_gxt, sample_gxt, "--only=same"])
+    want = ["same\t%s\t%08X\t%s\t%s" % (tsv(name), key, tsv(t), tsv(t))
+            for name, entries in sample_rows for key, t in entries]
+    check("sample against itself", text.split("\n")[:-1], want, failures)
+    for f in failures[before:]:
+        print(f, file=sys.stderr)
+    if len(failures) == before:
+        print("--compare gives back the rows of a file and its changed copy in every format")
+
     with open(sample_gxt, "rb") as f:
         sample = f.read()
     cut_path = os.path.join(work, "cut.gxt")
