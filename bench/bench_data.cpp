@@ -1,5 +1,6 @@
 #include "bench_data.h"
 
+#include <filesystem>
 #include <random>
 
 #include "gxt_builder.h"
@@ -58,9 +59,8 @@ BenchFile oneLongText(const std::string& path, std::uint32_t (*offset)(std::uint
     return finish(path, b, kBigRows);
 }
 
-}  // namespace
-
-BenchFile makeLargeFile(const std::string& dir) {
+// The large file's tables.
+std::vector<TableSpec> largeTables() {
     std::mt19937 rng(20081216);
     std::vector<TableSpec> tables(100);
     tables[0].name = "MAIN";
@@ -80,29 +80,100 @@ BenchFile makeLargeFile(const std::string& dir) {
         }
     }
     tables[99].entries[150].second.append(" ").append(kLoneHitWord);
-    GxtBuilder b;
-    b.bytes = makeGxt(tables);
-    return finish(dir + "/large.gxt", b, kBigRows);
+    return tables;
 }
 
-BenchFile makeManyTablesFile(const std::string& dir) {
+// A directory of 1,000,000 tables, named by `name`, all pointing at one small table.
+template <typename Name>
+BenchFile manyTables(const std::string& path, Name name) {
     constexpr std::uint32_t kTables = 1'000'000;
     std::mt19937 rng(12);
     GxtBuilder b;
     b.header(12 * kTables);
     const std::uint32_t block = 12 + 12 * kTables;
     b.bytes.reserve(block + 64);
-    std::string name(8, ' ');
+    std::string text;
     for (std::uint32_t t = 0; t < kTables; ++t) {
-        // Names of 1 to 8 capital letters, as real directories have.
+        name(rng, text);
+        b.dirRecord(text, block);
+    }
+    b.keyBlockTagged({{0, 1}}).textArea({"Hello"});
+    return finish(path, b, 1);
+}
+
+}  // namespace
+
+BenchFile makeLargeFile(const std::string& dir) {
+    GxtBuilder b;
+    b.bytes = makeGxt(largeTables());
+    return finish(dir + "/large.gxt", b, kBigRows);
+}
+
+BenchFile makeChangedLargeFile(const std::string& dir) {
+    std::vector<TableSpec> tables = largeTables();
+    std::uint64_t bigRows = 0;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        std::vector<std::pair<std::uint32_t, std::string>> kept;
+        kept.reserve(tables[t].entries.size() + 1000);
+        for (std::size_t e = 0; e < tables[t].entries.size(); ++e) {
+            auto& entry = tables[t].entries[e];
+            if (e % 1000 == 999) {
+                continue;
+            }
+            if (e % 100 == 7) {
+                entry.second.append(" (changed)");
+            }
+            kept.push_back(std::move(entry));
+        }
+        if (t == 0) {
+            for (std::uint32_t n = 0; n < 1000; ++n) {
+                kept.emplace_back(0xA0000000U + n, "an added entry");
+            }
+            bigRows = kept.size();
+        }
+        tables[t].entries = std::move(kept);
+    }
+    GxtBuilder b;
+    b.bytes = makeGxt(tables);
+    return finish(dir + "/large-changed.gxt", b, bigRows);
+}
+
+BenchFile makeEqualKeysFile(const std::string& dir, bool changed) {
+    std::mt19937 rng(5);
+    std::vector<TableSpec> tables(1);
+    tables[0].name = "MAIN";
+    tables[0].entries.reserve(kBigRows);
+    for (std::uint32_t e = 0; e < kBigRows; ++e) {
+        tables[0].entries.emplace_back(0x1234ABCDU, randomText(rng));
+        if (changed && e % 100 == 7) {
+            tables[0].entries.back().second.append(" (changed)");
+        }
+    }
+    GxtBuilder b;
+    b.bytes = makeGxt(tables);
+    return finish(dir + (changed ? "/equal-keys-changed.gxt" : "/equal-keys.gxt"), b, kBigRows);
+}
+
+BenchFile makeOneNameTablesFile(const std::string& dir) {
+    return manyTables(dir + "/one-name-tables.gxt",
+                      [](std::mt19937&, std::string& name) { name = "MAIN"; });
+}
+
+BenchFile copyOf(const BenchFile& file, const std::string& path) {
+    std::filesystem::copy_file(file.path, path, std::filesystem::copy_options::overwrite_existing);
+    BenchFile copy = file;
+    copy.path = path;
+    return copy;
+}
+
+BenchFile makeManyTablesFile(const std::string& dir) {
+    // Names of 1 to 8 capital letters, as real directories have.
+    return manyTables(dir + "/many-tables.gxt", [](std::mt19937& rng, std::string& name) {
         name.resize(1 + rng() % 8);
         for (char& c : name) {
             c = static_cast<char>('A' + rng() % 26);
         }
-        b.dirRecord(name, block);
-    }
-    b.keyBlockTagged({{0, 1}}).textArea({"Hello"});
-    return finish(dir + "/many-tables.gxt", b, 1);
+    });
 }
 
 BenchFile makeOneTextFile(const std::string& dir) {

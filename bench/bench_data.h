@@ -31,4 +31,16 @@ BenchFile makeOneTextFile(const std::string& dir);
 // 1,000,000 key records pointing at consecutive offsets inside one text of 8 MB.
 BenchFile makeNestedTextsFile(const std::string& dir);
 
+// For the comparison figures.
+// The large file changed: one text in 100 of every table changed, one entry in 1,000 removed, and
+// 1,000 entries of new keys added to the big table.
+BenchFile makeChangedLargeFile(const std::string& dir);
+// One table of 1,000,000 entries that all have one key, each with a text of its own (texts as
+// the large file's); changed, one text in 100 changed.
+BenchFile makeEqualKeysFile(const std::string& dir, bool changed);
+// A directory of 1,000,000 tables all named MAIN, all pointing at one small table.
+BenchFile makeOneNameTablesFile(const std::string& dir);
+// A copy of a file's bytes under another name.
+BenchFile copyOf(const BenchFile& file, const std::string& path);
+
 }  // namespace quorvel::bench

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,36 @@ double bestProgramSeconds(int reps, const std::vector<std::string>& argv) {
         ::close(devNull);
     }
     return best;
+}
+
+ProgramRuns bestProgramRuns(int reps, const std::vector<std::string>& argv) {
+    ProgramRuns runs;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull < 0) {
+        return runs;
+    }
+    double best = std::numeric_limits<double>::infinity();
+    for (int r = 0; r < reps; ++r) {
+        const auto start = Clock::now();
+        const pid_t pid = spawnWithOutput(argv, devNull);
+        int status = 0;
+        rusage usage{};
+        if (pid <= 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            (r > 0 && WEXITSTATUS(status) != runs.status)) {
+            runs.status = -1;
+            break;
+        }
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        runs.status = WEXITSTATUS(status);
+        // ru_maxrss is in kilobytes on Linux.
+        runs.peakBytes =
+            std::max(runs.peakBytes, static_cast<std::uint64_t>(usage.ru_maxrss) * 1024);
+    }
+    ::close(devNull);
+    if (runs.status >= 0) {
+        runs.seconds = best;
+    }
+    return runs;
 }
 
 }  // namespace quorvel::bench

@@ -38,4 +38,14 @@ int runChildFigure(const std::function<void()>& prepare,
 // Wall time of the fastest of `reps` runs of a program, standard output to /dev/null.
 double bestProgramSeconds(int reps, const std::vector<std::string>& argv);
 
+// A program's runs: the fastest one's wall time, the largest peak resident memory of any run (the
+// child's ru_maxrss from wait4), and the exit status all of them gave (-1 when one was killed,
+// could not start, or they differed).
+struct ProgramRuns {
+    double seconds = -1;
+    std::uint64_t peakBytes = 0;
+    int status = -1;
+};
+ProgramRuns bestProgramRuns(int reps, const std::vector<std::string>& argv);
+
 }  // namespace quorvel::bench

@@ -4,6 +4,7 @@
 //     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
 //     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv and jsonl figures)
 //     quorvel-bench --find [DIR]     (only the find figures)
+//     quorvel-bench --compare [DIR]     (only quorvel-dump --compare's figures)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -327,6 +328,65 @@ void dumpFormatFigures(const BenchFile& large) {
     }
 }
 
+// quorvel-dump --compare of one file against another, with its status checked: 1 when rows were
+// printed, 0 when none were.
+ProgramRuns compareRuns(const BenchFile& file, const BenchFile& other, int status) {
+    const ProgramRuns runs =
+        bestProgramRuns(kReps, {QUORVEL_DUMP, "--compare", file.path, other.path});
+    if (runs.status != status) {
+        failed("quorvel-dump --compare did not end as expected");
+    }
+    return runs;
+}
+
+// Time per 1,000,000 entries compared, for files of different sizes.
+double perMillion(double seconds, std::uint64_t entries) {
+    return seconds * 1e6 / static_cast<double>(entries);
+}
+
+// quorvel-dump --compare of the large file against a changed copy, against dumping both files
+// with --all, and its peak memory against the two files' sizes; then hostile pairs, each per
+// entry against the large pair's.
+void compareFigures(const BenchFile& large, const std::string& dir) {
+    const BenchFile changed = makeChangedLargeFile(dir);
+    const double dumpBoth = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", large.path}) +
+                            bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", changed.path});
+    const ProgramRuns compared = compareRuns(large, changed, 1);
+    report.ratio("quorvel-dump --compare of the large file and a changed copy (" +
+                     megabytes(static_cast<double>(changed.size)) + ") to /dev/null",
+                 compared.seconds, dumpBoth,
+                 "--all of both, " + std::to_string(static_cast<int>(ms(dumpBoth) + 0.5)) + " ms",
+                 2);
+    const double both = static_cast<double>(large.size + changed.size);
+    report.peak("peak memory, quorvel-dump --compare of the large file and its changed copy",
+                compared.peakBytes, 2 * both, "2× the two files (" + megabytes(both) + ")");
+
+    // The large pair's entries: the large file's, and the copy's added ones.
+    const std::uint64_t largeEntries = large.bigTableRows + 99 * 200 + 1000;
+    const double plain = perMillion(compared.seconds, largeEntries);
+    const std::string plainName = "the large pair's " + milliseconds(plain);
+    const BenchFile equal = makeEqualKeysFile(dir, false);
+    const BenchFile equalChanged = makeEqualKeysFile(dir, true);
+    report.ratio(
+        "quorvel-dump --compare, 1,000,000 entries of one key and a changed copy, per "
+        "1,000,000 entries",
+        perMillion(compareRuns(equal, equalChanged, 1).seconds, equal.bigTableRows), plain,
+        plainName, 2);
+    const BenchFile oneText = makeOneTextFile(dir);
+    const BenchFile oneTextCopy = copyOf(oneText, dir + "/one-text-copy.gxt");
+    report.ratio(
+        "quorvel-dump --compare, one-text file (every entry at one 8 MB text) and a "
+        "copy, per 1,000,000 entries",
+        perMillion(compareRuns(oneText, oneTextCopy, 0).seconds, oneText.bigTableRows), plain,
+        plainName, 2);
+    const BenchFile oneName = makeOneNameTablesFile(dir);
+    const BenchFile oneNameCopy = copyOf(oneName, dir + "/one-name-tables-copy.gxt");
+    report.ratio(
+        "quorvel-dump --compare, 1,000,000 tables of one name and a copy, per "
+        "1,000,000 entries (one a table)",
+        perMillion(compareRuns(oneName, oneNameCopy, 0).seconds, 1'000'000), plain, plainName, 2);
+}
+
 int run(const std::string& dir) {
     std::printf("Quorvel benchmark: best of %d runs per figure; baselines measured in this run.\n",
                 kReps);
@@ -405,6 +465,12 @@ int run(const std::string& dir) {
     report.plain("for comparison, the minimal dump with its buffers taken as the reader takes them",
                  milliseconds(minimalHuge));
     dumpFormatFigures(large);
+    compareFigures(large, dir);
+    return 0;
+}
+
+int runCompare(const std::string& dir) {
+    compareFigures(makeLargeFile(dir), dir);
     return 0;
 }
 
@@ -448,7 +514,8 @@ int main(int argc, char** argv) {
     // the find figures.
     const bool onlyDumpFormats = argc > 1 && std::string(argv[1]) == "--dump-formats";
     const bool onlyFind = argc > 1 && std::string(argv[1]) == "--find";
-    if (onlyDumpFormats || onlyFind) {
+    const bool onlyCompare = argc > 1 && std::string(argv[1]) == "--compare";
+    if (onlyDumpFormats || onlyFind || onlyCompare) {
         --argc;
         ++argv;
     }
@@ -468,6 +535,7 @@ int main(int argc, char** argv) {
     }
     const int status = onlyDumpFormats ? quorvel::bench::runDumpFormats(dir)
                        : onlyFind      ? quorvel::bench::runFind(dir)
+                       : onlyCompare   ? quorvel::bench::runCompare(dir)
                                        : quorvel::bench::run(dir);
     if (status == 0) {
         quorvel::bench::report.printTable();
