@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
     Form1.show();
     if (commandLine.file) {
         if (const std::optional<std::string> problem =
-                quorvel::openAtStart(Form1, *commandLine.file)) {
+                quorvel::openAtStart(Form1, *commandLine.file, commandLine.compare)) {
             std::fputs(problem->c_str(), stderr);
         }
     }

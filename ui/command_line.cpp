@@ -52,6 +52,21 @@ bool among(std::string_view name, const std::string_view (&names)[N]) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
+// Whether the name is a file; when not, the line that says why is added to `problems`, in the
+// words the rest of the program uses (English, whatever the locale says).
+bool isFile(const std::string& name, std::string& problems) {
+    if (FileExists(name)) {
+        return true;
+    }
+    struct stat st = {};
+    const int error = name.empty() ? ENOENT : ::stat(name.c_str(), &st) != 0 ? errno : EISDIR;
+    const char* why = error == ENOENT   ? "No such file or directory"
+                      : error == EISDIR ? "Is a directory"
+                                        : std::strerror(error);
+    problems += "quorvel: " + name + ": " + why + "\n";
+    return false;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
@@ -83,6 +98,19 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             files.push_back(arg);  // "-" too: a file of that name
             continue;
         }
+        if (arg == "--compare" || arg.substr(0, 10) == "--compare=") {
+            if (arg.size() > 9) {
+                line.compare = std::string(arg.substr(10));
+            } else if (++i >= args.size() || args[i] == "--") {
+                return usage("--compare needs a value");
+            } else {
+                line.compare = std::string(args[i]);
+            }
+            if (line.compare->empty()) {
+                return usage("--compare needs a value");
+            }
+            continue;
+        }
         std::string_view name = arg.substr(arg.substr(0, 2) == "--" ? 2 : 1);
         if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
             if (!among(name.substr(0, equals), kToolkitEqualsOptions)) {
@@ -98,7 +126,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
     }
     if (alone) {
-        if (!files.empty()) {
+        if (!files.empty() || line.compare) {
             return usage(std::string(*alone) + " takes no other arguments");
         }
         line.action = *alone == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
@@ -110,11 +138,15 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
     if (!files.empty()) {
         line.file = std::string(files.front());
     }
+    if (line.compare && !line.file) {
+        return usage("--compare needs a FILE to compare");
+    }
     return line;
 }
 
 std::string usageText() {
     return "usage: quorvel [FILE]          the viewer, with FILE opened when one is named\n"
+           "       quorvel FILE --compare OTHER\n"
            "       quorvel --help | --version\n";
 }
 
@@ -126,6 +158,10 @@ std::string helpText() {
            "same way. A name that is no file is reported on standard error, and the window\n"
            "starts empty.\n"
            "\n"
+           "  --compare OTHER\n"
+           "               once FILE is open, compares it with OTHER as the table list's\n"
+           "               Compare with... does: the panel lists the entries that are missing,\n"
+           "               added or changed, and the list marks each table with its count\n"
            "  --help       prints this text\n"
            "  --version    prints the version\n"
            "  --           ends the options: what follows is the file's name\n"
@@ -138,21 +174,29 @@ std::string versionText() {
     return std::string("quorvel ") + QUORVEL_VERSION + "\n";
 }
 
-std::optional<std::string> openAtStart(TForm1& form, const std::string& name) {
-    if (!FileExists(name)) {
-        // Why it is no file, in the words the rest of the program uses (English, whatever the
-        // locale says).
-        struct stat st = {};
-        const int error = name.empty() ? ENOENT : ::stat(name.c_str(), &st) != 0 ? errno : EISDIR;
-        const char* why = error == ENOENT   ? "No such file or directory"
-                          : error == EISDIR ? "Is a directory"
-                                            : std::strerror(error);
-        return "quorvel: " + name + ": " + why + "\n";
+std::optional<std::string> openAtStart(TForm1& form, const std::string& name,
+                                       const std::optional<std::string>& compare) {
+    std::string problems;
+    const bool opened = isFile(name, problems);
+    const bool compared = opened && compare && isFile(*compare, problems);
+    if (opened) {
+        const QString confirmed = QFile::decodeName(QByteArray::fromStdString(name));
+        const QString other =
+            compared ? QFile::decodeName(QByteArray::fromStdString(*compare)) : QString();
+        QMetaObject::invokeMethod(
+            &form,
+            [&form, confirmed, other] {
+                form.openFile(confirmed);
+                if (!other.isEmpty()) {
+                    form.compareWith(other);
+                }
+            },
+            Qt::QueuedConnection);
     }
-    const QString confirmed = QFile::decodeName(QByteArray::fromStdString(name));
-    QMetaObject::invokeMethod(
-        &form, [&form, confirmed] { form.openFile(confirmed); }, Qt::QueuedConnection);
-    return std::nullopt;
+    if (problems.empty()) {
+        return std::nullopt;
+    }
+    return problems;
 }
 
 }  // namespace quorvel

@@ -1,4 +1,5 @@
-// The viewer's command line: an optional file to open at start, --help and --version, and the
+// The viewer's command line: an optional file to open at start (and another to compare it with,
+// --compare OTHER), --help and --version, and the
 // toolkit's own options (-platform NAME, -style NAME, -display DISPLAY, ...), which are left to
 // the toolkit. "--" ends the options.
 #pragma once
@@ -17,8 +18,9 @@ inline constexpr int kStatusUsage = 64;
 struct CommandLine {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
-    std::optional<std::string> file;  // Run: the file named, if any
-    std::string problem;              // Usage: what is wrong
+    std::optional<std::string> file;     // Run: the file named, if any
+    std::optional<std::string> compare;  // Run: the file to compare it with, if any
+    std::string problem;                 // Usage: what is wrong
     // How many of the arguments, the program's name first, come before "--": the toolkit takes
     // its options from these only.
     int toolkitArgc = 0;
@@ -34,10 +36,12 @@ std::string usageText();
 // "quorvel VERSION".
 std::string versionText();
 
-// Opens the file named at start in the window as File > Open does once that name is confirmed.
-// The open is posted, so that it runs in the event loop after the window is shown. A name that
-// is no file (missing, a folder) opens nothing: the line returned says which name and why, for
-// standard error.
-std::optional<std::string> openAtStart(TForm1& form, const std::string& name);
+// Opens the file named at start in the window as File > Open does once that name is confirmed,
+// then, when `compare` names a file, compares it with that file as Compare with… does. Both are
+// posted as one, so that they run in the event loop after the window is shown, the comparison
+// once the file has been read. A name that is no file (missing, a folder) opens or compares
+// nothing: the lines returned say which name and why, for standard error.
+std::optional<std::string> openAtStart(TForm1& form, const std::string& name,
+                                       const std::optional<std::string>& compare = std::nullopt);
 
 }  // namespace quorvel

@@ -57,6 +57,20 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
          "",
          "quorvel: --version takes no other arguments\n" + kUsageStart},
         {{"a.gxt", "-style"}, 64, "", "quorvel: -style needs a value\n" + kUsageStart},
+        {{"--compare", "b.gxt"},
+         64,
+         "",
+         "quorvel: --compare needs a FILE to compare\n" + kUsageStart},
+        {{"a.gxt", "--compare"}, 64, "", "quorvel: --compare needs a value\n" + kUsageStart},
+        {{"a.gxt", "--compare", "--", "c.gxt"},
+         64,
+         "",
+         "quorvel: --compare needs a value\n" + kUsageStart},
+        {{"a.gxt", "--compare="}, 64, "", "quorvel: --compare needs a value\n" + kUsageStart},
+        {{"--help", "--compare", "b.gxt"},
+         64,
+         "",
+         "quorvel: --help takes no other arguments\n" + kUsageStart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -71,7 +85,7 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
     // The help names every option of the viewer's own.
     ChildProcess help({.args = viewer({"--help"}), .environment = kNoDisplay});
     help.waitForExit(20s);
-    for (const char* option : {"--help", "--version", "--", "-platform"}) {
+    for (const char* option : {"--help", "--version", "--compare", "--", "-platform"}) {
         EXPECT_NE(help.output().find(option), std::string::npos) << option;
     }
 }
