@@ -1,0 +1,273 @@
+// Compare over a window with no toolkit: the rows and counts of a small pair of files, the kinds
+// chosen, going to a row (another table chosen as a click would, a row only the other file holds
+// staying put), another load ending the comparison, and other files that cannot be compared.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "compare_commands.h"
+#include "core_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+using compare::Kind;
+using compare::KindSet;
+using Events = std::vector<std::string>;
+
+KindSet kindsOf(std::initializer_list<Kind> kinds) {
+    KindSet set;
+    for (const Kind kind : kinds) {
+        set.add(kind);
+    }
+    return set;
+}
+
+// A listed row as the test compares it: kind, table, this file's table and row, key, texts.
+struct Listed {
+    Kind kind;
+    std::string table;
+    std::optional<std::size_t> fileTable;
+    std::optional<std::size_t> fileRow;
+    std::uint32_t key;
+    std::optional<std::string> text;
+    std::optional<std::string> otherText;
+    bool operator==(const Listed&) const = default;
+};
+
+void PrintTo(const Listed& r, std::ostream* out) {
+    const auto side = [](const std::optional<std::string>& t) { return t ? *t : "(none)"; };
+    *out << '{' << compareKindCaption(r.kind) << ' ' << r.table << " table "
+         << (r.fileTable ? std::to_string(*r.fileTable) : "-") << " row "
+         << (r.fileRow ? std::to_string(*r.fileRow) : "-") << " key " << r.key << ' '
+         << side(r.text) << " | " << side(r.otherText) << '}';
+}
+
+class Compare : public CoreTest {
+protected:
+    Compare() {
+        // MAIN: one text the same, one changed, one whose token changed, one added in the other
+        // file; SHOP the same in both; ONLY in this file alone, EXTRA in the other alone.
+        path = write("mine.gxt", makeGxt({{"MAIN", {{1, "Hello"}, {2, "Bye"}, {3, "~r~Red"}}},
+                                          {"SHOP", {{4, "Shop"}}},
+                                          {"ONLY", {{5, "Lone"}}}}));
+        otherPath =
+            write("theirs.gxt",
+                  makeGxt({{"MAIN", {{1, "Hello"}, {2, "Good bye"}, {3, "~g~Red"}, {6, "New"}}},
+                           {"SHOP", {{4, "Shop"}}},
+                           {"EXTRA", {{7, "More"}}}}));
+        core.openFile(path);
+        choose(1);
+        window.take();
+    }
+
+    std::vector<Listed> listed() const {
+        std::vector<Listed> out;
+        const CompareRowList& list = compare.rows();
+        const auto text = [](const std::optional<std::string_view>& t) {
+            return t ? std::optional<std::string>(*t) : std::nullopt;
+        };
+        for (const CompareRowList::Row& r : list.rows) {
+            out.push_back({r.kind, list.tableOf(r), r.fileTable, r.fileRow, r.key.value_or(0),
+                           text(r.text), text(r.otherText)});
+        }
+        return out;
+    }
+
+    // The rows' kinds and keys, in order.
+    std::vector<std::pair<Kind, std::uint32_t>> kindsAndKeys() const {
+        std::vector<std::pair<Kind, std::uint32_t>> out;
+        for (const Listed& r : listed()) {
+            out.emplace_back(r.kind, r.key);
+        }
+        return out;
+    }
+
+    // The list position of the row with this key.
+    std::size_t rowOfKey(std::uint32_t key) const {
+        const auto rows = listed();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].key == key) {
+                return i;
+            }
+        }
+        ADD_FAILURE() << "no row of key " << key;
+        return rows.size();
+    }
+
+    std::string path;
+    std::string otherPath;
+    CompareCommands& compare = core.compare();
+};
+
+TEST_F(Compare, TheDefaultKindsListTheRowsInFileOrderAndCountEveryKind) {
+    window.focused = Control::Grid;
+    window.dialogAnswers.push_back(otherPath);
+    compare.compareWith();
+    // The dialog offers the file loaded first (its folder); nothing of the list or grid changes.
+    EXPECT_EQ(window.take(), (Events{"dialog:" + path}));
+    EXPECT_TRUE(compare.comparing());
+    EXPECT_TRUE(window.panelShown);
+    EXPECT_EQ(window.comparedFile, otherPath);
+    EXPECT_EQ(window.kindsChecked, KindSet::defaults());
+    EXPECT_TRUE(window.firstCompareRowFocused);
+    ASSERT_EQ(window.comparedRows, &compare.rows());
+    // A pair whose token changed is listed as changed while tokens are not chosen.
+    EXPECT_EQ(listed(),
+              (std::vector<Listed>{
+                  {Kind::Changed, "MAIN", 0, 1, 2, "Bye", "Good bye"},
+                  {Kind::Changed, "MAIN", 0, 2, 3, "~r~Red", "~g~Red"},
+                  {Kind::Added, "MAIN", 0, std::nullopt, 6, std::nullopt, "New"},
+                  {Kind::Missing, "ONLY", 2, 0, 5, "Lone", std::nullopt},
+                  {Kind::Added, "EXTRA", std::nullopt, std::nullopt, 7, std::nullopt, "More"},
+              }));
+    // Every kind counted, whatever is chosen: changed counts the pair whose tokens differ too.
+    CompareCounts counts;
+    counts.ofKind = {1, 2, 2, 2, 1, 0};
+    EXPECT_EQ(window.compareCounts, counts);
+    // Each of this file's tables marked with its rows listed (the added row of MAIN included).
+    EXPECT_EQ(window.tableMarks, (std::vector<std::size_t>{3, 0, 1}));
+
+    // The next Compare with… offers the file compared last.
+    window.dialogAnswers.push_back(std::nullopt);
+    compare.compareWith();
+    EXPECT_EQ(window.take(), (Events{"dialog:" + otherPath}));
+    EXPECT_TRUE(window.panelShown);
+
+    // Closing gives the keyboard back to the control that had it.
+    compare.close();
+    EXPECT_EQ(window.take(), (Events{"focus:grid"}));
+    EXPECT_FALSE(window.panelShown);
+    EXPECT_FALSE(compare.comparing());
+    EXPECT_TRUE(window.tableMarks.empty());
+    EXPECT_TRUE(window.comparedRows->rows.empty());
+}
+
+TEST_F(Compare, TheKindsChosenDecideTheRowsAndTheMarksButNotTheCounts) {
+    compare.compareWithFile(otherPath);
+    const CompareCounts counts = window.compareCounts;
+    struct Case {
+        KindSet kinds;
+        std::vector<std::pair<Kind, std::uint32_t>> rows;
+        std::vector<std::size_t> marks;
+    };
+    const Case cases[] = {
+        {kindsOf({Kind::Same}), {{Kind::Same, 1}, {Kind::Same, 4}}, {1, 1, 0}},
+        // Tokens alone: only the pair whose tokens differ.
+        {kindsOf({Kind::Tokens}), {{Kind::Tokens, 3}}, {1, 0, 0}},
+        // With changed too, the token pair is listed as tokens and the other as changed.
+        {kindsOf({Kind::Changed, Kind::Tokens}),
+         {{Kind::Changed, 2}, {Kind::Tokens, 3}},
+         {2, 0, 0}},
+        {kindsOf({Kind::Missing, Kind::Added}),
+         {{Kind::Added, 6}, {Kind::Missing, 5}, {Kind::Added, 7}},
+         {1, 0, 1}},
+        {KindSet(), {}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rows));
+        compare.setKinds(c.kinds);
+        EXPECT_EQ(kindsAndKeys(), c.rows);
+        EXPECT_EQ(window.tableMarks, c.marks);
+        EXPECT_EQ(window.kindsChecked, c.kinds);
+        EXPECT_EQ(window.compareCounts, counts);
+    }
+    // The kinds chosen hold for the next comparison.
+    compare.close();
+    compare.compareWithFile(otherPath);
+    EXPECT_EQ(window.kindsChecked, KindSet());
+    EXPECT_TRUE(compare.rows().rows.empty());
+    EXPECT_TRUE(window.panelShown);
+    EXPECT_FALSE(window.firstCompareRowFocused);  // no row to focus
+}
+
+TEST_F(Compare, GoingToARowChoosesItsTableAsAClickWouldAndAnAddedRowStays) {
+    compare.compareWithFile(otherPath);
+    window.take();
+    // The grid shows SHOP: the row of key 3 is in MAIN.
+    compare.goToRow(rowOfKey(3));
+    EXPECT_EQ(window.take(), (Events{"choose:0", "status:Loading values, please wait...", "pump",
+                                     "grid:clear", "row:00000001=Hello", "row:00000002=Bye",
+                                     "row:00000003=~r~Red", "status:" + path, "current:2"}));
+    // In the table shown only the row moves.
+    compare.goToRow(rowOfKey(2));
+    EXPECT_EQ(window.take(), (Events{"current:1"}));
+    // Rows only the other file holds, in a table of this file or not, have no place here.
+    for (const std::uint32_t key : {6U, 7U}) {
+        compare.goToRow(rowOfKey(key));
+        EXPECT_EQ(window.take(), Events{});
+        EXPECT_EQ(window.chosen, 0);
+        EXPECT_EQ(window.current, 1U);
+    }
+    compare.goToRow(rowOfKey(5));
+    EXPECT_EQ(window.take(),
+              (Events{"choose:2", "status:Loading values, please wait...", "pump", "grid:clear",
+                      "row:00000005=Lone", "status:" + path, "current:0"}));
+    // Past the list: nothing.
+    compare.goToRow(compare.rows().rows.size());
+    EXPECT_EQ(window.take(), Events{});
+    EXPECT_TRUE(window.panelShown);
+}
+
+TEST_F(Compare, AnotherLoadEndsTheComparison) {
+    compare.compareWithFile(otherPath);
+    ASSERT_TRUE(window.panelShown);
+    const std::size_t row = rowOfKey(5);
+    core.openFile(otherPath);
+    EXPECT_FALSE(compare.comparing());
+    EXPECT_FALSE(window.panelShown);
+    EXPECT_TRUE(window.tableMarks.empty());
+    EXPECT_TRUE(window.comparedRows->rows.empty());
+    // A row chosen in the panel afterwards goes nowhere; the kinds still change nothing.
+    window.take();
+    compare.goToRow(row);
+    compare.setKinds(KindSet::defaults());
+    EXPECT_EQ(window.take(), Events{});
+    EXPECT_FALSE(window.panelShown);
+}
+
+TEST_F(Compare, AnOtherFileThatCannotBeReadStartsNothingAndLeavesAComparisonAsItWas) {
+    const std::string tooShort = write("short.gxt", {'T', 'K', 'E', 'Y'});
+    // A directory larger than the file.
+    GxtBuilder header;
+    header.header(1200);
+    const std::string badHeader = write("header.gxt", header.bytes);
+    struct Case {
+        std::optional<std::string> answer;
+        Events events;
+    };
+    const Case cases[] = {
+        {std::nullopt, {}},
+        {(folder / "missing.gxt").string(), {}},
+        {folder.string(), {}},
+        {tooShort, {"error:Cannot compare with short.gxt: Bad GXT file.|" + path}},
+        {badHeader, {"error:Cannot compare with header.gxt: Bad Header of GXT file.|" + path}},
+    };
+    for (const bool running : {false, true}) {
+        compare.close();
+        if (running) {
+            compare.compareWithFile(otherPath);
+        }
+        const std::vector<Listed> before = listed();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.answer.value_or("(cancelled)") + (running ? ", comparing" : ""));
+            window.take();
+            window.dialogAnswers.push_back(c.answer);
+            compare.compareWith();
+            Events events = window.take();
+            ASSERT_FALSE(events.empty());
+            events.erase(events.begin());  // the dialog
+            EXPECT_EQ(events, c.events);
+            EXPECT_EQ(window.panelShown, running);
+            EXPECT_EQ(compare.comparing(), running);
+            EXPECT_EQ(listed(), before);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvel::testing
