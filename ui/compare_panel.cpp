@@ -15,8 +15,8 @@
 
 #include "compare_rows_model.h"
 #include "form_font.h"
-#include "grid_cell_delegate.h"
 #include "grid_view.h"
+#include "listed_rows.h"
 
 namespace quorvel {
 
@@ -72,25 +72,8 @@ void ComparePanel::createBoxesRow() {
 }
 
 void ComparePanel::createRowsView(CompareRowsModel& rows) {
-    rowsView_ = new QTableView(this);
-    rowsView_->setAccessibleName(QStringLiteral("Differences"));
-    rowsView_->setModel(&rows);
-    rowsView_->setItemDelegate(new GridCellDelegate(rowsView_));
-    rowsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rowsView_->setSelectionMode(QAbstractItemView::SingleSelection);
-    rowsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    rowsView_->setTabKeyNavigation(false);
-    rowsView_->setWordWrap(false);
-    rowsView_->setTextElideMode(Qt::ElideNone);
-    rowsView_->setCornerButtonEnabled(false);
-    rowsView_->verticalHeader()->hide();
-    rowsView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    rowsView_->verticalHeader()->setDefaultSectionSize(GridView::kRowHeight);
+    rowsView_ = createListedRowsView(rows, QStringLiteral("Differences"), this);
     QHeaderView* header = rowsView_->horizontalHeader();
-    header->setFixedHeight(GridView::kRowHeight);
-    header->setSectionsClickable(false);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setStretchLastSection(true);
     header->resizeSection(CompareRowsModel::kKindColumn, 70);
     header->resizeSection(CompareRowsModel::kTableColumn, 70);
     header->resizeSection(CompareRowsModel::kKeyColumn, GridView::kKeyColumnWidth);

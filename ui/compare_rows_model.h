@@ -3,15 +3,12 @@
 // the bytes their texts view); the model makes cell texts only when asked for.
 #pragma once
 
-#include <cstddef>
-
-#include <QAbstractTableModel>
-
 #include "compare_commands.h"
+#include "listed_rows.h"
 
 namespace quorvel {
 
-class CompareRowsModel : public QAbstractTableModel {
+class CompareRowsModel : public ListedRowsModel {
     Q_OBJECT
 
 public:
@@ -21,24 +18,16 @@ public:
     static constexpr int kTextColumn = 3;
     static constexpr int kOtherTextColumn = 4;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit CompareRowsModel(QObject* parent = nullptr);
 
     // Shows these rows from now on; they stay alive and unchanged until the next call.
     void setRows(const CompareRowList& rows);
 
-    std::size_t size() const noexcept { return rows_; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
 private:
+    std::size_t listSize() const noexcept override;
+    QVariant cell(std::size_t row, int column, bool painted) const override;
+
     const CompareRowList* list_ = nullptr;
-    // What the views were told at the last reset.
-    std::size_t rows_ = 0;
 };
 
 }  // namespace quorvel

@@ -13,8 +13,8 @@
 
 #include "find_hits_model.h"
 #include "form_font.h"
-#include "grid_cell_delegate.h"
 #include "grid_view.h"
+#include "listed_rows.h"
 
 namespace quorvel {
 
@@ -76,24 +76,7 @@ void FindBar::createFieldRow() {
 }
 
 void FindBar::createHitsView(FindHitsModel& hits) {
-    hitsView_ = new QTableView(this);
-    hitsView_->setAccessibleName(QStringLiteral("Hits"));
-    hitsView_->setModel(&hits);
-    hitsView_->setItemDelegate(new GridCellDelegate(hitsView_));
-    hitsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    hitsView_->setSelectionMode(QAbstractItemView::SingleSelection);
-    hitsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    hitsView_->setTabKeyNavigation(false);
-    hitsView_->setWordWrap(false);
-    hitsView_->setTextElideMode(Qt::ElideNone);
-    hitsView_->setCornerButtonEnabled(false);
-    hitsView_->verticalHeader()->hide();
-    hitsView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    hitsView_->verticalHeader()->setDefaultSectionSize(GridView::kRowHeight);
-    hitsView_->horizontalHeader()->setFixedHeight(GridView::kRowHeight);
-    hitsView_->horizontalHeader()->setSectionsClickable(false);
-    hitsView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    hitsView_->horizontalHeader()->setStretchLastSection(true);
+    hitsView_ = createListedRowsView(hits, QStringLiteral("Hits"), this);
     hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kTableColumn, 80);
     hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kKeyColumn,
                                                  GridView::kKeyColumnWidth);

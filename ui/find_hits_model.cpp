@@ -1,42 +1,26 @@
 #include "find_hits_model.h"
 
-#include <algorithm>
-
-#include "deferred_rows.h"
 #include "grid_model.h"
 #include "table_list_model.h"
 
 namespace quorvel {
 
 FindHitsModel::FindHitsModel(const TableListModel& tables, QObject* parent)
-    : QAbstractTableModel(parent), tables_(tables) {}
+    : ListedRowsModel({QStringLiteral("Table"), QStringLiteral("Key"), QStringLiteral("Text")},
+                      parent),
+      tables_(tables) {}
 
 void FindHitsModel::setHits(const FindHitList& hits) {
-    beginResetModel();
-    hits_ = &hits;
-    rows_ = std::min(hits.hits.size(), kMaxModelRows);
-    endResetModel();
+    replaceList(hits.hits.size(), [this, &hits] { hits_ = &hits; });
 }
 
-int FindHitsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_);
+std::size_t FindHitsModel::listSize() const noexcept {
+    return hits_ == nullptr ? 0 : hits_->hits.size();
 }
 
-int FindHitsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 3;
-}
-
-QVariant FindHitsModel::data(const QModelIndex& index, int role) const {
-    if (!isOwnItem(*this, index) ||
-        (role != Qt::DisplayRole && role != GridModel::kPaintTextRole)) {
-        return {};
-    }
-    const auto row = static_cast<std::size_t>(index.row());
-    if (hits_ == nullptr || row >= hits_->hits.size()) {
-        return {};
-    }
+QVariant FindHitsModel::cell(std::size_t row, int column, bool painted) const {
     const FindHitList::Hit& hit = hits_->hits[row];
-    switch (index.column()) {
+    switch (column) {
         case kTableColumn:
             return hit.table < static_cast<std::size_t>(tables_.rowCount())
                        ? tables_.name(static_cast<int>(hit.table))
@@ -44,29 +28,8 @@ QVariant FindHitsModel::data(const QModelIndex& index, int role) const {
         case kKeyColumn:
             return GridModel::keyText(hit.key);
         default:
-            return role == GridModel::kPaintTextRole ? GridModel::paintedValueText(hit.text)
-                                                     : GridModel::valueText(hit.text);
+            return valueText(hit.text, painted);
     }
-}
-
-QVariant FindHitsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        return {};
-    }
-    switch (section) {
-        case kTableColumn:
-            return QStringLiteral("Table");
-        case kKeyColumn:
-            return QStringLiteral("Key");
-        case kTextColumn:
-            return QStringLiteral("Text");
-        default:
-            return {};
-    }
-}
-
-Qt::ItemFlags FindHitsModel::flags(const QModelIndex& index) const {
-    return readOnlyItemFlags(*this, index);
 }
 
 }  // namespace quorvel

@@ -3,17 +3,14 @@
 // and makes cell texts only when asked for, so a search with millions of hits costs no copy.
 #pragma once
 
-#include <cstddef>
-
-#include <QAbstractTableModel>
-
 #include "find_commands.h"
+#include "listed_rows.h"
 
 namespace quorvel {
 
 class TableListModel;
 
-class FindHitsModel : public QAbstractTableModel {
+class FindHitsModel : public ListedRowsModel {
     Q_OBJECT
 
 public:
@@ -27,20 +24,12 @@ public:
     // Shows these hits from now on; they stay alive and unchanged until the next call.
     void setHits(const FindHitList& hits);
 
-    std::size_t size() const noexcept { return rows_; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-
 private:
+    std::size_t listSize() const noexcept override;
+    QVariant cell(std::size_t row, int column, bool painted) const override;
+
     const TableListModel& tables_;
     const FindHitList* hits_ = nullptr;
-    // What the views were told at the last reset.
-    std::size_t rows_ = 0;
 };
 
 }  // namespace quorvel

@@ -462,16 +462,22 @@ INSTANTIATE_TEST_SUITE_P(Contract, UsageTest, ::testing::ValuesIn(kUsageCases),
 // ---------------------------------------------------------------------------------------------
 // Run-time errors from the file system and from writing the output.
 
-// A socket exists and is no folder, but cannot be opened for reading: the I/O error's own text.
-TEST_F(DumpTest, FileThatCannotBeOpenedGivesTheIoError) {
-    const std::string socketPath = path("s");
+// A socket bound at `socketPath`: it exists and is no folder, but cannot be opened for reading.
+void bindSocket(const std::string& socketPath, int& s) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    s = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(s, 0);
     ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+}
+
+// A socket exists and is no folder, but cannot be opened for reading: the I/O error's own text.
+TEST_F(DumpTest, FileThatCannotBeOpenedGivesTheIoError) {
+    const std::string socketPath = path("s");
+    int s = -1;
+    ASSERT_NO_FATAL_FAILURE(bindSocket(socketPath, s));
 
     const RunResult r = run({socketPath, "0"});
     close(s);
@@ -1325,13 +1331,8 @@ INSTANTIATE_TEST_SUITE_P(Compare, UsageTest, ::testing::ValuesIn(kCompareUsageCa
 // A file that exists but cannot be opened (a socket): the I/O error's text, led by its name.
 TEST_F(DumpTest, CompareReportsTheIoError) {
     const std::string socketPath = path("s");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(s, 0);
-    ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    int s = -1;
+    ASSERT_NO_FATAL_FAILURE(bindSocket(socketPath, s));
     write(kindsFile(), "file.gxt");
     const RunResult r = run({"--compare", "file.gxt", "s"}, "", "", {}, dir_);
     close(s);

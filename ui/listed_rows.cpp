@@ -1,0 +1,82 @@
+#include "listed_rows.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "deferred_rows.h"
+#include "grid_cell_delegate.h"
+#include "grid_model.h"
+#include "grid_view.h"
+
+namespace quorvel {
+
+ListedRowsModel::ListedRowsModel(QStringList titles, QObject* parent)
+    : QAbstractTableModel(parent), titles_(std::move(titles)) {}
+
+std::size_t ListedRowsModel::shownRows(std::size_t rows) noexcept {
+    return std::min(rows, kMaxModelRows);
+}
+
+int ListedRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
+}
+
+int ListedRowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(titles_.size());
+}
+
+QVariant ListedRowsModel::data(const QModelIndex& index, int role) const {
+    if (!isOwnItem(*this, index) ||
+        (role != Qt::DisplayRole && role != GridModel::kPaintTextRole)) {
+        return {};
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    if (row >= listSize()) {
+        return {};
+    }
+    return cell(row, index.column(), role == GridModel::kPaintTextRole);
+}
+
+QVariant ListedRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= titles_.size()) {
+        return {};
+    }
+    return titles_.at(section);
+}
+
+Qt::ItemFlags ListedRowsModel::flags(const QModelIndex& index) const {
+    return readOnlyItemFlags(*this, index);
+}
+
+QString ListedRowsModel::valueText(std::string_view text, bool painted) {
+    return painted ? GridModel::paintedValueText(text) : GridModel::valueText(text);
+}
+
+QTableView* createListedRowsView(ListedRowsModel& model, const QString& accessibleName,
+                                 QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setAccessibleName(accessibleName);
+    view->setModel(&model);
+    view->setItemDelegate(new GridCellDelegate(view));
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setCornerButtonEnabled(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(GridView::kRowHeight);
+    QHeaderView* header = view->horizontalHeader();
+    header->setFixedHeight(GridView::kRowHeight);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(true);
+    return view;
+}
+
+}  // namespace quorvel

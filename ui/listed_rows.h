@@ -1,0 +1,62 @@
+// What the lists of rows found share (Find all's hits, a comparison's rows): a read-only model
+// over a list that Find or Compare owns, its cells made only when asked for, and the view that
+// shows it in a strip above the status line (rows as high as the grid's, chosen whole, painted by
+// the grid's cell painter).
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+class QTableView;
+
+namespace quorvel {
+
+class ListedRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    std::size_t size() const noexcept { return rows_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+protected:
+    ListedRowsModel(QStringList titles, QObject* parent);
+
+    // Points the model at another list (assign does it), which holds `rows` rows from now on.
+    template <typename Assign>
+    void replaceList(std::size_t rows, Assign assign) {
+        beginResetModel();
+        assign();
+        rows_ = shownRows(rows);
+        endResetModel();
+    }
+
+    // The rows the list holds now.
+    virtual std::size_t listSize() const noexcept = 0;
+    // A cell of a row the list holds; `painted`: only the part of a text that is painted.
+    virtual QVariant cell(std::size_t row, int column, bool painted) const = 0;
+
+    // An 8-bit text as the grid shows it, or its painted part.
+    static QString valueText(std::string_view text, bool painted);
+
+private:
+    static std::size_t shownRows(std::size_t rows) noexcept;
+
+    QStringList titles_;
+    // What the views were told at the last reset.
+    std::size_t rows_ = 0;
+};
+
+// The view of such a list, named for screen readers; the last column takes the rest of its width.
+QTableView* createListedRowsView(ListedRowsModel& model, const QString& accessibleName,
+                                 QWidget* parent);
+
+}  // namespace quorvel
