@@ -74,6 +74,19 @@ std::vector<std::uint64_t> byKey(const EntryArray& entries) {
     for (std::size_t row = 0; row < entries.size(); ++row) {
         sorted[row] = (std::uint64_t{entries[row].Key} << 32) | row;
     }
+    // A short table is sorted in place: the radix passes' counting would cost more than it.
+    constexpr std::size_t kShort = 64;
+    if (sorted.size() <= kShort) {
+        for (std::size_t i = 1; i < sorted.size(); ++i) {
+            const std::uint64_t e = sorted[i];
+            std::size_t j = i;
+            for (; j > 0 && (sorted[j - 1] >> 32) > (e >> 32); --j) {
+                sorted[j] = sorted[j - 1];
+            }
+            sorted[j] = e;
+        }
+        return sorted;
+    }
     std::vector<std::uint64_t> spare(entries.size());
     for (unsigned shift = 32; shift < 64; shift += 8) {
         std::array<std::size_t, 257> starts{};

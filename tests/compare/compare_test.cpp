@@ -1,6 +1,7 @@
 // Comparing two files over small fixtures: which entries pair, the kind of each row, the order of
 // the rows, the tokens of a text, and tables that cannot be read on either side.
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,48 @@ TEST(Compare, PairsEntriesByTableAndKeyInOrderAndGivesEachPairItsKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(compareBytes(makeGxt(c.file), makeGxt(c.other), kinds(c.kinds)), c.rows);
+    }
+}
+
+// Many entries whose keys repeat, in another order on each side: each entry of a key pairs with
+// the entry of that key of the same rank, in short tables and long ones alike.
+TEST(Compare, RepeatedKeysPairByRankInTablesOfAnyLength) {
+    for (const std::size_t count :
+         {std::size_t{10}, std::size_t{64}, std::size_t{65}, std::size_t{3000}}) {
+        SCOPED_TRACE(count);
+        TableSpec mine{"MAIN", {}};
+        TableSpec theirs{"MAIN", {}};
+        // Keys spread over all four bytes, repeating; the other side in reverse order, missing
+        // every seventh entry.
+        std::map<std::uint32_t, std::vector<std::string>> theirsByKey;
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto key = static_cast<std::uint32_t>((i % 13) * 0x01010101u + (i % 3));
+            mine.entries.push_back({key, "t" + std::to_string(i)});
+        }
+        for (std::size_t i = count; i-- > 0;) {
+            if (i % 7 != 0) {
+                theirs.entries.push_back(mine.entries[i]);
+            }
+        }
+        for (const auto& [key, text] : theirs.entries) {
+            theirsByKey[key].push_back(text);
+        }
+        // What pairing by rank gives, worked out directly.
+        Rows expected;
+        std::map<std::uint32_t, std::size_t> rank;
+        for (const auto& [key, text] : mine.entries) {
+            std::string keyText(8, '0');
+            writeKeyText(key, keyText.data());
+            const std::size_t r = rank[key]++;
+            const std::vector<std::string>& other = theirsByKey[key];
+            expected.push_back(r < other.size()
+                                   ? (other[r] == text ? "same MAIN " : "changed MAIN ") + keyText +
+                                         " " + text + " | " + other[r]
+                                   : "missing MAIN " + keyText + " " + text + " | -");
+        }
+        EXPECT_EQ(
+            compareBytes(makeGxt({mine}), makeGxt({theirs}), kinds("missing,added,same,changed")),
+            expected);
     }
 }
 
