@@ -175,15 +175,47 @@ ProgramRuns bestProgramRuns(int reps, const std::vector<std::string>& argv) {
         }
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
         runs.status = WEXITSTATUS(status);
-        // ru_maxrss is in kilobytes on Linux.
-        runs.peakBytes =
-            std::max(runs.peakBytes, static_cast<std::uint64_t>(usage.ru_maxrss) * 1024);
     }
     ::close(devNull);
     if (runs.status >= 0) {
         runs.seconds = best;
+        std::string joined;
+        for (const std::string& arg : argv) {
+            if (!joined.empty()) {
+                joined += kArgumentSeparator;
+            }
+            joined += arg;
+        }
+        const ChildFigure peak = inChild("program-peak", joined);
+        if (!peak.ok) {
+            runs.status = -1;
+        }
+        runs.peakBytes = peak.peakBytes;
     }
     return runs;
+}
+
+int programPeakChild(const std::string& joinedArgs) {
+    std::vector<std::string> argv;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = joinedArgs.find(kArgumentSeparator, from);
+        argv.push_back(joinedArgs.substr(from, end - from));
+        if (end == std::string::npos) {
+            break;
+        }
+        from = end + 1;
+    }
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = devNull < 0 ? -1 : spawnWithOutput(argv, devNull);
+    int status = 0;
+    rusage usage{};
+    if (pid <= 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) {
+        return 1;
+    }
+    // ru_maxrss is in kilobytes on Linux.
+    std::printf("peak=%llu\n", static_cast<unsigned long long>(usage.ru_maxrss) * 1024ULL);
+    return 0;
 }
 
 }  // namespace quorvel::bench

@@ -38,14 +38,22 @@ int runChildFigure(const std::function<void()>& prepare,
 // Wall time of the fastest of `reps` runs of a program, standard output to /dev/null.
 double bestProgramSeconds(int reps, const std::vector<std::string>& argv);
 
-// A program's runs: the fastest one's wall time, the largest peak resident memory of any run (the
-// child's ru_maxrss from wait4), and the exit status all of them gave (-1 when one was killed,
-// could not start, or they differed).
+// A program's runs: the fastest one's wall time, its peak resident memory, and the exit status all
+// of them gave (-1 when one was killed, could not start, or they differed). The peak is taken in
+// one more run started from a fresh process of the benchmark's own (programPeakChild): a program
+// spawned from this process starts in its memory (posix_spawn shares it until the exec), and its
+// ru_maxrss would count the benchmark's own peak, files and all.
 struct ProgramRuns {
     double seconds = -1;
     std::uint64_t peakBytes = 0;
     int status = -1;
 };
 ProgramRuns bestProgramRuns(int reps, const std::vector<std::string>& argv);
+
+// In the child `quorvel-bench --figure program-peak ARGS` (the program's arguments joined by
+// kArgumentSeparator): runs the program once, standard output to /dev/null, and prints
+// "peak=BYTES", its ru_maxrss.
+inline constexpr char kArgumentSeparator = '\x1f';
+int programPeakChild(const std::string& joinedArgs);
 
 }  // namespace quorvel::bench

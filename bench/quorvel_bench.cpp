@@ -339,18 +339,28 @@ ProgramRuns compareRuns(const BenchFile& file, const BenchFile& other, int statu
     return runs;
 }
 
-// Time per 1,000,000 entries compared, for files of different sizes.
-double perMillion(double seconds, std::uint64_t entries) {
-    return seconds * 1e6 / static_cast<double>(entries);
+// quorvel-dump --all of two files, one after the other: what a comparison is held against.
+double dumpBothSeconds(const BenchFile& file, const BenchFile& other) {
+    return bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", file.path}) +
+           bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", other.path});
+}
+
+// A comparison's time against dumping both files with --all, which reads and prints every entry
+// once: a hostile pair compared within the same factor costs time linear in its size too.
+void compareAgainstDumps(const std::string& name, const BenchFile& file, const BenchFile& other,
+                         int status) {
+    const double dumpBoth = dumpBothSeconds(file, other);
+    report.ratio(name, compareRuns(file, other, status).seconds, dumpBoth,
+                 "--all of both, " + std::to_string(static_cast<int>(ms(dumpBoth) + 0.5)) + " ms",
+                 2);
 }
 
 // quorvel-dump --compare of the large file against a changed copy, against dumping both files
-// with --all, and its peak memory against the two files' sizes; then hostile pairs, each per
-// entry against the large pair's.
+// with --all, and its peak memory against the two files' sizes; then hostile pairs, each against
+// dumping its own two files.
 void compareFigures(const BenchFile& large, const std::string& dir) {
     const BenchFile changed = makeChangedLargeFile(dir);
-    const double dumpBoth = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", large.path}) +
-                            bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", changed.path});
+    const double dumpBoth = dumpBothSeconds(large, changed);
     const ProgramRuns compared = compareRuns(large, changed, 1);
     report.ratio("quorvel-dump --compare of the large file and a changed copy (" +
                      megabytes(static_cast<double>(changed.size)) + ") to /dev/null",
@@ -361,30 +371,22 @@ void compareFigures(const BenchFile& large, const std::string& dir) {
     report.peak("peak memory, quorvel-dump --compare of the large file and its changed copy",
                 compared.peakBytes, 2 * both, "2× the two files (" + megabytes(both) + ")");
 
-    // The large pair's entries: the large file's, and the copy's added ones.
-    const std::uint64_t largeEntries = large.bigTableRows + 99 * 200 + 1000;
-    const double plain = perMillion(compared.seconds, largeEntries);
-    const std::string plainName = "the large pair's " + milliseconds(plain);
-    const BenchFile equal = makeEqualKeysFile(dir, false);
-    const BenchFile equalChanged = makeEqualKeysFile(dir, true);
-    report.ratio(
-        "quorvel-dump --compare, 1,000,000 entries of one key and a changed copy, per "
-        "1,000,000 entries",
-        perMillion(compareRuns(equal, equalChanged, 1).seconds, equal.bigTableRows), plain,
-        plainName, 2);
+    compareAgainstDumps("quorvel-dump --compare, 1,000,000 entries of one key and a changed copy",
+                        makeEqualKeysFile(dir, false), makeEqualKeysFile(dir, true), 1);
+    // Dumping this pair would print the one text once per entry: held against the large pair's
+    // time per entry instead.
     const BenchFile oneText = makeOneTextFile(dir);
-    const BenchFile oneTextCopy = copyOf(oneText, dir + "/one-text-copy.gxt");
+    const std::uint64_t largeEntries = large.bigTableRows + 99 * 200 + 1000;
+    const double plain = compared.seconds * 1e6 / static_cast<double>(largeEntries);
     report.ratio(
-        "quorvel-dump --compare, one-text file (every entry at one 8 MB text) and a "
-        "copy, per 1,000,000 entries",
-        perMillion(compareRuns(oneText, oneTextCopy, 0).seconds, oneText.bigTableRows), plain,
-        plainName, 2);
+        "quorvel-dump --compare, one-text file (every entry at one 8 MB text) and a copy, per "
+        "1,000,000 entries",
+        compareRuns(oneText, copyOf(oneText, dir + "/one-text-copy.gxt"), 0).seconds * 1e6 /
+            static_cast<double>(oneText.bigTableRows),
+        plain, "the large pair's " + milliseconds(plain), 2);
     const BenchFile oneName = makeOneNameTablesFile(dir);
-    const BenchFile oneNameCopy = copyOf(oneName, dir + "/one-name-tables-copy.gxt");
-    report.ratio(
-        "quorvel-dump --compare, 1,000,000 tables of one name and a copy, per "
-        "1,000,000 entries (one a table)",
-        perMillion(compareRuns(oneName, oneNameCopy, 0).seconds, 1'000'000), plain, plainName, 2);
+    compareAgainstDumps("quorvel-dump --compare, 1,000,000 tables of one name and a copy", oneName,
+                        copyOf(oneName, dir + "/one-name-tables-copy.gxt"), 0);
 }
 
 int run(const std::string& dir) {
@@ -507,6 +509,9 @@ int main(int argc, char** argv) {
         }
         if (figure == "viewer-scroll") {
             return quorvel::bench::viewerScrollChild(argv[3]);
+        }
+        if (figure == "program-peak") {
+            return quorvel::bench::programPeakChild(argv[3]);
         }
         return 64;
     }
