@@ -253,11 +253,15 @@ std::string tsvField(std::string_view utf8) {
     return field(Format::Tsv, utf8);
 }
 
-std::string headerLine(Format format, bool names, bool withTable) {
+std::string headerLine(Format format, bool names, bool withTable, bool keyNames) {
     if (format != Format::Csv) {
         return {};
     }
-    return names ? "table\r\n" : withTable ? "table,key,text\r\n" : "key,text\r\n";
+    if (names) {
+        return "table\r\n";
+    }
+    return std::string(withTable ? "table," : "") +
+           (keyNames ? "key,name,text\r\n" : "key,text\r\n");
 }
 
 std::string nameLine(Format format, std::size_t index, std::string_view name) {
@@ -286,8 +290,12 @@ std::string rowPrefix(Format format, std::optional<std::string_view> tableName) 
                      : "{\"key\":\"";
 }
 
-std::string compareHeaderLine(Format format) {
-    return format == Format::Csv ? "kind,table,key,text,other_text\r\n" : "";
+std::string compareHeaderLine(Format format, bool keyNames) {
+    if (format != Format::Csv) {
+        return {};
+    }
+    return keyNames ? "kind,table,key,name,text,other_text\r\n"
+                    : "kind,table,key,text,other_text\r\n";
 }
 
 std::string summaryHeaderLine(Format format) {
@@ -308,19 +316,21 @@ std::string comparePrefix(Format format, std::string_view kind, std::string_view
 }
 
 std::string compareTextLine(Format format, std::string_view kind, std::string_view table,
-                            std::string_view text, std::string_view otherText) {
+                            std::string_view text, std::string_view otherText, bool keyNames) {
     switch (format) {
         case Format::Tsv:
-            return field(format, kind) + "\t" + field(format, table) + "\t\t" +
-                   field(format, text) + "\t" + field(format, otherText) + "\n";
+            return field(format, kind) + "\t" + field(format, table) +
+                   (keyNames ? "\t\t\t" : "\t\t") + field(format, text) + "\t" +
+                   field(format, otherText) + "\n";
         case Format::Csv:
-            return field(format, kind) + "," + field(format, table) + ",," + field(format, text) +
-                   "," + field(format, otherText) + "\r\n";
+            return field(format, kind) + "," + field(format, table) + (keyNames ? ",,," : ",,") +
+                   field(format, text) + "," + field(format, otherText) + "\r\n";
         case Format::Jsonl:
             break;
     }
-    return comparePrefix(format, kind, table) + "\",\"text\":\"" + field(format, text) +
-           "\",\"other_text\":\"" + field(format, otherText) + "\"}\n";
+    return comparePrefix(format, kind, table) + (keyNames ? "\",\"name\":\"" : "") +
+           "\",\"text\":\"" + field(format, text) + "\",\"other_text\":\"" +
+           field(format, otherText) + "\"}\n";
 }
 
 std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
@@ -371,10 +381,13 @@ void OutputBuffer::append(std::string_view bytes) {
     }
 }
 
-// Each format's separators: after the key (before the text), between the two texts of a compare
-// row, and at the line's end.
+// Each format's separators: after the key (before the text; with a name, before the name and
+// after it), between the two texts of a compare row, and at the line's end.
 template <Format F>
 struct Separators {
+    static constexpr std::string_view beforeName = F == Format::Tsv   ? "\t"
+                                                   : F == Format::Csv ? ","
+                                                                      : "\",\"name\":\"";
     static constexpr std::string_view afterKey = F == Format::Tsv   ? "\t"
                                                  : F == Format::Csv ? ","
                                                                     : "\",\"text\":\"";
@@ -434,12 +447,35 @@ char* OutputBuffer::appendTextField(char* out, std::string_view text, std::size_
     return out;
 }
 
+std::string_view OutputBuffer::namedAfterKey(std::string_view name) {
+    afterKey_.clear();
+    const auto compose = [&](auto separators, Format f) {
+        using S = decltype(separators);
+        afterKey_ += S::beforeName;
+        afterKey_ += field(f, name);
+        afterKey_ += S::afterKey;
+    };
+    switch (format_) {
+        case Format::Tsv:
+            compose(Separators<Format::Tsv>{}, Format::Tsv);
+            break;
+        case Format::Csv:
+            compose(Separators<Format::Csv>{}, Format::Csv);
+            break;
+        case Format::Jsonl:
+            compose(Separators<Format::Jsonl>{}, Format::Jsonl);
+            break;
+    }
+    return afterKey_;
+}
+
 template <Format F>
-void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text) {
+void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key,
+                               std::string_view afterKey, std::string_view text) {
     using S = Separators<F>;
     // prefix, key, what follows it, the first piece, the line's end (each with a quote if need be)
     const std::size_t piece = std::min(text.size(), kTextPiece);
-    char* out = startRow(prefix, key, S::afterKey, 2 + convertedRoom<F>(piece) + S::lineEnd.size());
+    char* out = startRow(prefix, key, afterKey, 2 + convertedRoom<F>(piece) + S::lineEnd.size());
     out = appendTextField<F>(out, text, S::lineEnd.size());
     std::memcpy(out, S::lineEnd.data(), S::lineEnd.size());
     commit(out + S::lineEnd.size());
@@ -448,23 +484,38 @@ void OutputBuffer::appendRowAs(std::string_view prefix, std::uint32_t key, std::
 void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::string_view text) {
     switch (format_) {
         case Format::Tsv:
-            return appendRowAs<Format::Tsv>(prefix, key, text);
+            return appendRowAs<Format::Tsv>(prefix, key, Separators<Format::Tsv>::afterKey, text);
         case Format::Csv:
-            return appendRowAs<Format::Csv>(prefix, key, text);
+            return appendRowAs<Format::Csv>(prefix, key, Separators<Format::Csv>::afterKey, text);
         case Format::Jsonl:
-            return appendRowAs<Format::Jsonl>(prefix, key, text);
+            return appendRowAs<Format::Jsonl>(prefix, key, Separators<Format::Jsonl>::afterKey,
+                                              text);
+    }
+}
+
+void OutputBuffer::appendNamedRow(std::string_view prefix, std::uint32_t key, std::string_view name,
+                                  std::string_view text) {
+    const std::string_view afterKey = namedAfterKey(name);
+    switch (format_) {
+        case Format::Tsv:
+            return appendRowAs<Format::Tsv>(prefix, key, afterKey, text);
+        case Format::Csv:
+            return appendRowAs<Format::Csv>(prefix, key, afterKey, text);
+        case Format::Jsonl:
+            return appendRowAs<Format::Jsonl>(prefix, key, afterKey, text);
     }
 }
 
 template <Format F>
 void OutputBuffer::appendCompareRowAs(std::string_view prefix, std::uint32_t key,
-                                      std::string_view text, std::string_view otherText) {
+                                      std::string_view afterKey, std::string_view text,
+                                      std::string_view otherText) {
     using S = Separators<F>;
     // The key's line up to the end of the first text, then the second text's field on room of
     // its own.
     const std::size_t piece = std::min(text.size(), kTextPiece);
     char* out =
-        startRow(prefix, key, S::afterKey, 2 + convertedRoom<F>(piece) + S::beforeOther.size());
+        startRow(prefix, key, afterKey, 2 + convertedRoom<F>(piece) + S::beforeOther.size());
     out = appendTextField<F>(out, text, S::beforeOther.size());
     std::memcpy(out, S::beforeOther.data(), S::beforeOther.size());
     commit(out + S::beforeOther.size());
@@ -482,11 +533,31 @@ void OutputBuffer::appendCompareRow(std::string_view prefix, std::uint32_t key,
     const std::string_view theirs = otherText.value_or(std::string_view());
     switch (format_) {
         case Format::Tsv:
-            return appendCompareRowAs<Format::Tsv>(prefix, key, mine, theirs);
+            return appendCompareRowAs<Format::Tsv>(prefix, key, Separators<Format::Tsv>::afterKey,
+                                                   mine, theirs);
         case Format::Csv:
-            return appendCompareRowAs<Format::Csv>(prefix, key, mine, theirs);
+            return appendCompareRowAs<Format::Csv>(prefix, key, Separators<Format::Csv>::afterKey,
+                                                   mine, theirs);
         case Format::Jsonl:
-            return appendCompareRowAs<Format::Jsonl>(prefix, key, mine, theirs);
+            return appendCompareRowAs<Format::Jsonl>(
+                prefix, key, Separators<Format::Jsonl>::afterKey, mine, theirs);
+    }
+}
+
+void OutputBuffer::appendNamedCompareRow(std::string_view prefix, std::uint32_t key,
+                                         std::string_view name,
+                                         std::optional<std::string_view> text,
+                                         std::optional<std::string_view> otherText) {
+    const std::string_view mine = text.value_or(std::string_view());
+    const std::string_view theirs = otherText.value_or(std::string_view());
+    const std::string_view afterKey = namedAfterKey(name);
+    switch (format_) {
+        case Format::Tsv:
+            return appendCompareRowAs<Format::Tsv>(prefix, key, afterKey, mine, theirs);
+        case Format::Csv:
+            return appendCompareRowAs<Format::Csv>(prefix, key, afterKey, mine, theirs);
+        case Format::Jsonl:
+            return appendCompareRowAs<Format::Jsonl>(prefix, key, afterKey, mine, theirs);
     }
 }
 

@@ -28,8 +28,9 @@ inline constexpr std::string_view kFormatNames = "tsv, csv, jsonl";
 std::string tsvField(std::string_view utf8);
 
 // The lines and line pieces of a format. `name` is a table's display name in UTF-8.
-// The header row of the given columns (csv only; empty for the other formats).
-std::string headerLine(Format format, bool names, bool withTable);
+// The header row of the given columns (csv only; empty for the other formats); keyNames adds
+// the name column of rows between key and text.
+std::string headerLine(Format format, bool names, bool withTable, bool keyNames = false);
 // One line of the table list: the name at list position `index`.
 std::string nameLine(Format format, std::size_t index, std::string_view name);
 // What each row line starts with, before the key: the table's name as a field (with --all), and
@@ -38,16 +39,19 @@ std::string rowPrefix(Format format, std::optional<std::string_view> tableName);
 
 // A comparison's lines (quorvel-dump --compare). `kind` is a kind's name, `table` the table's
 // display name in UTF-8.
-// The header row of the compare rows, and of the summary's (csv only; empty for the others).
-std::string compareHeaderLine(Format format);
+// The header row of the compare rows (keyNames: with the name column after the key), and of
+// the summary's (csv only; empty for the others).
+std::string compareHeaderLine(Format format, bool keyNames = false);
 std::string summaryHeaderLine(Format format);
 // What each compare row line starts with, before the key: the kind and the table as fields, and
 // for jsonl the opening of the object.
 std::string comparePrefix(Format format, std::string_view kind, std::string_view table);
 // A compare row with no key whose texts are UTF-8 (an unreadable table's row: each side's
 // problem, or an empty field).
+// keyNames: with the (empty) name field after the empty key.
 std::string compareTextLine(Format format, std::string_view kind, std::string_view table,
-                            std::string_view text, std::string_view otherText);
+                            std::string_view text, std::string_view otherText,
+                            bool keyNames = false);
 // One line of a summary: a kind's count, in the whole comparison (no table) or in one table.
 std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
                         std::optional<std::string_view> table);
@@ -75,6 +79,9 @@ public:
     // One row line: prefix (from rowPrefix), the key as eight hexadecimal digits, then the
     // 8-bit text converted to UTF-8 as a field of the format, and the line's end.
     void appendRow(std::string_view prefix, std::uint32_t key, std::string_view text);
+    // The same with the key's name (UTF-8, possibly empty) as a field between key and text.
+    void appendNamedRow(std::string_view prefix, std::uint32_t key, std::string_view name,
+                        std::string_view text);
 
     // One compare row line: prefix (from comparePrefix), the key as eight hexadecimal digits,
     // then the file's and the other file's 8-bit texts converted to UTF-8 as fields of the
@@ -82,17 +89,25 @@ public:
     void appendCompareRow(std::string_view prefix, std::uint32_t key,
                           std::optional<std::string_view> text,
                           std::optional<std::string_view> otherText);
+    // The same with the key's name (UTF-8, possibly empty) as a field after the key.
+    void appendNamedCompareRow(std::string_view prefix, std::uint32_t key, std::string_view name,
+                               std::optional<std::string_view> text,
+                               std::optional<std::string_view> otherText);
 
     // Writes everything buffered. A failed write throws IoError; the buffered bytes are
     // dropped then, and every later flush throws the same error again.
     void flush();
 
 private:
+    // afterKey: what follows the key, up to the text (the separators, and a name's field).
     template <Format F>
-    void appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view text);
+    void appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
+                     std::string_view text);
     template <Format F>
-    void appendCompareRowAs(std::string_view prefix, std::uint32_t key, std::string_view text,
-                            std::string_view otherText);
+    void appendCompareRowAs(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
+                            std::string_view text, std::string_view otherText);
+    // What follows the key in a row with a name: the name's field between the separators.
+    std::string_view namedAfterKey(std::string_view name);
     // Writes the prefix, the key and what follows it into room for `room` more bytes after
     // them; returns where the first field starts.
     char* startRow(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
@@ -111,6 +126,7 @@ private:
     std::size_t capacity_;
     std::size_t used_ = 0;
     std::unique_ptr<char[]> data_;
+    std::string afterKey_;                    // namedAfterKey's, kept for its room
     std::optional<quorvel::IoError> failed_;  // a write failed: every later flush reports it again
 };
 

@@ -16,6 +16,7 @@
 
 #include "compare.h"
 #include "quorvel/gxt.h"
+#include "quorvel/key_names.h"
 #include "row_formats.h"
 
 namespace {
@@ -43,6 +44,8 @@ constexpr std::string_view kUsage =
     "       quorvel-dump --compare FILE OTHER [--only KINDS] [--summary]\n"
     "                                  one row per pair of entries of the kinds asked for:\n"
     "                                  kind, table, key, FILE's text, OTHER's text\n"
+    "       quorvel-dump --hash NAME...\n"
+    "                                  each NAME's key (as the viewer shows keys), a tab, NAME\n"
     "       quorvel-dump --help | --version\n"
     "--format FORMAT or --format=FORMAT, before or after the other arguments, chooses the "
     "output:\n"
@@ -54,9 +57,13 @@ constexpr std::string_view kUsage =
     "       (default missing,added,changed), chooses the rows of --compare; tables that cannot\n"
     "       be read are always shown, as unreadable. --summary prints each kind's count instead,\n"
     "       then each table's. --compare exits 0 when no row was printed, 1 when some were, 2\n"
-    "       when a file cannot be read.\n";
+    "       when a file cannot be read.\n"
+    "--names LIST or --names=LIST, which may be given more than once, adds each row's name from\n"
+    "       the names lists (UTF-8 text files of one name a line) as a column after the key:\n"
+    "       empty when no list names the key, two names of one key joined by \" / \". A list that\n"
+    "       cannot be read is reported and nothing is printed (status 2).\n";
 
-enum class Mode { Names, Table, All, Compare, Help, Version };
+enum class Mode { Names, Table, All, Compare, Hash, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;
@@ -68,6 +75,10 @@ struct Options {
     std::string other;
     quorvel::compare::KindSet kinds = quorvel::compare::KindSet::defaults();
     bool summary = false;
+    // --names LIST, each in the order given
+    std::vector<std::string> nameLists;
+    // --hash NAME...
+    std::vector<std::string> hashNames;
 };
 
 // Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
@@ -103,6 +114,7 @@ std::optional<std::int64_t> parseIndex(std::string_view text) {
 constexpr std::string_view kFormatOption = "--format=";
 constexpr std::string_view kTableOption = "--table=";
 constexpr std::string_view kOnlyOption = "--only=";
+constexpr std::string_view kNamesOption = "--names=";
 
 // What the parser has gathered so far, argument by argument. Each step below returns what is
 // wrong with the arguments, or nothing when it found them usable.
@@ -118,6 +130,8 @@ struct ParseState {
     bool formatGiven = false;
     std::optional<std::string_view> alone;  // --help or --version, as given (-h or -V stay so)
     bool optionsEnded = false;
+    bool hash = false;
+    std::optional<std::string_view> firstOption;  // the first option other than --hash and --
 };
 
 // The argument after an option that takes one, or nothing when the option was the last.
@@ -226,6 +240,28 @@ std::optional<std::string> parseOnly(ParseState& state, std::string_view arg, Op
     return std::nullopt;
 }
 
+// --names LIST or --names=LIST, as often as wanted.
+std::optional<std::string> parseNames(ParseState& state, std::string_view arg, Options& options) {
+    if (arg != "--names") {
+        options.nameLists.emplace_back(arg.substr(kNamesOption.size()));
+        return std::nullopt;
+    }
+    const auto value = takeValue(state);
+    if (!value) {
+        return std::string("--names needs a LIST");
+    }
+    options.nameLists.emplace_back(*value);
+    return std::nullopt;
+}
+
+std::optional<std::string> parseHash(ParseState& state) {
+    if (state.hash) {
+        return std::string("--hash given twice");
+    }
+    state.hash = true;
+    return std::nullopt;
+}
+
 std::optional<std::string> parseSummary(Options& options) {
     if (options.summary) {
         return "--summary given twice";
@@ -253,6 +289,12 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
         state.optionsEnded = true;
         return std::nullopt;
     }
+    if (arg == "--hash") {
+        return parseHash(state);
+    }
+    if (!state.firstOption) {
+        state.firstOption = given;
+    }
     if (arg == "--all") {
         return parseAll(state);
     }
@@ -270,6 +312,9 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
     }
     if (arg == "--summary") {
         return parseSummary(options);
+    }
+    if (arg == "--names" || arg.starts_with(kNamesOption)) {
+        return parseNames(state, arg, options);
     }
     if (arg == "--help" || arg == "--version") {
         return parseAlone(state, given);
@@ -308,6 +353,19 @@ std::optional<std::string> settleCompare(const ParseState& state, Options& optio
     options.mode = Mode::Compare;
     options.file = std::string(positional[0]);
     options.other = std::string(positional[1]);
+    return std::nullopt;
+}
+
+// --hash NAME...: names only, one at least.
+std::optional<std::string> settleHash(const ParseState& state, Options& options) {
+    if (state.firstOption) {
+        return "--hash takes no other options, such as " + tsvField(*state.firstOption);
+    }
+    if (state.positional.empty()) {
+        return std::string("--hash needs a NAME");
+    }
+    options.mode = Mode::Hash;
+    options.hashNames.assign(state.positional.begin(), state.positional.end());
     return std::nullopt;
 }
 
@@ -368,6 +426,9 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     if (state.alone) {
         return settleAlone(state, options);
     }
+    if (state.hash) {
+        return settleHash(state, options);
+    }
     return settlePositionals(state, options);
 }
 
@@ -375,8 +436,11 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
 // to report.
 class DumpOutput final : public quorvel::ReaderOutput {
 public:
-    DumpOutput(OutputBuffer& out, bool printNames, bool keepNames)
-        : out_(out), printNames_(printNames), keepNames_(keepNames) {}
+    // keyNames: the names lists whose names the rows show, or none (the rows have no name
+    // column then).
+    DumpOutput(OutputBuffer& out, bool printNames, bool keepNames,
+               const quorvel::KeyNameList* keyNames = nullptr)
+        : out_(out), printNames_(printNames), keepNames_(keepNames), keyNames_(keyNames) {}
 
     void clearTableList() override {
         names_.clear();
@@ -394,7 +458,12 @@ public:
     }
 
     void appendRow(const quorvel::TableRow& row) override {
-        out_.appendRow(prefix_, row.entry.Key, row.entry.Text);
+        if (keyNames_ == nullptr) {
+            out_.appendRow(prefix_, row.entry.Key, row.entry.Text);
+        } else {
+            out_.appendNamedRow(prefix_, row.entry.Key, keyNames_->nameOf(row.entry.Key),
+                                row.entry.Text);
+        }
     }
 
     void showMessage(std::string_view text) override {
@@ -416,6 +485,7 @@ private:
     OutputBuffer& out_;  // holds the format too
     bool printNames_;
     bool keepNames_;
+    const quorvel::KeyNameList* keyNames_;
     std::size_t nameCount_ = 0;
     std::vector<std::string> names_;
     std::string prefix_;
@@ -515,15 +585,17 @@ int loadForCompare(quorvel::GxtState& state, const std::string& file, OutputBuff
 // rows that share it.
 class CompareRows {
 public:
-    explicit CompareRows(OutputBuffer& out) : out_(out) {}
+    // keyNames as DumpOutput's.
+    CompareRows(OutputBuffer& out, const quorvel::KeyNameList* keyNames)
+        : out_(out), keyNames_(keyNames) {}
 
     void print(const quorvel::compare::Row& row) {
         ++printed_;
         const std::string_view kind = kindName(row.kind);
         if (row.kind == Kind::Unreadable) {
-            out_.append(quorvel::formats::compareTextLine(out_.format(), kind, row.table,
-                                                          row.problem.value_or(""),
-                                                          row.otherProblem.value_or("")));
+            out_.append(quorvel::formats::compareTextLine(
+                out_.format(), kind, row.table, row.problem.value_or(""),
+                row.otherProblem.value_or(""), keyNames_ != nullptr));
             return;
         }
         if (!prefixKind_ || *prefixKind_ != row.kind || prefixTable_ != row.table) {
@@ -531,13 +603,20 @@ public:
             prefixTable_ = std::string(row.table);
             prefix_ = quorvel::formats::comparePrefix(out_.format(), kind, row.table);
         }
-        out_.appendCompareRow(prefix_, row.key.value_or(0), row.text, row.otherText);
+        const std::uint32_t key = row.key.value_or(0);
+        if (keyNames_ == nullptr) {
+            out_.appendCompareRow(prefix_, key, row.text, row.otherText);
+        } else {
+            out_.appendNamedCompareRow(prefix_, key, keyNames_->nameOf(key), row.text,
+                                       row.otherText);
+        }
     }
 
     std::uint64_t printed() const { return printed_; }
 
 private:
     OutputBuffer& out_;
+    const quorvel::KeyNameList* keyNames_;
     std::optional<Kind> prefixKind_;
     std::string prefixTable_;
     std::string prefix_;
@@ -596,7 +675,7 @@ private:
 
 // Both files are read and their directories listed before anything is printed; then the rows (or
 // the summary) follow the header row.
-int compareRun(const Options& options, OutputBuffer& out) {
+int compareRun(const Options& options, const quorvel::KeyNameList* keyNames, OutputBuffer& out) {
     quorvel::GxtState file;
     quorvel::GxtState other;
     if (loadForCompare(file, options.file, out) != kStatusOk ||
@@ -616,14 +695,26 @@ int compareRun(const Options& options, OutputBuffer& out) {
         summary.print(out, options.kinds);
         rows = summary.rows();
     } else {
-        out.append(quorvel::formats::compareHeaderLine(out.format()));
-        CompareRows printer(out);
+        out.append(quorvel::formats::compareHeaderLine(out.format(), keyNames != nullptr));
+        CompareRows printer(out, keyNames);
         quorvel::compare::compareFiles(
             files, options.kinds, [&](const quorvel::compare::Row& row) { printer.print(row); });
         rows = printer.printed();
     }
     out.flush();
     return rows == 0 ? kStatusSame : kStatusDiffer;
+}
+
+// --hash: each name's key and the name, in the order given.
+int hashRun(const Options& options, OutputBuffer& out) {
+    for (const std::string& name : options.hashNames) {
+        char key[8];
+        quorvel::writeKeyText(quorvel::keyOfName(name), key);
+        out.append(std::string_view(key, sizeof key));
+        out.append("\t" + tsvField(name) + "\n");
+    }
+    out.flush();
+    return kStatusOk;
 }
 
 int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
@@ -637,8 +728,22 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         out.flush();
         return kStatusOk;
     }
+    if (options.mode == Mode::Hash) {
+        return hashRun(options, out);
+    }
+    // The names lists are read whole before anything else, in every mode.
+    quorvel::KeyNameList keyNameList;
+    try {
+        for (const std::string& list : options.nameLists) {
+            keyNameList.addFile(list);
+        }
+    } catch (const quorvel::NameListError& e) {
+        writeError(std::string(e.what()) + "\n");
+        return kStatusError;
+    }
+    const quorvel::KeyNameList* keyNames = options.nameLists.empty() ? nullptr : &keyNameList;
     if (options.mode == Mode::Compare) {
-        return compareRun(options, out);
+        return compareRun(options, keyNames, out);
     }
 
     quorvel::GxtState state;
@@ -650,12 +755,12 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     const bool names = options.mode == Mode::Names;
     const bool all = options.mode == Mode::All;
     out.setFormat(options.format);
-    DumpOutput output(out, names, all || options.tableName);
+    DumpOutput output(out, names, all || options.tableName, keyNames);
     output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, output, "", [&] {
         readInput(state);
-        out.append(quorvel::formats::headerLine(out.format(), names, all));
+        out.append(quorvel::formats::headerLine(out.format(), names, all, keyNames != nullptr));
         state.ReadCats(output);
     });
     if (status == kStatusOk && options.tableName) {
