@@ -1399,4 +1399,266 @@ TEST_F(DumpTest, HelpDescribesCompare) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Key names: --hash NAME... prints each name's key; --names LIST adds each row's name.
+
+// K29685295 and K32060020 hash to the same key.
+constexpr const char* kTwinKey = "447DA509";
+
+const DumpCase kHashCases[] = {
+    {"HashInOrderGiven",
+     nullptr,
+     {"--hash", "HELLO_1", "HELLO", "GREETING"},
+     "111859D1\tHELLO_1\n3EBB9BC9\tHELLO\n7F2FC718\tGREETING\n",
+     "",
+     0},
+    {"HashLowerCaseIsUpperCaseShownAsGiven",
+     nullptr,
+     {"--hash", "hello", "Hello_1"},
+     "3EBB9BC9\thello\n111859D1\tHello_1\n",
+     "",
+     0},
+    {"HashEveryAllowedCharacter",
+     nullptr,
+     {"--hash", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789", "abcdefghijklmnopqrstuvwxyz_0123456789"},
+     "04EE6EB2\tABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789\n"
+     "04EE6EB2\tabcdefghijklmnopqrstuvwxyz_0123456789\n",
+     "",
+     0},
+    {"HashEmptyNameIsTheStartValue", nullptr, {"--hash", ""}, "FFFFFFFF\t\n", "", 0},
+    {"HashOneCharacter", nullptr, {"--hash", "a", "_"}, "2C266174\ta\nD6295C17\t_\n", "", 0},
+    // Other bytes are hashed as they are: only ASCII letters are taken in upper case.
+    {"HashOtherCharactersAsGiven",
+     nullptr,
+     {"--hash", "a,b", " x", "\xC3\xA9", "\xC3\x89", "-"},
+     "D0058A08\ta,b\n4E121064\t x\nF1FB72C1\t\xC3\xA9\nCA955209\t\xC3\x89\n68224C07\t-\n",
+     "",
+     0},
+    {"HashNameEscapedAsTsv", nullptr, {"--hash", "a b\\c"}, "76B98DF9\ta b\\\\c\n", "", 0},
+    {"HashNamesLikeOptionsAfterOptionsEnd",
+     nullptr,
+     {"--hash", "--", "-x", "--all"},
+     "FBBC6E29\t-x\n002A7EF1\t--all\n",
+     "",
+     0},
+    {"HashTwoNamesOfOneKey",
+     nullptr,
+     {"K29685295", "--hash", "K32060020"},
+     std::string(kTwinKey) + "\tK29685295\n" + kTwinKey + "\tK32060020\n",
+     "",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyNames, DumpCaseTest, ::testing::ValuesIn(kHashCases),
+                         [](const ::testing::TestParamInfo<DumpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+const UsageCase kKeyNameUsageCases[] = {
+    {"HashWithoutName", {"--hash"}, "--hash needs a NAME"},
+    {"HashTwice", {"--hash", "A", "--hash"}, "--hash given twice"},
+    {"HashWithAll", {"--hash", "A", "--all"}, "--hash takes no other options, such as --all"},
+    {"HashWithFormat",
+     {"--format=csv", "--hash", "A"},
+     "--hash takes no other options, such as "
+     "--format=csv"},
+    {"HashWithNames",
+     {"--hash", "A", "--names", "@"},
+     "--hash takes no other options, such as "
+     "--names"},
+    {"HashWithCompare", {"--hash", "--compare", "@", "@"}},
+    {"HashWithHelp", {"--hash", "A", "--help"}, "--help takes no other arguments"},
+    {"HashUnknownOption", {"--hash", "-x"}, "unknown option -x"},
+    {"NamesWithoutList", {"@", "--all", "--names"}, "--names needs a LIST"},
+    {"NamesWithoutFile", {"--names", "@"}, "FILE is missing"},
+    {"NamesWithVersion", {"--names=@", "--version"}, "--version takes no other arguments"},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyNames, UsageTest, ::testing::ValuesIn(kKeyNameUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Keys with a name in the lists below, a key with none, and one with two names; the texts need
+// quoting in csv and escaping in jsonl.
+Bytes namedKeysFile() {
+    return makeGxt({{"MAIN", {{0x3EBB9BC9, "Hi, \"you\""}, {0x111859D1, "one"}, {5, "none"}}},
+                    {"TWIN", {{0x447DA509, "two names"}, {0x7F2FC718, "greet"}}, false}});
+}
+
+class NamesTest : public DumpTest {
+protected:
+    void SetUp() override {
+        DumpTest::SetUp();
+        file_ = write(namedKeysFile());
+        // Comments, blanks around names, what follows a name, names in lower case, a repeat.
+        writeText("first.txt",
+                  "# greetings\n"
+                  "  HELLO = the greeting\n"
+                  "\n"
+                  "hello_1\tone\n"
+                  "K29685295 first of the twins\n");
+        writeText("second.txt", "Hello\r\nK32060020\r\ngreeting\r\n");
+    }
+
+    void writeText(const std::string& name, const std::string& text) const {
+        GxtBuilder b;
+        b.bytes.assign(text.begin(), text.end());
+        b.writeTo(path(name));
+    }
+
+    std::string file_;
+};
+
+TEST_F(NamesTest, NameColumnInEveryFormat) {
+    const std::string twins = "K29685295 / K32060020";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--names", "first.txt", "--names=second.txt", "--all", "file.gxt"},
+         "MAIN\t3EBB9BC9\tHELLO\tHi, "
+         "\"you\"\nMAIN\t111859D1\thello_1\tone\nMAIN\t00000005\t\tnone\n"
+         "TWIN\t447DA509\t" +
+             twins + "\ttwo names\nTWIN\t7F2FC718\tgreeting\tgreet\n"},
+        {{"file.gxt", "--names", "first.txt", "0", "--names", "second.txt"},
+         "3EBB9BC9\tHELLO\tHi, \"you\"\n111859D1\thello_1\tone\n00000005\t\tnone\n"},
+        {{"--names", "second.txt", "--table", "TWIN", "file.gxt"},
+         "447DA509\tK32060020\ttwo names\n7F2FC718\tgreeting\tgreet\n"},
+        {{"--format=csv", "--names", "first.txt", "--names", "second.txt", "--all", "file.gxt"},
+         "table,key,name,text\r\nMAIN,3EBB9BC9,HELLO,\"Hi, \"\"you\"\"\"\r\n"
+         "MAIN,111859D1,hello_1,one\r\nMAIN,00000005,,none\r\n"
+         "TWIN,447DA509," +
+             twins + ",two names\r\nTWIN,7F2FC718,greeting,greet\r\n"},
+        {{"--format=csv", "--names", "first.txt", "file.gxt", "1"},
+         "key,name,text\r\n447DA509,K29685295,two names\r\n7F2FC718,,greet\r\n"},
+        {{"--format=jsonl", "--names", "first.txt", "--names", "second.txt", "file.gxt", "0"},
+         "{\"key\":\"3EBB9BC9\",\"name\":\"HELLO\",\"text\":\"Hi, \\\"you\\\"\"}\n"
+         "{\"key\":\"111859D1\",\"name\":\"hello_1\",\"text\":\"one\"}\n"
+         "{\"key\":\"00000005\",\"name\":\"\",\"text\":\"none\"}\n"},
+        {{"--format=jsonl", "--all", "--names", "second.txt", "file.gxt"},
+         "{\"table\":\"MAIN\",\"key\":\"3EBB9BC9\",\"name\":\"Hello\",\"text\":\"Hi, "
+         "\\\"you\\\"\"}\n"
+         "{\"table\":\"MAIN\",\"key\":\"111859D1\",\"name\":\"\",\"text\":\"one\"}\n"
+         "{\"table\":\"MAIN\",\"key\":\"00000005\",\"name\":\"\",\"text\":\"none\"}\n"
+         "{\"table\":\"TWIN\",\"key\":\"447DA509\",\"name\":\"K32060020\",\"text\":\"two names\"}\n"
+         "{\"table\":\"TWIN\",\"key\":\"7F2FC718\",\"name\":\"greeting\",\"text\":\"greet\"}\n"},
+        // The table list has no rows to name.
+        {{"--names", "first.txt", "file.gxt"}, "MAIN\nTWIN\n"},
+        {{"--format=csv", "--names", "first.txt", "file.gxt"}, "table\r\nMAIN\r\nTWIN\r\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args, "", "", {}, dir_);
+        EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, "") << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+    }
+}
+
+// Names in UTF-8 that need each format's escaping: quoted in csv, escaped in tsv and jsonl.
+TEST_F(NamesTest, NamesEscapedAsTheFormatEscapes) {
+    const std::string name = "Sch\xC3\xB6n,\"x\"\\";
+    writeText("odd.txt", name + "\n");
+    const std::string key = run({"--hash", name}).out.substr(0, 8);
+    const std::string file =
+        write(makeGxt({{"T", {{static_cast<std::uint32_t>(std::stoul(key, nullptr, 16)), "t"}}}}),
+              "odd.gxt");
+    const std::pair<const char*, std::string> expected[] = {
+        {"tsv", key + "\tSch\xC3\xB6n,\"x\"\\\\\tt\n"},
+        {"csv", "key,name,text\r\n" + key + ",\"Sch\xC3\xB6n,\"\"x\"\"\\\",t\r\n"},
+        {"jsonl",
+         "{\"key\":\"" + key + "\",\"name\":\"Sch\xC3\xB6n,\\\"x\\\"\\\\\",\"text\":\"t\"}\n"},
+    };
+    for (const auto& [format, want] : expected) {
+        const RunResult r =
+            run({"--format", format, "--names", "odd.txt", "odd.gxt", "0"}, "", "", {}, dir_);
+        EXPECT_EQ(r.out, want) << format;
+        EXPECT_EQ(r.status, 0) << format;
+    }
+}
+
+// A list that cannot be read: its error, status 2, and nothing printed, whatever the mode and
+// even when the lists before it were good.
+TEST_F(NamesTest, ListThatCannotBeReadPrintsNothing) {
+    writeText("binary.txt", std::string("HELLO\nAB\0CD\n", 12));
+    writeText("long.txt", "SHORT\n" + std::string(256, 'N') + "\n");
+    writeText("longest.txt", std::string(255, 'N') + "\n");
+    writeText("latin1.txt", "caf\xE9\n");
+    mkdir(path("folder").c_str(), 0700);
+    struct Case {
+        std::string list;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"missing.txt", "missing.txt: File not found\n"},
+        {"folder", "folder: a folder, not a names list\n"},
+        {"binary.txt", "binary.txt:2: a zero byte: not a text file\n"},
+        {"long.txt", "long.txt:2: a name of more than 255 bytes\n"},
+        {"latin1.txt", "latin1.txt:1: not UTF-8 text\n"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--all", "file.gxt"},
+                                                     {"file.gxt", "0"},
+                                                     {"file.gxt"},
+                                                     {"--format=csv", "--all", "file.gxt"},
+                                                     {"--compare", "file.gxt", "file.gxt"},
+                                                     {"--all", "missing.gxt"}}) {
+            std::vector<std::string> all = {"--names", "first.txt", "--names", c.list};
+            all.insert(all.end(), args.begin(), args.end());
+            const RunResult r = run(all, "", "", {}, dir_);
+            EXPECT_EQ(r.out, "") << ::testing::PrintToString(all);
+            EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(all);
+            EXPECT_EQ(r.status, 2) << ::testing::PrintToString(all);
+        }
+    }
+    // A name of 255 bytes is still one.
+    const RunResult r = run({"--names", "longest.txt", "file.gxt", "0"}, "", "", {}, dir_);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// --compare rows gain the name column after the key; an unreadable table's row an empty one.
+TEST_F(NamesTest, CompareRowsWithNames) {
+    write(makeGxt({{"MAIN", {{0x3EBB9BC9, "Hi"}, {0x111859D1, "one"}}}}), "other.gxt");
+    const std::pair<const char*, std::string> expected[] = {
+        {"tsv",
+         "changed\tMAIN\t3EBB9BC9\tHELLO\tHi, \"you\"\tHi\nmissing\tMAIN\t00000005\t\tnone\t\n"
+         "missing\tTWIN\t447DA509\tK29685295\ttwo names\t\n"
+         "missing\tTWIN\t7F2FC718\t\tgreet\t\n"},
+        {"csv",
+         "kind,table,key,name,text,other_text\r\n"
+         "changed,MAIN,3EBB9BC9,HELLO,\"Hi, \"\"you\"\"\",Hi\r\n"
+         "missing,MAIN,00000005,,none,\r\n"
+         "missing,TWIN,447DA509,K29685295,two names,\r\n"
+         "missing,TWIN,7F2FC718,,greet,\r\n"},
+        {"jsonl",
+         "{\"kind\":\"changed\",\"table\":\"MAIN\",\"key\":\"3EBB9BC9\",\"name\":\"HELLO\","
+         "\"text\":\"Hi, \\\"you\\\"\",\"other_text\":\"Hi\"}\n"
+         "{\"kind\":\"missing\",\"table\":\"MAIN\",\"key\":\"00000005\",\"name\":\"\","
+         "\"text\":\"none\",\"other_text\":\"\"}\n"
+         "{\"kind\":\"missing\",\"table\":\"TWIN\",\"key\":\"447DA509\",\"name\":\"K29685295\","
+         "\"text\":\"two names\",\"other_text\":\"\"}\n"
+         "{\"kind\":\"missing\",\"table\":\"TWIN\",\"key\":\"7F2FC718\",\"name\":\"\","
+         "\"text\":\"greet\",\"other_text\":\"\"}\n"},
+    };
+    for (const auto& [format, want] : expected) {
+        const RunResult r =
+            run({"--compare", "file.gxt", "other.gxt", "--names", "first.txt", "--format", format},
+                "", "", {}, dir_);
+        EXPECT_EQ(r.out, want) << format;
+        EXPECT_EQ(r.err, "") << format;
+        EXPECT_EQ(r.status, 1) << format;
+    }
+}
+
+TEST_F(DumpTest, HelpDescribesKeyNames) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* part :
+         {"quorvel-dump --hash NAME...", "--names LIST", "--names=LIST", "\" / \""}) {
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    }
+}
+
 }  // namespace
