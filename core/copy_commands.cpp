@@ -46,6 +46,18 @@ void CopyCommands::copyTable() {
     runner_.run([this] { window_.setClipboardText(tableLines(window_)); });
 }
 
+void CopyCommands::copyKeyName() {
+    if (names_ == nullptr) {
+        return;
+    }
+    if (const std::optional<std::size_t> row = window_.currentGridRow()) {
+        const std::string name = names_->nameOf(window_.gridRow(*row).key);
+        if (!name.empty()) {
+            window_.setClipboardText(name);
+        }
+    }
+}
+
 void CopyCommands::copyName() {
     const std::int64_t chosen = window_.chosenTable();
     if (chosen >= 0) {

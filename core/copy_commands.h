@@ -20,10 +20,15 @@ public:
     void copyTable();
     // The chosen table's name.
     void copyName();
+    // The name of the grid's current row's key (names list), when it has one.
+    void copyKeyName();
+
+    void useNames(const KeyNameList& names) noexcept { names_ = &names; }
 
 private:
     ViewerWindow& window_;
     CommandRunner& runner_;
+    const KeyNameList* names_ = nullptr;
 };
 
 // Every row the grid holds, as the lines `quorvel-dump FILE INDEX` prints for its table (UTF-8,

@@ -65,6 +65,14 @@ FindCommands::FindCommands(GxtState& state, ViewerWindow& window, FindBarView& b
       runner_(runner),
       showChosenTable_(std::move(showChosenTable)) {}
 
+FindQuery FindCommands::queryOf(const std::string& text) const {
+    FindQuery query(text);
+    if (names_ != nullptr && !names_->empty()) {
+        query.useNames(names_);
+    }
+    return query;
+}
+
 void FindCommands::open() {
     if (!bar_.findBarShown()) {
         focusBeforeFind_ = window_.focusedControl();
@@ -164,7 +172,7 @@ void FindCommands::next(FindDirection direction) {
     runner_.run([this, &text, direction] {
         const bool sameQuery = lastQuery_ == text;
         lastQuery_ = text;
-        const FindQuery query(text);
+        const FindQuery query = queryOf(text);
         std::optional<FindHit> hit;
         FindStart from{0, std::nullopt};
         if (!state_.Cats.empty()) {
@@ -195,7 +203,7 @@ void FindCommands::all() {
     }
     runner_.run([this, &text] {
         lastQuery_ = text;
-        const FindQuery query(text);
+        const FindQuery query = queryOf(text);
         FindHitList found;
         found.bytes = state_.GxtBytes;
         state_.findAll(query, [&found](const FindHit& hit) {

@@ -87,6 +87,9 @@ public:
 
     const FindHitList& hits() const noexcept { return hits_; }
 
+    // The key names that queries find too (a name holding the query); empty: none.
+    void useNames(const KeyNameList& names) noexcept { names_ = &names; }
+
     // Shows table `table` of the bytes loaded now (in the grid shown, or by choosing it as a click
     // would), then makes row `row` current when the table has it.
     void goTo(std::size_t table, std::optional<std::size_t> row);
@@ -97,6 +100,7 @@ public:
     void noteTableShown(std::int64_t table);
 
 private:
+    FindQuery queryOf(const std::string& text) const;
     bool gridShows(std::size_t table, const std::weak_ptr<const ByteBuffer>& load) const;
     FindStart startOf(FindDirection direction, bool sameQuery) const;
     void clearHits();
@@ -106,6 +110,7 @@ private:
     FindBarView& bar_;
     CommandRunner& runner_;
     std::function<void()> showChosenTable_;
+    const KeyNameList* names_ = nullptr;
 
     FindHitList hits_;
     // The control that had the keyboard when the bar was opened; it gets it back.

@@ -34,7 +34,10 @@ ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findB
       compare_(
           state, window, comparePanel, runner_,
           [this](std::size_t table, std::optional<std::size_t> row) { find_.goTo(table, row); }),
-      output_(window, find_, compare_) {}
+      output_(window, find_, compare_) {
+    find_.useNames(names_);
+    copy_.useNames(names_);
+}
 
 void ViewerCore::Output::clearTableList() {
     window_.clearTableList();
@@ -103,6 +106,26 @@ void ViewerCore::ListBox1Click() {
 
 void ViewerCore::About1Click() {
     runner_.run([this] { window_.showAboutBox(); });
+}
+
+void ViewerCore::KeyNamesClick() {
+    runner_.run([this] {
+        if (const std::optional<std::string> path = window_.runNamesDialog()) {
+            loadKeyNames(*path);
+        }
+    });
+}
+
+void ViewerCore::loadKeyNames(const std::string& path) {
+    runner_.run([this, &path] {
+        try {
+            names_.addFile(path);
+        } catch (const NameListError& e) {
+            window_.showMessage(e.what());
+            return;
+        }
+        window_.showKeyNames(names_);
+    });
 }
 
 void ViewerCore::Exit1Click() {

@@ -40,6 +40,14 @@ public:
     void About1Click();
     void Exit1Click();
 
+    // Key names…: asks for a names list and adds its names to those loaded; the grid then shows
+    // them. A list that cannot be read is shown in a message box, naming the file and line, and
+    // nothing changes.
+    void KeyNamesClick();
+    // The same for a list named at start.
+    void loadKeyNames(const std::string& path);
+    const KeyNameList& keyNames() const noexcept { return names_; }
+
     // Asked when the window is about to close: false inside a command, which closes the window
     // once it has finished.
     bool mayCloseNow() noexcept { return runner_.mayCloseNow(); }
@@ -76,6 +84,7 @@ private:
     GxtState& state_;
     ViewerWindow& window_;
     CommandRunner runner_;
+    KeyNameList names_;
     FindCommands find_;
     CopyCommands copy_;
     CompareCommands compare_;

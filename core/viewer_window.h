@@ -65,6 +65,11 @@ public:
     // The open dialog, offering `offered` (the path confirmed last, or empty): the name the user
     // confirmed, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> runOpenDialog(const std::string& offered) = 0;
+    // Asks for a names list (a text file): its path, or nothing when the user cancelled.
+    virtual std::optional<std::string> runNamesDialog() = 0;
+    // The grid shows the key names of `names` from now on (a column of its own), the list kept
+    // alive and unchanged until the next call.
+    virtual void showKeyNames(const KeyNameList& names) = 0;
     // A name as a full path, as the open dialog returns names.
     virtual std::string fullPath(const std::string& name) const = 0;
 

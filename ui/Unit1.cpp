@@ -216,7 +216,12 @@ void TForm1::createCopy() {
     addSeparator(grid);
     grid.addAction(findAction);
     grid.setContextMenuPolicy(Qt::ActionsContextMenu);
-    quorvel::openContextMenuAfterInput(*ValueListEditor1);
+    // Items of the grid's menu, not its own actions: they have no keys. Copy name shows once a
+    // names list is loaded.
+    keyNamesAction = new QAction(QStringLiteral("Key &names\u2026"), this);
+    copyKeyNameAction = new QAction(QStringLiteral("Copy na&me"), this);
+    copyKeyNameAction->setVisible(false);
+    quorvel::openContextMenuAfterInput(*ValueListEditor1, {keyNamesAction, copyKeyNameAction});
 
     QWidget& list = *ListBox1;
     copyNameAction =
@@ -259,6 +264,8 @@ void TForm1::connectCommands() {
 
     quorvel::CompareCommands& compare = core_.compare();
     connect(compareAction, &QAction::triggered, this, [&compare] { compare.compareWith(); });
+    connect(keyNamesAction, &QAction::triggered, this, [this] { core_.KeyNamesClick(); });
+    connect(copyKeyNameAction, &QAction::triggered, this, [this] { core_.copy().copyKeyName(); });
     connect(comparePanel_, &quorvel::ComparePanel::kindsChanged, this,
             [this, &compare] { compare.setKinds(comparePanel_->kinds()); });
     connect(comparePanel_, &quorvel::ComparePanel::closeRequested, this,
@@ -296,6 +303,38 @@ void TForm1::Open1Click() {
 
 void TForm1::openFile(const QString& name) {
     core_.openFile(encodedPath(name));
+}
+
+void TForm1::loadKeyNames(const QString& path) {
+    core_.loadKeyNames(encodedPath(path));
+}
+
+std::optional<std::string> TForm1::runNamesDialog() {
+    std::optional<QString> chosen;
+    if (namesDialogRunner_) {
+        chosen = namesDialogRunner_();
+    } else {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Key names"), QString(),
+                                         QStringLiteral("Names lists (*.txt);;All files (*)"),
+                                         nullptr, QFileDialog::DontUseNativeDialog);
+        if (!path.isEmpty()) {
+            chosen = path;
+        }
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return encodedPath(*chosen);
+}
+
+void TForm1::showKeyNames(const quorvel::KeyNameList& names) {
+    grid_->setNames(&names);
+    copyKeyNameAction->setVisible(true);
+}
+
+void TForm1::setNamesDialogRunner(NamesDialogRunner runner) {
+    namesDialogRunner_ = std::move(runner);
 }
 
 void TForm1::compareWith(const QString& name) {

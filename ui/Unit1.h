@@ -81,6 +81,11 @@ public:
     // Compares the file loaded with the file named, as Compare with… does once the dialog has
     // confirmed it: for --compare at start.
     void compareWith(const QString& name);
+    // Loads a key names list as Key names… does with that name.
+    void loadKeyNames(const QString& path);
+    // Stands in for the names list's file dialog: the path chosen, or nothing.
+    using NamesDialogRunner = std::function<std::optional<QString>()>;
+    void setNamesDialogRunner(NamesDialogRunner runner);
 
     // The reader's output.
     void clearTableList() override;
@@ -120,6 +125,9 @@ public:
     // it; the panel lists the rows of the kinds checked, Enter or a double-click goes to one,
     // Escape closes the panel and ends the comparison. The list marks each table with its count.
     QAction* compareAction;
+    // Key names: the grid's menu loads a names list, and copies the current row's name.
+    QAction* keyNamesAction;
+    QAction* copyKeyNameAction;
     quorvel::ComparePanel* comparePanel() const { return comparePanel_; }
     quorvel::CompareRowsModel* compareRows() const { return compareRows_; }
 
@@ -165,6 +173,8 @@ private:
     void showAboutBox() override;
     std::optional<std::string> runOpenDialog(const std::string& offered) override;
     std::string fullPath(const std::string& name) const override;
+    std::optional<std::string> runNamesDialog() override;
+    void showKeyNames(const quorvel::KeyNameList& names) override;
     void setClipboardText(std::string_view utf8) override;
     quorvel::Control focusedControl() const override;
     void focus(quorvel::Control control) override;
@@ -217,6 +227,7 @@ private:
     OpenDialogRunner openDialogRunner_;
     BoxRunner messageBox_;
     BoxRunner errorBox_;
+    NamesDialogRunner namesDialogRunner_;
 
     bool shownBefore_ = false;
     // The control that had the keyboard last, other than the menu bar.

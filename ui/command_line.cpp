@@ -111,6 +111,21 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             }
             continue;
         }
+        if (arg == "--names" || arg.substr(0, 8) == "--names=") {
+            std::string list;
+            if (arg.size() > 7) {
+                list = std::string(arg.substr(8));
+            } else if (++i >= args.size() || args[i] == "--") {
+                return usage("--names needs a LIST");
+            } else {
+                list = std::string(args[i]);
+            }
+            if (list.empty()) {
+                return usage("--names needs a LIST");
+            }
+            line.names.push_back(std::move(list));
+            continue;
+        }
         std::string_view name = arg.substr(arg.substr(0, 2) == "--" ? 2 : 1);
         if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
             if (!among(name.substr(0, equals), kToolkitEqualsOptions)) {
@@ -126,7 +141,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
     }
     if (alone) {
-        if (!files.empty() || line.compare) {
+        if (!files.empty() || line.compare || !line.names.empty()) {
             return usage(std::string(*alone) + " takes no other arguments");
         }
         line.action = *alone == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
@@ -147,6 +162,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
 std::string usageText() {
     return "usage: quorvel [FILE]          the viewer, with FILE opened when one is named\n"
            "       quorvel FILE --compare OTHER\n"
+           "       quorvel --names LIST [--names LIST]... [FILE]\n"
            "       quorvel --help | --version\n";
 }
 
@@ -162,6 +178,10 @@ std::string helpText() {
            "               once FILE is open, compares it with OTHER as the table list's\n"
            "               Compare with... does: the panel lists the entries that are missing,\n"
            "               added or changed, and the list marks each table with its count\n"
+           "  --names LIST\n"
+           "               shows the key names of LIST, a text file of one name a line, in a\n"
+           "               column of the grid (may be given more than once), as the grid's\n"
+           "               Key names... does\n"
            "  --help       prints this text\n"
            "  --version    prints the version\n"
            "  --           ends the options: what follows is the file's name\n"
@@ -172,6 +192,14 @@ std::string helpText() {
 
 std::string versionText() {
     return std::string("quorvel ") + QUORVEL_VERSION + "\n";
+}
+
+void namesAtStart(TForm1& form, const std::vector<std::string>& lists) {
+    for (const std::string& list : lists) {
+        const QString path = QFile::decodeName(QByteArray::fromStdString(list));
+        QMetaObject::invokeMethod(
+            &form, [&form, path] { form.loadKeyNames(path); }, Qt::QueuedConnection);
+    }
 }
 
 std::optional<std::string> openAtStart(TForm1& form, const std::string& name,

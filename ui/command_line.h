@@ -20,6 +20,7 @@ struct CommandLine {
     Action action = Action::Run;
     std::optional<std::string> file;     // Run: the file named, if any
     std::optional<std::string> compare;  // Run: the file to compare it with, if any
+    std::vector<std::string> names;      // Run: the key names lists, in the order given
     std::string problem;                 // Usage: what is wrong
     // How many of the arguments, the program's name first, come before "--": the toolkit takes
     // its options from these only.
@@ -41,6 +42,10 @@ std::string versionText();
 // posted as one, so that they run in the event loop after the window is shown, the comparison
 // once the file has been read. A name that is no file (missing, a folder) opens or compares
 // nothing: the lines returned say which name and why, for standard error.
+// Loads the key names lists named at start, as Key names… does, once the window is shown: a list
+// that cannot be read is reported in a message box.
+void namesAtStart(TForm1& form, const std::vector<std::string>& lists);
+
 std::optional<std::string> openAtStart(TForm1& form, const std::string& name,
                                        const std::optional<std::string>& compare = std::nullopt);
 

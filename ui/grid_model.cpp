@@ -67,7 +67,21 @@ int GridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
+    return parent.isValid() ? 0 : names_ != nullptr ? 3 : 2;
+}
+
+void GridModel::setNames(const KeyNameList* names) {
+    if (names_ == nullptr && names != nullptr) {
+        beginInsertColumns(QModelIndex(), kNameColumn, kNameColumn);
+        names_ = names;
+        endInsertColumns();
+        return;
+    }
+    names_ = names;
+    const int rows = rowCount();
+    if (names_ != nullptr && rows > 0) {
+        emit dataChanged(index(0, kNameColumn), index(rows - 1, kNameColumn));
+    }
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
@@ -80,6 +94,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (index.column() == kKeyColumn) {
         return keyText(row.key);
+    }
+    if (index.column() == kNameColumn) {
+        return QString::fromStdString(names_->nameOf(row.key));
     }
     const std::string_view text(row.text, row.length);
     return role == kPaintTextRole ? paintedValueText(text) : valueText(text);
@@ -94,6 +111,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             return QStringLiteral("Key");
         case kValueColumn:
             return QStringLiteral("Value");
+        case kNameColumn:
+            return names_ != nullptr ? QStringLiteral("Name") : QVariant();
         default:
             return {};
     }

@@ -24,6 +24,8 @@ class GridModel : public QAbstractTableModel, public DeferredRows {
 public:
     static constexpr int kKeyColumn = 0;
     static constexpr int kValueColumn = 1;
+    // Once key names are shown: the views show it between the key and the value.
+    static constexpr int kNameColumn = 2;
 
     // The part of a cell's text that is painted (cells::paintedPart).
     static constexpr int kPaintTextRole = Qt::UserRole + 1;
@@ -38,6 +40,11 @@ public:
 
     // Removes every row; the blank row is shown again.
     void clear();
+
+    // Shows the key names of `names` in a column of their own from now on (the list kept alive
+    // and unchanged until the next call); the column is added the first time.
+    void setNames(const KeyNameList* names);
+    const KeyNameList* names() const noexcept { return names_; }
 
     // The number of rows appended since the last clear (the blank row not counted).
     std::size_t storedRows() const noexcept { return rows_.size(); }
@@ -77,6 +84,7 @@ private:
     GrowingArray<Row> rows_;
     // How many of rows_ the views know of; the rest were stored during an AppendSession.
     std::size_t announced_ = 0;
+    const KeyNameList* names_ = nullptr;
     // The buffers the rows' texts point into; consecutive rows of one buffer share one entry.
     std::vector<SharedBytes> buffers_;
 };

@@ -60,7 +60,19 @@ void GridView::setModel(QAbstractItemModel* model) {
     horizontalHeader()->setSectionResizeMode(GridModel::kKeyColumn, QHeaderView::Interactive);
     horizontalHeader()->resizeSection(GridModel::kKeyColumn, kKeyColumnWidth);
     connect(model, &QAbstractItemModel::modelReset, this, &GridView::putCurrentOnFirstRow);
+    connect(model, &QAbstractItemModel::columnsInserted, this, &GridView::placeNameColumn);
     putCurrentOnFirstRow();
+}
+
+void GridView::placeNameColumn() {
+    if (model() == nullptr || model()->columnCount() <= GridModel::kNameColumn) {
+        return;
+    }
+    QHeaderView* columns = horizontalHeader();
+    // Shown between the key and the value; the value, shown last, still takes the rest.
+    columns->moveSection(columns->visualIndex(GridModel::kNameColumn), GridModel::kValueColumn);
+    columns->setSectionResizeMode(GridModel::kNameColumn, QHeaderView::Interactive);
+    columns->resizeSection(GridModel::kNameColumn, kNameColumnWidth);
 }
 
 void GridView::keyboardSearch(const QString&) {

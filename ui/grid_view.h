@@ -12,6 +12,7 @@ class GridView : public QTableView {
 public:
     static constexpr int kKeyColumnWidth = 73;
     static constexpr int kRowHeight = 18;
+    static constexpr int kNameColumnWidth = 140;
 
     explicit GridView(QWidget* parent = nullptr);
 
@@ -34,6 +35,8 @@ private:
     QModelIndex valueCell(int row) const;
     bool isOnKeyColumn(const QMouseEvent* event) const;
     void putCurrentOnFirstRow();
+    // The names column, once the model has one: between the key and the value.
+    void placeNameColumn();
 };
 
 }  // namespace quorvel

@@ -78,6 +78,10 @@ FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
     if (isKeyName(utf8)) {
         nameKey_ = keyOfName(utf8);
     }
+    upper_.reserve(utf8.size());
+    for (const char c : utf8) {
+        upper_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
     for (std::size_t at = 0; at < utf8.size();) {
         const std::int32_t c = nextCodePoint(utf8, at);
         const int byte = c < 0 ? -1 : codePageByte(static_cast<char32_t>(c));
@@ -104,6 +108,9 @@ FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
 
 bool FindQuery::keyMatches(std::uint32_t key) const noexcept {
     if (nameKey_ && key == *nameKey_) {
+        return true;
+    }
+    if (names_ != nullptr && !empty_ && names_->nameHolds(key, upper_)) {
         return true;
     }
     if (keyDigits_ == 0) {

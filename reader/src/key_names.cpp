@@ -166,6 +166,20 @@ void KeyNameList::addText(std::string_view text, const std::string& label) {
     }
 }
 
+bool KeyNameList::nameHolds(std::uint32_t key, std::string_view upper) const {
+    const auto found = keys_.find(key);
+    if (found == keys_.end()) {
+        return false;
+    }
+    for (const Span& span : found->second) {
+        // The name's upper-case spelling follows it in text_.
+        if (at({span.start + span.length, span.length}).find(upper) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string KeyNameList::nameOf(std::uint32_t key) const {
     const auto found = keys_.find(key);
     if (found == keys_.end()) {

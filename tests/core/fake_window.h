@@ -49,6 +49,9 @@ public:
     // The open dialog's answers, one per run: a name, or nothing for Cancel.
     std::deque<std::optional<std::string>> dialogAnswers;
     std::function<void()> onPump;
+    // The names dialog's answers, and the names the grid shows.
+    std::deque<std::optional<std::string>> namesAnswers;
+    const KeyNameList* shownNames = nullptr;
     // Asked when the window is to close, as a toolkit's close event asks the rules.
     std::function<bool()> mayClose = [] { return true; };
 
@@ -149,6 +152,19 @@ public:
         std::optional<std::string> answer = dialogAnswers.front();
         dialogAnswers.pop_front();
         return answer;
+    }
+    std::optional<std::string> runNamesDialog() override {
+        events.emplace_back("names dialog");
+        if (namesAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<std::string> answer = namesAnswers.front();
+        namesAnswers.pop_front();
+        return answer;
+    }
+    void showKeyNames(const KeyNameList& list) override {
+        events.push_back("names:" + std::to_string(list.size()));
+        shownNames = &list;
     }
     std::string fullPath(const std::string& name) const override {
         return std::filesystem::absolute(name).string();

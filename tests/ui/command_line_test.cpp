@@ -71,6 +71,13 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
          64,
          "",
          "quorvel: --help takes no other arguments\n" + kUsageStart},
+        {{"a.gxt", "--names"}, 64, "", "quorvel: --names needs a LIST\n" + kUsageStart},
+        {{"--names=", "a.gxt"}, 64, "", "quorvel: --names needs a LIST\n" + kUsageStart},
+        {{"--names", "--", "a.gxt"}, 64, "", "quorvel: --names needs a LIST\n" + kUsageStart},
+        {{"--names", "n.txt", "--help"},
+         64,
+         "",
+         "quorvel: --help takes no other arguments\n" + kUsageStart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

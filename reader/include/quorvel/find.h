@@ -10,6 +10,8 @@
 
 namespace quorvel {
 
+class KeyNameList;
+
 class FindQuery {
 public:
     // The user's text, as UTF-8.
@@ -30,6 +32,11 @@ public:
 
     // The pieces the search works with.
     bool findsAnything() const noexcept { return !empty_ && representable_; }
+
+    // From now on the query also finds an entry whose key has a name (in `names`) that holds the
+    // query as a part, ASCII letters compared without regard to case. The list must outlive the
+    // query.
+    void useNames(const KeyNameList* names) noexcept { names_ = names; }
     bool keyMatches(std::uint32_t key) const noexcept;
     // Whether a text can hold the query at all: texts end at their first zero byte, so a query
     // holding a zero byte is only ever found in keys.
@@ -46,6 +53,9 @@ private:
     int keyDigits_ = 0;
     // The key of the query taken as an entry's name, when it can be one.
     std::optional<std::uint32_t> nameKey_;
+    // The query's UTF-8 with ASCII letters in upper case, for the names of useNames.
+    std::string upper_;
+    const KeyNameList* names_ = nullptr;
 };
 
 // One byte of the code page with its letter folded to one case (capital letters to small ones,

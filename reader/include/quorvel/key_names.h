@@ -56,6 +56,9 @@ public:
     std::string nameOf(std::uint32_t key) const;
     // Whether the key has a name.
     bool names(std::uint32_t key) const { return keys_.count(key) != 0; }
+    // Whether one of the key's names holds `upper` (ASCII letters in upper case) as a part, ASCII
+    // letters compared without regard to case.
+    bool nameHolds(std::uint32_t key, std::string_view upper) const;
 
 private:
     struct Span {
