@@ -4,7 +4,8 @@ and its tsv output through its own unescaping, and checks that every format give
 the texts the file holds. Then checks that the same bytes given on standard input, through a
 pipe or through a named pipe give exactly what the regular file gives. Last, compares each file
 with a changed copy (--compare) and checks every format's rows, read back the same ways, against
-the rows worked out here from the tables the copy was made of.
+the rows worked out here from the tables the copy was made of. And --names: each row's name
+column, in every format, against the names worked out here from the lists' keys.
 
     PYTHONPATH=tests/support/python tests/dump/round_trip.py QUORVEL_DUMP SAMPLE_GXT SAMPLE_TXT WORK_DIR
 
@@ -25,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import threading
+import zlib
 
 from gxt_builder import make_gxt
 
@@ -417,6 +419,75 @@ def check_compare(program, label, path, other_path, expected_of, failures):
                             % (label, shown, per_table, len(want)))
 
 
+def ascii_upper(name):
+    return "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in name)
+
+
+def key_of_name(name):
+    """A name's key, worked out here: the CRC-32 of its ASCII letters in upper case, without the
+    final inversion."""
+    return zlib.crc32(ascii_upper(name).encode("utf-8")) ^ 0xFFFFFFFF
+
+
+# Names that need each format's escaping or quoting, in and out of the ASCII range; two of them
+# share a key.
+KEY_NAMES = [
+    ["HELLO", "plain_1", 'say"hi"', "a,b", "back\\slash", "Sch\u00f6n", "\u20ac\u00e9",
+     "K29685295"],
+    ["hello", "K32060020", "'single'", "x\u00a0y"],
+]
+
+
+def check_names(program, work, failures):
+    """--names with two lists: every format's name column read back gives each key's names."""
+    paths = []
+    for i, names in enumerate(KEY_NAMES):
+        paths.append(os.path.join(work, "names-%d.txt" % i))
+        with open(paths[-1], "w", encoding="utf-8", newline="") as f:
+            f.write("# a comment\n\n" + "".join("  %s = what follows\n" % n for n in names))
+    # Each key's names as first written, in the order met; a name met again in other case is one.
+    named = {}
+    seen = set()
+    for names in KEY_NAMES:
+        for n in names:
+            if ascii_upper(n) not in seen:
+                seen.add(ascii_upper(n))
+                named.setdefault(key_of_name(n), []).append(n)
+    keys = sorted(named) + [7, 0xFFFFFFFF]
+    texts = [b'a,"b"\r\n\t\\', b"", b"\xe9"]
+    tables = [(b"NAMED", [(k, texts[i % len(texts)]) for i, k in enumerate(keys)]),
+              (b"N,\"2\"", [(keys[0], b"again")])]
+    path = os.path.join(work, "named.gxt")
+    with open(path, "wb") as f:
+        f.write(make_gxt(tables))
+    want = [(name, key, " / ".join(named.get(int(key, 16), [])), text)
+            for name, entries in expected_of_tables(tables) for key, text in entries]
+    if not any(" / " in w[2] for w in want):
+        failures.append("names: the fixture has no key of two names")
+    dump = Dump(program, path)
+    lists = [a for p in paths for a in ("--names", p)]
+    check("names --all tsv", dump.tsv("--all", *lists), want, failures)
+    rows, header = dump.csv("--all", *lists)
+    check("names --all csv header", [header], [("table", "key", "name", "text")], failures)
+    check("names --all csv", rows, want, failures)
+    objects = dump.jsonl("--all", *lists)
+    check("names --all jsonl", [(o["table"], o["key"], o["name"], o["text"]) for o in objects],
+          want, failures)
+    check("names --all jsonl keys", [list(o) for o in objects],
+          [["table", "key", "name", "text"]] * len(want), failures)
+    first = [w[1:] for w in want if w[0] == "NAMED"]
+    rows, header = dump.csv("0", *lists)
+    check("names table csv header", [header], [("key", "name", "text")], failures)
+    check("names table csv", rows, first, failures)
+    check("names table jsonl", [(o["key"], o["name"], o["text"]) for o in dump.jsonl("0", *lists)],
+          first, failures)
+    # --hash agrees with the keys worked out here.
+    every = [n for names in KEY_NAMES for n in names]
+    lines = dump.run("--hash", *every).decode("utf-8")
+    check("--hash", lines.split("\n")[:-1],
+          ["%08X\t%s" % (key_of_name(n), tsv(n)) for n in every], failures)
+
+
 def main():
     program, sample_gxt, sample_txt, work = sys.argv[1:5]
     if shutil.which("jq") is None:
@@ -439,6 +510,13 @@ def main():
             print("%s: %s" % (label, f), file=sys.stderr)
         if len(failures) == before:
             print("%s: every format gives back the exact names and texts" % label)
+
+    before = len(failures)
+    check_names(program, work, failures)
+    for f in failures[before:]:
+        print(f, file=sys.stderr)
+    if len(failures) == before:
+        print("--names: every format gives back each key's names")
 
     # A file cut short gives messages and errors after some output: those must match too.
     # A file and its changed copy, both ways round; the sample against itself.
