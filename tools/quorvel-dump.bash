@@ -1,6 +1,7 @@
 # bash completion for quorvel-dump: options, formats, GXT files and folders (two after
-# --compare, as after any other word), the kinds of --only, and after --table the table names of
-# the file already on the command line.
+# --compare, as after any other word), the kinds of --only, any file after --names (a names
+# list), after --table the table names of the file already on the command line, and nothing
+# after --hash (whose words are names).
 #
 # Nothing typed on the command line is ever evaluated: a word is dequoted here by hand, and the
 # only program run is quorvel-dump, with the file as one argument after "--". Table names read
@@ -46,7 +47,7 @@ _quorvel_dump_tables() {
         if ! $ended; then
             case $word in
                 --) ended=true; continue ;;
-                --table | --format | --only) ((i++)); continue ;;
+                --table | --format | --only | --names) ((i++)); continue ;;
                 -?*) continue ;;
             esac
         fi
@@ -84,6 +85,10 @@ _quorvel_dump() {
             _quorvel_dump_tables
             return
             ;;
+        --names)
+            _filedir
+            return
+            ;;
         --only)
             # A comma list: the kinds already typed stay, the last one is completed.
             local typed="" last=$cur
@@ -100,11 +105,14 @@ _quorvel_dump() {
 
     local i
     for ((i = 1; i < cword; i++)); do
+        [[ ${words[i]} == --hash ]] && return
+    done
+    for ((i = 1; i < cword; i++)); do
         [[ ${words[i]} == -- ]] && { _filedir gxt; return; }
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--all --compare --format= --only= --summary --table --help
-            --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--all --compare --format= --hash --names= --only= --summary
+            --table --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

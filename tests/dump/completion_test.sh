@@ -28,6 +28,7 @@ b.key_block_tagged([(0, 1)]).text_area([b"x"], declared_size=2)
 for name in ("tables.gxt", "with space.gxt", "$(>pw2).gxt", "UPPER.GXT"):
     b.write_to(name)
 open("notes.txt", "w").write("not a GXT file\n")
+open("names.list", "w").write("HELLO\n")
 EOF
 
 # shellcheck disable=SC1091
@@ -68,8 +69,8 @@ if [[ $(builtin complete -p quorvel-dump) != "complete -F _quorvel_dump quorvel-
     fail "registers $(builtin complete -p quorvel-dump 2>&1)"
 fi
 
-expect "options" "$(printf '%s\n' -- --all --compare --format= --help --only= --summary --table \
-    --version)" \
+expect "options" "$(printf '%s\n' -- --all --compare --format= --hash --help --names= --only= \
+    --summary --table --version)" \
     "$(complete 'quorvel-dump -' quorvel-dump -)"
 expect "options from --t" "--table" "$(complete 'quorvel-dump --t' quorvel-dump --t)"
 expect "options from --s" "--summary" "$(complete 'quorvel-dump --s' quorvel-dump --s)"
@@ -109,6 +110,8 @@ for option in $(complete 'quorvel-dump -' quorvel-dump -); do
     case $option in
         --all) args=(--all tables.gxt) ;;
         --format=) args=(--format=csv tables.gxt) ;;
+        --names=) args=(--names=names.list --all tables.gxt) ;;
+        --hash) args=(--hash HELLO) ;;
         --table) args=(tables.gxt --table MAIN) ;;
         --compare) args=(--compare tables.gxt tables.gxt) ;;
         --only=) args=(--compare tables.gxt tables.gxt "--only=missing,added") ;;
@@ -131,6 +134,21 @@ expect "second file after --compare" "tables.gxt" \
     "$(complete 'quorvel-dump --compare tables.gxt t' quorvel-dump --compare tables.gxt t)"
 expect "files after --only and its kinds" "tables.gxt" \
     "$(complete 'quorvel-dump --compare --only same t' quorvel-dump --compare --only same t)"
+
+# A names list is any file, after --names in both forms; the words after --hash are names.
+all_files=$(printf '%s\n' '$(>pw2).gxt' UPPER.GXT names.list notes.txt 'sub folder' tables.gxt \
+    'with space.gxt')
+expect "lists after --names" "$all_files" "$(complete 'quorvel-dump --names ' quorvel-dump --names '')"
+expect "lists after --names=" "names.list" \
+    "$(complete 'quorvel-dump --all --names=na' quorvel-dump --all --names = na)"
+expect "files after a list" "tables.gxt" \
+    "$(complete 'quorvel-dump --names notes.txt t' quorvel-dump --names notes.txt t)"
+expect "nothing after --hash" "" "$(complete 'quorvel-dump --hash ' quorvel-dump --hash '')"
+expect "nothing after --hash and a name" "" \
+    "$(complete 'quorvel-dump --hash HELLO t' quorvel-dump --hash HELLO t)"
+expect "tables after a list" "$(printf '%s\n' MAIN MENU)" \
+    "$(complete 'quorvel-dump --names notes.txt tables.gxt --table M' quorvel-dump --names \
+        notes.txt tables.gxt --table M)"
 
 # Table names of the file on the command line, each once as the shell must read it.
 all_names=$(printf '%s\n' "''" 'A\ B' MAIN MENU '\$\(\>pw\)')
