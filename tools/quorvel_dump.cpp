@@ -731,8 +731,10 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     if (options.mode == Mode::Hash) {
         return hashRun(options, out);
     }
-    // The names lists are read whole before anything else, in every mode.
-    quorvel::KeyNameList keyNameList;
+    // The names lists are read whole before anything else, in every mode. They are kept until
+    // the process ends, never freed: freeing a million names one by one costs a good part of
+    // the time reading them took.
+    static quorvel::KeyNameList& keyNameList = *new quorvel::KeyNameList;
     try {
         for (const std::string& list : options.nameLists) {
             keyNameList.addFile(list);
