@@ -1652,6 +1652,26 @@ TEST_F(NamesTest, CompareRowsWithNames) {
     }
 }
 
+TEST_F(NamesTest, UnreadableCompareRowHasAnEmptyName) {
+    write(goodThenBad(), "file.gxt");
+    write(goodAndBad(), "other.gxt");
+    const std::pair<const char*, std::string> expected[] = {
+        {"tsv", "unreadable\tBAD\t\t\t" + kUnreadableFile + "\t\n"},
+        {"csv", "kind,table,key,name,text,other_text\r\nunreadable,BAD,,,\"" + kUnreadableFile +
+                    "\",\r\n"},
+        {"jsonl",
+         "{\"kind\":\"unreadable\",\"table\":\"BAD\",\"key\":\"\",\"name\":\"\",\"text\":\"" +
+             kUnreadableFile + "\",\"other_text\":\"\"}\n"},
+    };
+    for (const auto& [format, want] : expected) {
+        const RunResult r = run({"--compare", "file.gxt", "other.gxt", "--only=same", "--names",
+                                 "first.txt", "--format", format},
+                                "", "", {}, dir_);
+        EXPECT_EQ(r.out, want) << format;
+        EXPECT_EQ(r.status, 1) << format;
+    }
+}
+
 TEST_F(DumpTest, HelpDescribesKeyNames) {
     const RunResult r = run({"--help"});
     EXPECT_EQ(r.status, 0);
