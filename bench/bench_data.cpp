@@ -1,7 +1,9 @@
 #include "bench_data.h"
 
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <unordered_set>
 
 #include "gxt_builder.h"
 
@@ -107,6 +109,38 @@ BenchFile makeLargeFile(const std::string& dir) {
     GxtBuilder b;
     b.bytes = makeGxt(largeTables());
     return finish(dir + "/large.gxt", b, kBigRows);
+}
+
+BenchFile makeNamesList(const std::string& dir) {
+    static constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
+    std::mt19937 rng(1216);
+    std::unordered_set<std::string> seen;
+    std::string text;
+    std::string name;
+    while (seen.size() < kListNames) {
+        name.clear();
+        const int length = 4 + static_cast<int>(rng() % 21);
+        for (int i = 0; i < length; ++i) {
+            name.push_back(kNameChars[rng() % (sizeof kNameChars - 1)]);
+        }
+        if (!seen.insert(name).second) {
+            continue;
+        }
+        if (seen.size() % 50 == 0) {
+            for (char& c : name) {
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
+        text += name;
+        if (seen.size() % 10 == 0) {
+            text += " = a note on the name";
+        }
+        text += '\n';
+    }
+    const std::string path = dir + "/names.txt";
+    std::ofstream(path, std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
+    return {path, text.size(), kListNames};
 }
 
 BenchFile makeChangedLargeFile(const std::string& dir) {

@@ -40,6 +40,11 @@ BenchFile makeChangedLargeFile(const std::string& dir);
 BenchFile makeEqualKeysFile(const std::string& dir, bool changed);
 // A directory of 1,000,000 tables all named MAIN, all pointing at one small table.
 BenchFile makeOneNameTablesFile(const std::string& dir);
+// A names list for quorvel-dump --names: 1,000,000 different names of 4 to 24 upper-case letters,
+// digits and underscores, one a line, one in ten followed by " = " and a note, one in fifty in
+// lower case; about 17 MB (bigTableRows: the names' count).
+BenchFile makeNamesList(const std::string& dir);
+inline constexpr std::uint64_t kListNames = 1'000'000;
 // A copy of a file's bytes under another name.
 BenchFile copyOf(const BenchFile& file, const std::string& path);
 

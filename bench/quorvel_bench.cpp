@@ -2,7 +2,7 @@
 // one line per figure as "name: value unit, N.NN× its baseline (target ≤ T×: met)", and ends
 // with the same figures as a Markdown table.
 //     quorvel-bench [DIR]     (DIR for the generated files; a fresh temporary folder by default)
-//     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv and jsonl figures)
+//     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv, jsonl and --names figures)
 //     quorvel-bench --find [DIR]     (only the find figures)
 //     quorvel-bench --compare [DIR]     (only quorvel-dump --compare's figures)
 #include <fcntl.h>
@@ -316,8 +316,8 @@ void manyTablesFigures(const BenchFile& file) {
 }
 
 // quorvel-dump's csv and jsonl output of every table of the large file, each against its tsv
-// output measured beside it.
-void dumpFormatFigures(const BenchFile& large) {
+// output measured beside it; then the same with each row's name from a list of a million names.
+void dumpFormatFigures(const BenchFile& large, const std::string& dir) {
     const double tsv = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", large.path});
     const std::string baseline = "tsv's " + std::to_string(static_cast<int>(ms(tsv) + 0.5)) + " ms";
     for (const std::string format : {"csv", "jsonl"}) {
@@ -326,6 +326,20 @@ void dumpFormatFigures(const BenchFile& large) {
         report.ratio("quorvel-dump --all --format=" + format + " of the large file to /dev/null",
                      seconds, tsv, baseline, 1.3);
     }
+    const BenchFile names = makeNamesList(dir);
+    const std::string list = "a list of " + std::to_string(names.bigTableRows) + " names (" +
+                             megabytes(static_cast<double>(names.size)) + ")";
+    const double named =
+        bestProgramSeconds(kReps, {QUORVEL_DUMP, "--names", names.path, "--all", large.path});
+    report.ratio("quorvel-dump --names LIST --all of the large file to /dev/null, " + list, named,
+                 tsv, "--all's " + std::to_string(static_cast<int>(ms(tsv) + 0.5)) + " ms", 3);
+    // The list read alone: the table list is printed as without it.
+    const double listOnly =
+        bestProgramSeconds(kReps, {QUORVEL_DUMP, "--names", names.path, large.path});
+    report.plain(
+        "for comparison, quorvel-dump --names LIST FILE (the list read, the table list "
+        "printed)",
+        milliseconds(listOnly));
 }
 
 // quorvel-dump --compare of one file against another, with its status checked: 1 when rows were
@@ -466,7 +480,7 @@ int run(const std::string& dir) {
         bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0", "huge"});
     report.plain("for comparison, the minimal dump with its buffers taken as the reader takes them",
                  milliseconds(minimalHuge));
-    dumpFormatFigures(large);
+    dumpFormatFigures(large, dir);
     compareFigures(large, dir);
     return 0;
 }
@@ -482,7 +496,7 @@ int runFind(const std::string& dir) {
 }
 
 int runDumpFormats(const std::string& dir) {
-    dumpFormatFigures(makeLargeFile(dir));
+    dumpFormatFigures(makeLargeFile(dir), dir);
     return 0;
 }
 
