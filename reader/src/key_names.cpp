@@ -1,5 +1,6 @@
 #include "quorvel/key_names.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -87,7 +88,12 @@ std::size_t utf8Length(std::string_view s) noexcept {
 // file, or a list in another encoding).
 std::optional<std::string> lineProblem(std::string_view line) {
     for (std::size_t at = 0; at < line.size();) {
-        if (line[at] == '\0') {
+        const auto c = static_cast<unsigned char>(line[at]);
+        if (c != 0 && c < 0x80) {
+            ++at;
+            continue;
+        }
+        if (c == 0) {
             return std::string("a zero byte: not a text file");
         }
         const std::size_t length = utf8Length(line.substr(at));
@@ -117,11 +123,11 @@ void KeyNameList::addFile(const std::string& path) {
 
 void KeyNameList::addText(std::string_view text, const std::string& label) {
     // Checked whole first, so that a bad list adds nothing.
-    struct Name {
+    struct Found {
         std::string_view name;
         std::uint32_t key;
     };
-    std::vector<Name> found;
+    std::vector<Found> found;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -151,29 +157,100 @@ void KeyNameList::addText(std::string_view text, const std::string& label) {
         }
         found.push_back({name, keyOfName(name)});
     }
-    for (const Name& n : found) {
-        const std::size_t start = text_.size();
-        text_.append(n.name);
-        for (const char c : n.name) {
-            text_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-        }
-        const Span upper{start + n.name.size(), n.name.size()};
-        if (!names_.insert(upper).second) {
-            text_.resize(start);  // a name met before
-            continue;
-        }
-        keys_[n.key].push_back({start, n.name.size()});
+    // Room for them all at once: the text, the names and the tables grow once, not by doubling.
+    std::size_t bytes = 0;
+    for (const Found& n : found) {
+        bytes += 2 * n.name.size();
+    }
+    text_.reserve(text_.size() + bytes);
+    names_.reserve(names_.size() + found.size());
+    while (2 * (names_.size() + found.size()) > keys_.size()) {
+        growTables();
+    }
+    for (const Found& n : found) {
+        add(n.name, n.key);
     }
 }
 
-bool KeyNameList::nameHolds(std::uint32_t key, std::string_view upper) const {
-    const auto found = keys_.find(key);
-    if (found == keys_.end()) {
+namespace {
+
+std::size_t hashOf(std::string_view text) noexcept {
+    return std::hash<std::string_view>()(text);
+}
+
+}  // namespace
+
+std::size_t KeyNameList::keySlot(std::uint32_t key) const noexcept {
+    const std::size_t mask = keys_.size() - 1;
+    // The keys are hashes already; their own bits spread them.
+    std::size_t slot = (key * std::size_t{0x9E3779B1}) & mask;
+    while (keys_[slot].first != kNone && keys_[slot].key != key) {
+        slot = (slot + 1) & mask;
+    }
+    return slot;
+}
+
+void KeyNameList::growTables() {
+    const std::size_t size = std::max<std::size_t>(64, keys_.size() * 2);
+    std::vector<KeySlot> oldKeys(size);
+    oldKeys.swap(keys_);
+    for (const KeySlot& k : oldKeys) {
+        if (k.first != kNone) {
+            keys_[keySlot(k.key)] = k;
+        }
+    }
+    uppers_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t i = 0; i < names_.size(); ++i) {
+        std::size_t slot = hashOf(upper(names_[i])) & mask;
+        while (uppers_[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        uppers_[slot] = i + 1;
+    }
+}
+
+void KeyNameList::add(std::string_view name, std::uint32_t key) {
+    if (2 * (std::max(names_.size(), keyCount_) + 1) > keys_.size()) {
+        growTables();
+    }
+    const std::size_t start = text_.size();
+    text_.append(name);
+    for (const char c : name) {
+        text_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    }
+    const std::string_view upperName(text_.data() + start + name.size(), name.size());
+    const std::size_t mask = uppers_.size() - 1;
+    std::size_t slot = hashOf(upperName) & mask;
+    for (; uppers_[slot] != 0; slot = (slot + 1) & mask) {
+        if (upper(names_[uppers_[slot] - 1]) == upperName) {
+            text_.resize(start);  // a name met before
+            return;
+        }
+    }
+    const auto index = static_cast<std::uint32_t>(names_.size());
+    names_.push_back({start, static_cast<std::uint32_t>(name.size())});
+    uppers_[slot] = index + 1;
+    KeySlot& k = keys_[keySlot(key)];
+    if (k.first == kNone) {
+        k = {key, index, index};
+        ++keyCount_;
+    } else {
+        names_[k.last].next = index;
+        k.last = index;
+    }
+}
+
+bool KeyNameList::names(std::uint32_t key) const noexcept {
+    return !keys_.empty() && keys_[keySlot(key)].first != kNone;
+}
+
+bool KeyNameList::nameHolds(std::uint32_t key, std::string_view upperQuery) const {
+    if (keys_.empty()) {
         return false;
     }
-    for (const Span& span : found->second) {
-        // The name's upper-case spelling follows it in text_.
-        if (at({span.start + span.length, span.length}).find(upper) != std::string_view::npos) {
+    for (std::uint32_t i = keys_[keySlot(key)].first; i != kNone; i = names_[i].next) {
+        if (upper(names_[i]).find(upperQuery) != std::string_view::npos) {
             return true;
         }
     }
@@ -181,16 +258,15 @@ bool KeyNameList::nameHolds(std::uint32_t key, std::string_view upper) const {
 }
 
 std::string KeyNameList::nameOf(std::uint32_t key) const {
-    const auto found = keys_.find(key);
-    if (found == keys_.end()) {
-        return {};
-    }
     std::string joined;
-    for (const Span& span : found->second) {
+    if (keys_.empty()) {
+        return joined;
+    }
+    for (std::uint32_t i = keys_[keySlot(key)].first; i != kNone; i = names_[i].next) {
         if (!joined.empty()) {
             joined += " / ";
         }
-        joined += at(span);
+        joined += spelling(names_[i]);
     }
     return joined;
 }

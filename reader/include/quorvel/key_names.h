@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace quorvel {
@@ -37,11 +35,6 @@ class KeyNameList {
 public:
     static constexpr std::size_t kLongestName = 255;
 
-    KeyNameList() = default;
-    // Its sets compare names through its own text.
-    KeyNameList(const KeyNameList&) = delete;
-    KeyNameList& operator=(const KeyNameList&) = delete;
-
     // Adds the names of the list file at `path`; throws NameListError, adding nothing, for a file
     // that cannot be read (missing, a folder, ...) and for a bad line (a zero byte or text that
     // is not UTF-8, as in a binary file; a name longer than kLongestName bytes).
@@ -49,42 +42,54 @@ public:
     // The same for a list's text, `label` naming it in messages.
     void addText(std::string_view text, const std::string& label);
 
-    bool empty() const noexcept { return keys_.empty(); }
+    bool empty() const noexcept { return names_.empty(); }
     // How many different names the lists hold.
     std::size_t size() const noexcept { return names_.size(); }
     // The name of a key, names joined by " / "; empty when the lists have none for it.
     std::string nameOf(std::uint32_t key) const;
     // Whether the key has a name.
-    bool names(std::uint32_t key) const { return keys_.count(key) != 0; }
+    bool names(std::uint32_t key) const noexcept;
     // Whether one of the key's names holds `upper` (ASCII letters in upper case) as a part, ASCII
     // letters compared without regard to case.
     bool nameHolds(std::uint32_t key, std::string_view upper) const;
 
 private:
-    struct Span {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    // A name: where its spelling as first written starts in text_ (its upper-case spelling
+    // follows it), its length, its hash's slot owner, and the next name of the same key.
+    struct Name {
         std::size_t start;
-        std::size_t length;
+        std::uint32_t length;
+        std::uint32_t next = kNone;
     };
-    std::string_view at(Span span) const { return {text_.data() + span.start, span.length}; }
+    // A key with its first and last name.
+    struct KeySlot {
+        std::uint32_t key = 0;
+        std::uint32_t first = kNone;
+        std::uint32_t last = kNone;
+    };
+
+    std::string_view spelling(const Name& name) const {
+        return {text_.data() + name.start, name.length};
+    }
+    std::string_view upper(const Name& name) const {
+        return {text_.data() + name.start + name.length, name.length};
+    }
+    // The slot of `key` in keys_: its own, or the empty one where it would go.
+    std::size_t keySlot(std::uint32_t key) const noexcept;
+    // Adds a name met for the first time (in upper case: `upperName`), unless met before.
+    void add(std::string_view name, std::uint32_t key);
+    void growTables();
 
     // Every name as first written, then in upper case, one after the other.
     std::string text_;
-    // The upper-case names, as spans of text_ (compared through the text they view).
-    struct UpperHash {
-        const KeyNameList* list;
-        std::size_t operator()(const Span& s) const noexcept {
-            return std::hash<std::string_view>()(list->at(s));
-        }
-    };
-    struct UpperEqual {
-        const KeyNameList* list;
-        bool operator()(const Span& a, const Span& b) const noexcept {
-            return list->at(a) == list->at(b);
-        }
-    };
-    std::unordered_set<Span, UpperHash, UpperEqual> names_{0, UpperHash{this}, UpperEqual{this}};
-    // Each key's names as written, in the order first met.
-    std::unordered_map<std::uint32_t, std::vector<Span>> keys_;
+    std::vector<Name> names_;
+    // Open-addressing tables, a power of two long and at most half full: the keys, and the
+    // names by their upper-case spelling (a name's index + 1; 0 is an empty slot). A million
+    // names cost a few allocations, not one or two each.
+    std::vector<KeySlot> keys_;
+    std::vector<std::uint32_t> uppers_;
+    std::size_t keyCount_ = 0;
 };
 
 }  // namespace quorvel
