@@ -39,32 +39,17 @@ std::vector<std::string_view> tokensOf(std::string_view text) {
 
 // Reads one table's entries, quietly: its problem (the reader's message or the run time's error,
 // with the file's label) when it cannot be read whole.
-class TableRead final : public ReaderOutput {
-public:
-    std::optional<std::string> read(GxtState& state, std::size_t table, const std::string& label) {
-        message_.reset();
-        try {
-            if (!state.ReadCatEntries(static_cast<std::int64_t>(table), *this)) {
-                return label + ": " + message_.value_or("");
-            }
-        } catch (const RunTimeError& e) {
-            return label + ": " + withFullStop(e.what());
+std::optional<std::string> readTable(GxtState& state, std::size_t table, const std::string& label) {
+    MessageKeeper quiet;
+    try {
+        if (!state.ReadCatEntries(static_cast<std::int64_t>(table), quiet)) {
+            return label + ": " + quiet.message().value_or("");
         }
-        return std::nullopt;
+    } catch (const RunTimeError& e) {
+        return label + ": " + withFullStop(e.what());
     }
-
-    void clearTableList() override {}
-    void appendTableName(std::string_view) override {}
-    void appendRow(const TableRow&) override {}
-    void showMessage(std::string_view text) override {
-        if (!message_) {
-            message_ = std::string(text);
-        }
-    }
-
-private:
-    std::optional<std::string> message_;
-};
+    return std::nullopt;
+}
 
 // A table's entries as (key << 32 | row), sorted by key and, within a key, by row: a stable radix
 // sort on the key's four bytes, so that pairing costs time linear in the entries whatever keys a
@@ -232,12 +217,11 @@ private:
         row.fileTable = fileTable;
         row.otherTable = otherTable;
 
-        TableRead reader;
         if (fileTable) {
-            row.problem = reader.read(files_.file, *fileTable, files_.fileLabel);
+            row.problem = readTable(files_.file, *fileTable, files_.fileLabel);
         }
         if (otherTable) {
-            row.otherProblem = reader.read(files_.other, *otherTable, files_.otherLabel);
+            row.otherProblem = readTable(files_.other, *otherTable, files_.otherLabel);
         }
         if (row.problem || row.otherProblem) {
             row.kind = Kind::Unreadable;

@@ -43,22 +43,6 @@ std::pair<std::string, std::string> labels(const std::string& file, const std::s
     return {std::move(fileName), std::move(otherName)};
 }
 
-// Reads the other file's table directory, keeping the reader's first message (which means the
-// file cannot be compared) instead of showing it.
-class DirectoryRead final : public ReaderOutput {
-public:
-    std::optional<std::string> message;
-
-    void clearTableList() override {}
-    void appendTableName(std::string_view) override {}
-    void appendRow(const TableRow&) override {}
-    void showMessage(std::string_view text) override {
-        if (!message) {
-            message = std::string(text);
-        }
-    }
-};
-
 [[noreturn]] void cannotCompare(const std::string& path, std::string_view why) {
     throw std::runtime_error("Cannot compare with " +
                              std::filesystem::path(path).filename().string() + ": " +
@@ -113,15 +97,15 @@ void CompareCommands::start(const std::string& path) {
     }
     auto other = std::make_unique<GxtState>();
     other->GxtFileName = path;
-    DirectoryRead directory;
+    MessageKeeper directory;
     try {
         other->readGxtFile();
         other->ReadCats(directory);
     } catch (const RunTimeError& e) {
         cannotCompare(path, e.what());
     }
-    if (directory.message) {
-        cannotCompare(path, *directory.message);
+    if (directory.message()) {
+        cannotCompare(path, *directory.message());
     }
     const bool wasShown = comparing() && view_.comparePanelShown();
     if (!wasShown) {

@@ -30,10 +30,6 @@ QString caption(compare::Kind kind) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool isReturn(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 }  // namespace
 
 ComparePanel::ComparePanel(CompareRowsModel& rows, QWidget* parent) : QWidget(parent) {
@@ -44,8 +40,6 @@ ComparePanel::ComparePanel(CompareRowsModel& rows, QWidget* parent) : QWidget(pa
     createRowsView(rows);
     layOut();
     connect(close_, &QToolButton::clicked, this, &ComparePanel::closeRequested);
-    connect(rowsView_, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit rowChosen(index.row()); });
     for (QCheckBox* box : boxes_) {
         connect(box, &QCheckBox::toggled, this, &ComparePanel::kindsChanged);
         box->installEventFilter(this);
@@ -72,7 +66,8 @@ void ComparePanel::createBoxesRow() {
 }
 
 void ComparePanel::createRowsView(CompareRowsModel& rows) {
-    rowsView_ = createListedRowsView(rows, QStringLiteral("Differences"), this);
+    rowsView_ = createListedRowsView(rows, QStringLiteral("Differences"), this,
+                                     [this](int row) { emit rowChosen(row); });
     QHeaderView* header = rowsView_->horizontalHeader();
     header->resizeSection(CompareRowsModel::kKindColumn, 70);
     header->resizeSection(CompareRowsModel::kTableColumn, 70);
@@ -151,10 +146,6 @@ bool ComparePanel::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
         emit closeRequested();
-        return true;
-    }
-    if (watched == rowsView_ && isReturn(key) && rowsView_->currentIndex().isValid()) {
-        emit rowChosen(rowsView_->currentIndex().row());
         return true;
     }
     return QWidget::eventFilter(watched, event);

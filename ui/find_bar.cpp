@@ -38,10 +38,6 @@ QToolButton* button(const QString& text, const QString& name, const QString& key
     return b;
 }
 
-bool isReturn(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
 }  // namespace
 
 FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
@@ -76,7 +72,8 @@ void FindBar::createFieldRow() {
 }
 
 void FindBar::createHitsView(FindHitsModel& hits) {
-    hitsView_ = createListedRowsView(hits, QStringLiteral("Hits"), this);
+    hitsView_ = createListedRowsView(hits, QStringLiteral("Hits"), this,
+                                     [this](int row) { emit hitChosen(row); });
     hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kTableColumn, 80);
     hitsView_->horizontalHeader()->resizeSection(FindHitsModel::kKeyColumn,
                                                  GridView::kKeyColumnWidth);
@@ -107,8 +104,6 @@ void FindBar::connectButtons() {
     connect(next_, &QToolButton::clicked, this, &FindBar::nextRequested);
     connect(all_, &QToolButton::clicked, this, &FindBar::allRequested);
     connect(close_, &QToolButton::clicked, this, &FindBar::closeRequested);
-    connect(hitsView_, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { emit hitChosen(index.row()); });
 }
 
 QString FindBar::query() const {
@@ -158,7 +153,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
         emit closeRequested();
         return true;
     }
-    if (watched == field_ && isReturn(key)) {
+    if (watched == field_ && isReturnKey(key)) {
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (mods == Qt::AltModifier) {
             emit allRequested();
@@ -167,10 +162,6 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
         } else if (mods == Qt::NoModifier) {
             emit nextRequested();
         }
-        return true;
-    }
-    if (watched == hitsView_ && isReturn(key) && hitsView_->currentIndex().isValid()) {
-        emit hitChosen(hitsView_->currentIndex().row());
         return true;
     }
     return QWidget::eventFilter(watched, event);

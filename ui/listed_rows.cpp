@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 
 #include "deferred_rows.h"
@@ -55,8 +56,37 @@ QString ListedRowsModel::valueText(std::string_view text, bool painted) {
     return painted ? GridModel::paintedValueText(text) : GridModel::valueText(text);
 }
 
+bool isReturnKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+namespace {
+
+// Enter on the view's current row chooses it.
+class ChooseOnReturn : public QObject {
+public:
+    ChooseOnReturn(QTableView& view, std::function<void(int)> chosen)
+        : QObject(&view), view_(view), chosen_(std::move(chosen)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            isReturnKey(static_cast<const QKeyEvent*>(event)) && view_.currentIndex().isValid()) {
+            chosen_(view_.currentIndex().row());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView& view_;
+    std::function<void(int)> chosen_;
+};
+
+}  // namespace
+
 QTableView* createListedRowsView(ListedRowsModel& model, const QString& accessibleName,
-                                 QWidget* parent) {
+                                 QWidget* parent, std::function<void(int row)> chosen) {
     auto* view = new QTableView(parent);
     view->setAccessibleName(accessibleName);
     view->setModel(&model);
@@ -76,6 +106,9 @@ QTableView* createListedRowsView(ListedRowsModel& model, const QString& accessib
     header->setSectionsClickable(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setStretchLastSection(true);
+    QObject::connect(view, &QAbstractItemView::doubleClicked, view,
+                     [chosen](const QModelIndex& index) { chosen(index.row()); });
+    view->installEventFilter(new ChooseOnReturn(*view, std::move(chosen)));
     return view;
 }
 

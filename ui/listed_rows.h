@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
+class QKeyEvent;
 class QTableView;
 
 namespace quorvel {
@@ -56,7 +58,12 @@ private:
 };
 
 // The view of such a list, named for screen readers; the last column takes the rest of its width.
+// Enter (or Return) on its current row and a double-click on a row choose that row: `chosen` gets
+// its position.
 QTableView* createListedRowsView(ListedRowsModel& model, const QString& accessibleName,
-                                 QWidget* parent);
+                                 QWidget* parent, std::function<void(int row)> chosen);
+
+// Enter or Return, with or without modifiers.
+bool isReturnKey(const QKeyEvent* key);
 
 }  // namespace quorvel

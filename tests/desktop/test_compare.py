@@ -21,14 +21,6 @@ class CompareAtStart(h.DesktopTestCase):
         self.addCleanup(self._end_viewer)
         return self.viewer
 
-    def current_row(self, limit=40):
-        """The grid's current row: the one whose value cell is selected."""
-        v = self.viewer
-        for row in range(min(v.row_count(), limit)):
-            if "selected" in h.states(v.grid.queryTable().getAccessibleAt(row, 1)):
-                return row
-        return None
-
     def test_the_panel_lists_the_rows_and_enter_goes_to_one(self):
         mine = h.write_file("mine.gxt", make_gxt([
             (b"MAIN", [(1, b"Hello"), (2, b"Bye")]),
@@ -56,7 +48,7 @@ class CompareAtStart(h.DesktopTestCase):
         wait_until(lambda: "focused" in h.states(rows), "the rows to have the keyboard")
         key("Down", "Return")
         wait_until(lambda: v.chosen() == ["SHOP"], "SHOP chosen")
-        wait_until(lambda: self.current_row() == 1, "row 1 current")
+        wait_until(lambda: h.current_row(self.viewer) == 1, "row 1 current")
         self.assertEqual(v.cell(1, 1), "Open")
         self.assertEqual(v.error_output(), "")
 

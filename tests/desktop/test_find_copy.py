@@ -63,18 +63,10 @@ class FindCopy(h.DesktopTestCase):
         label = h.find(self.viewer.frame, "label", text)
         return label is not None and "showing" in h.states(label)
 
-    def current_row(self, limit=40):
-        """The grid's current row: the one whose value cell is selected."""
-        v = self.viewer
-        for row in range(min(v.row_count(), limit)):
-            if "selected" in h.states(v.grid.queryTable().getAccessibleAt(row, 1)):
-                return row
-        return None
-
     def wait_at(self, table, row, text):
         v = self.viewer
         wait_until(lambda: v.chosen() == [table], f"{table} chosen")
-        wait_until(lambda: self.current_row() == row, f"row {row} current")
+        wait_until(lambda: h.current_row(self.viewer) == row, f"row {row} current")
         self.assertEqual(v.cell(row, 1), text)
 
     def open_find(self, query):
@@ -137,7 +129,7 @@ class FindCopy(h.DesktopTestCase):
         self.open_find("no such text anywhere")
         key("Return")
         wait_until(lambda: self.note_shown("Not found"), "the field to say so")
-        self.assertEqual(self.current_row(), 2)
+        self.assertEqual(h.current_row(self.viewer), 2)
         self.assertEqual(v.chosen(), ["PRICES"])
         self.assertEqual(v.dialogs(), [])
         self.assertEqual(v.status(), h.SAMPLE)
@@ -191,7 +183,7 @@ class FindCopy(h.DesktopTestCase):
         self.click_table("PRICES")
         self.wait_shown("PRICES")
         self.click_cell(1)
-        wait_until(lambda: self.current_row() == 1, "row 1 current")
+        wait_until(lambda: h.current_row(self.viewer) == 1, "row 1 current")
         text = "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)"
         dump = subprocess.run([os.path.join(os.path.dirname(h.BINARY), "quorvel-dump"),
                                h.SAMPLE, "2"], capture_output=True, check=True).stdout.decode()
@@ -211,7 +203,7 @@ class FindCopy(h.DesktopTestCase):
                 set_clipboard("marker")
                 self.context_menu(lambda: self.click_cell(1, button=3), mnemonic)
                 wait_until(lambda: clipboard() == copied, f"the menu's item {mnemonic} to copy")
-        self.assertEqual(self.current_row(), 1)
+        self.assertEqual(h.current_row(self.viewer), 1)
         # Find... from the grid's menu.
         self.context_menu(lambda: self.click_cell(1, button=3), "f")
         wait_until(self.field_focused, "the find field to have the focus")

@@ -2,6 +2,8 @@
 // benchmark and the fuzzer each implement it.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "quorvel/bytes.h"
@@ -26,6 +28,26 @@ public:
     virtual void appendTableName(std::string_view name) = 0;
     virtual void appendRow(const TableRow& row) = 0;
     virtual void showMessage(std::string_view text) = 0;
+};
+
+// An output that shows nothing and keeps the reader's first message: for reading a directory or a
+// table only to learn whether it can be read.
+class MessageKeeper final : public ReaderOutput {
+public:
+    const std::optional<std::string>& message() const noexcept { return message_; }
+    void forget() noexcept { message_.reset(); }
+
+    void clearTableList() override {}
+    void appendTableName(std::string_view) override {}
+    void appendRow(const TableRow&) override {}
+    void showMessage(std::string_view text) override {
+        if (!message_) {
+            message_ = std::string(text);
+        }
+    }
+
+private:
+    std::optional<std::string> message_;
 };
 
 }  // namespace quorvel

@@ -27,7 +27,7 @@ names below from it.
 import os
 import sys
 
-from .accessible import atspi, children, click_on, extents, find, role, states
+from .accessible import atspi, children, click_on, current_row, extents, find, role, states
 from .case import BINARY, SAMPLE, SAMPLE_TABLES, SOURCE_DIR, DesktopTestCase, write_file
 from .other_window import OtherWindow
 from .session import (
@@ -64,7 +64,7 @@ __all__ = [
     "BINARY", "SAMPLE", "SAMPLE_TABLES", "SCREEN_HEIGHT", "SCREEN_WIDTH", "SOURCE_DIR", "TIMEOUT",
     "TMP", "DesktopTestCase", "OtherWindow", "Rect", "Timeout", "Viewer", "active_window",
     "atoms", "atspi", "children", "click", "click_on", "client_environment", "client_leader",
-    "client_rect", "drag", "extents", "find", "frame_extents", "frame_rect", "key", "motif_hints",
+    "client_rect", "current_row", "drag", "extents", "find", "frame_extents", "frame_rect", "key", "motif_hints",
     "move_pointer", "pointer", "role", "run", "size_limits", "stable_frame", "start_desktop",
     "states", "transient_for", "type_text", "wait_until", "window_title", "window_types",
     "windows_of", "write_file",

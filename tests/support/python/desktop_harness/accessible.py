@@ -62,3 +62,13 @@ def extents(accessible):
 def click_on(accessible, repeat=1):
     x, y, width, height = extents(accessible)
     click(x + width // 2, y + height // 2, repeat=repeat)
+
+
+def current_row(viewer, limit=40):
+    """The viewer's grid's current row: the one whose value cell is selected (None when none of
+    the first `limit` rows is)."""
+    table = viewer.grid.queryTable()
+    for row in range(min(table.nRows, limit)):
+        if "selected" in states(table.getAccessibleAt(row, 1)):
+            return row
+    return None
