@@ -56,6 +56,7 @@ int main(int argc, char* argv[]) {
     Form1.setAboutBox(&Form2);
 
     Form1.show();
+    quorvel::charactersAtStart(Form1, commandLine.characters);
     quorvel::namesAtStart(Form1, commandLine.names);
     if (commandLine.file) {
         if (const std::optional<std::string> problem =

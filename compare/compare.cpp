@@ -211,7 +211,7 @@ private:
     void table(std::optional<std::size_t> fileTable, std::optional<std::size_t> otherTable) {
         const TCat& named =
             fileTable ? files_.file.Cats[*fileTable] : files_.other.Cats[*otherTable];
-        const std::string name = windows1252ToUtf8(nameBytes(named));
+        const std::string name = files_.file.characters().toUtf8(nameBytes(named));
         Row row{};
         row.table = name;
         row.fileTable = fileTable;

@@ -10,18 +10,17 @@ std::string keyText(std::uint32_t key) {
     return digits;
 }
 
-void writeValueText(std::string_view text, char16_t* out) noexcept {
-    for (const char c : text) {
-        *out++ = kWindows1252[static_cast<unsigned char>(c)];
-    }
+char16_t* writeValueText(std::string_view text, const Characters& characters,
+                         char16_t* out) noexcept {
+    return characters.writeUtf16(text.data(), text.size(), out);
 }
 
-std::string valueText(std::string_view text) {
-    return windows1252ToUtf8(text);
+std::string valueText(std::string_view text, const Characters& characters) {
+    return characters.toUtf8(text);
 }
 
-std::string rowText(std::uint32_t key, std::string_view text) {
-    return keyText(key) + '\t' + valueText(text);
+std::string rowText(std::uint32_t key, std::string_view text, const Characters& characters) {
+    return keyText(key) + '\t' + valueText(text, characters);
 }
 
 }  // namespace quorvel::cells

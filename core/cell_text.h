@@ -1,12 +1,14 @@
 // What a cell of the grid (and of the Find all list) shows, and what Copy puts on the clipboard of
 // it: the key as eight upper-case hexadecimal digits, the value as the 8-bit text converted
-// through the code page, and how much of a long text is painted.
+// through the character table shown, and how much of a long text is painted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <quorvel/characters.h>
 
 namespace quorvel::cells {
 
@@ -16,11 +18,12 @@ inline constexpr std::size_t kPaintedCharacters = 4096;
 
 std::string keyText(std::uint32_t key);
 
-// The value text as UTF-16: every character of the code page is one code unit, so `out` needs
-// room for text.size() units.
-void writeValueText(std::string_view text, char16_t* out) noexcept;
+// The value text as UTF-16 at out, which has room for characters.utf16Room(text.size()) units;
+// returns the end.
+char16_t* writeValueText(std::string_view text, const Characters& characters,
+                         char16_t* out) noexcept;
 // The value text as UTF-8.
-std::string valueText(std::string_view text);
+std::string valueText(std::string_view text, const Characters& characters);
 
 // The part of a text that is painted.
 inline std::string_view paintedPart(std::string_view text) noexcept {
@@ -28,6 +31,6 @@ inline std::string_view paintedPart(std::string_view text) noexcept {
 }
 
 // A row as one line of text: the key text, a tab, the value text (UTF-8).
-std::string rowText(std::uint32_t key, std::string_view text);
+std::string rowText(std::uint32_t key, std::string_view text, const Characters& characters);
 
 }  // namespace quorvel::cells

@@ -97,6 +97,7 @@ void CompareCommands::start(const std::string& path) {
     }
     auto other = std::make_unique<GxtState>();
     other->GxtFileName = path;
+    other->useCharacters(state_.characters());
     MessageKeeper directory;
     try {
         other->readGxtFile();

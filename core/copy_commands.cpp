@@ -7,9 +7,10 @@
 
 namespace quorvel {
 
-std::string tableLines(const ViewerWindow& window) {
+std::string tableLines(const ViewerWindow& window, const Characters& characters) {
     std::string lines;
     formats::OutputBuffer out(lines);
+    out.setCharacters(characters);
     const std::string prefix = formats::rowPrefix(formats::Format::Tsv, std::nullopt);
     const std::size_t rows = window.gridRowCount();
     for (std::size_t i = 0; i < rows; ++i) {
@@ -22,7 +23,7 @@ std::string tableLines(const ViewerWindow& window) {
 
 void CopyCommands::copyText() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        window_.setClipboardText(cells::valueText(window_.gridRow(*row).text));
+        window_.setClipboardText(cells::valueText(window_.gridRow(*row).text, *characters_));
     }
 }
 
@@ -35,7 +36,7 @@ void CopyCommands::copyKey() {
 void CopyCommands::copyRow() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
         const GridRow shown = window_.gridRow(*row);
-        window_.setClipboardText(cells::rowText(shown.key, shown.text));
+        window_.setClipboardText(cells::rowText(shown.key, shown.text, *characters_));
     }
 }
 
@@ -43,7 +44,7 @@ void CopyCommands::copyTable() {
     if (window_.gridRowCount() == 0) {
         return;
     }
-    runner_.run([this] { window_.setClipboardText(tableLines(window_)); });
+    runner_.run([this] { window_.setClipboardText(tableLines(window_, *characters_)); });
 }
 
 void CopyCommands::copyKeyName() {

@@ -24,15 +24,19 @@ public:
     void copyKeyName();
 
     void useNames(const KeyNameList& names) noexcept { names_ = &names; }
+    // The texts' characters (the standard table until set); the table must outlive the commands.
+    void useCharacters(const Characters& characters) noexcept { characters_ = &characters; }
 
 private:
     ViewerWindow& window_;
     CommandRunner& runner_;
     const KeyNameList* names_ = nullptr;
+    const Characters* characters_ = &Characters::standard();
 };
 
 // Every row the grid holds, as the lines `quorvel-dump FILE INDEX` prints for its table (UTF-8,
 // key, tab, escaped text, line feed), written by the dump tool's own row writer.
-std::string tableLines(const ViewerWindow& window);
+std::string tableLines(const ViewerWindow& window,
+                       const Characters& characters = Characters::standard());
 
 }  // namespace quorvel

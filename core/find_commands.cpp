@@ -66,7 +66,7 @@ FindCommands::FindCommands(GxtState& state, ViewerWindow& window, FindBarView& b
       showChosenTable_(std::move(showChosenTable)) {}
 
 FindQuery FindCommands::queryOf(const std::string& text) const {
-    FindQuery query(text);
+    FindQuery query(text, state_.characters());
     if (names_ != nullptr && !names_->empty()) {
         query.useNames(names_);
     }

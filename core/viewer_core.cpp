@@ -37,6 +37,8 @@ ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findB
       output_(window, find_, compare_) {
     find_.useNames(names_);
     copy_.useNames(names_);
+    state_.useCharacters(characters_);
+    copy_.useCharacters(characters_);
 }
 
 void ViewerCore::Output::clearTableList() {
@@ -126,6 +128,45 @@ void ViewerCore::loadKeyNames(const std::string& path) {
         }
         window_.showKeyNames(names_);
     });
+}
+
+void ViewerCore::CharactersClick() {
+    runner_.run([this] {
+        if (const std::optional<CharactersChoice> choice =
+                window_.runCharactersDialog(characters_)) {
+            useCharacters(*choice);
+        }
+    });
+}
+
+void ViewerCore::useCharacters(const CharactersChoice& choice) {
+    runner_.run([this, &choice] {
+        try {
+            characters_ = charactersOf(choice);
+        } catch (const CharactersError& e) {
+            window_.showMessage(e.what());
+            return;
+        }
+        window_.showCharacters(characters_);
+        showAgain();
+    });
+}
+
+// The same tables from the same bytes: Find's hits and a comparison stay as they are (the
+// window is the reader's output, without telling them of a new list).
+void ViewerCore::showAgain() {
+    if (window_.tableCount() == 0) {
+        return;
+    }
+    const std::int64_t chosen = window_.chosenTable();
+    {
+        const TableListFilling filling(window_);
+        state_.ReadCats(window_);
+    }
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < window_.tableCount()) {
+        window_.chooseTable(static_cast<std::size_t>(chosen));
+        ListBox1Click();
+    }
 }
 
 void ViewerCore::Exit1Click() {

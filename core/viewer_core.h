@@ -48,6 +48,15 @@ public:
     void loadKeyNames(const std::string& path);
     const KeyNameList& keyNames() const noexcept { return names_; }
 
+    // Characters…: asks which characters the texts show in (the standard table, a built-in
+    // code page, a character table file), then shows the table list and the table shown again
+    // through them. A table that cannot be had is shown in a message box, naming the file and
+    // line, and nothing changes.
+    void CharactersClick();
+    // The same for a choice made at start.
+    void useCharacters(const CharactersChoice& choice);
+    const Characters& characters() const noexcept { return characters_; }
+
     // Asked when the window is about to close: false inside a command, which closes the window
     // once it has finished.
     bool mayCloseNow() noexcept { return runner_.mayCloseNow(); }
@@ -79,12 +88,16 @@ private:
     };
 
     void confirmFileName(const std::string& name);
+    // The table list and the table shown, read again from the loaded bytes.
+    void showAgain();
     void readNamedFile();
 
     GxtState& state_;
     ViewerWindow& window_;
     CommandRunner runner_;
     KeyNameList names_;
+    // What the texts show as; the state, Copy and the window hold on to this one object.
+    Characters characters_;
     FindCommands find_;
     CopyCommands copy_;
     CompareCommands compare_;

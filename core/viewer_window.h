@@ -11,6 +11,8 @@
 
 #include <quorvel/gxt.h>
 
+#include "characters_choice.h"
+
 namespace quorvel {
 
 // A stored row of the grid: its key and its raw 8-bit text (a view into bytes the grid keeps).
@@ -70,6 +72,14 @@ public:
     // The grid shows the key names of `names` from now on (a column of its own), the list kept
     // alive and unchanged until the next call.
     virtual void showKeyNames(const KeyNameList& names) = 0;
+    // Asks which characters the texts show in, `current` being the table shown now (for a
+    // table file, the dialog asks for its path too): the choice, or nothing when the user
+    // cancelled.
+    virtual std::optional<CharactersChoice> runCharactersDialog(const Characters& current) = 0;
+    // The table list's names are appended already converted; the grid and the lists of rows
+    // show their texts through `characters` from now on, the table kept alive and unchanged
+    // until the next call.
+    virtual void showCharacters(const Characters& characters) = 0;
     // A name as a full path, as the open dialog returns names.
     virtual std::string fullPath(const std::string& name) const = 0;
 

@@ -18,10 +18,12 @@ namespace {
 
 constexpr std::size_t kFormats = 3;
 
-// What one character becomes on output, at most eight bytes. Eight are always stored and
-// `length` of them kept, so that the copy has no branch.
+// What one byte becomes on output, at most kOutRoom bytes. Those bytes are always copied (or the
+// first eight of them, where no byte takes more) and `length` of them kept, so that the copy has
+// no branch.
+constexpr std::size_t kOutRoom = 32;
 struct OutChar {
-    char bytes[8];
+    char bytes[kOutRoom];
     unsigned char length;
 };
 
@@ -72,19 +74,49 @@ OutChar asciiOut(Format format, unsigned char c) {
     return outChar(std::string_view(&self, 1));
 }
 
-// Each format's output of every 8-bit character, and the most bytes any of them takes.
+// A csv field is quoted when it holds one of these.
+constexpr unsigned char kCsvQuoteFor[] = {',', '"', '\r', '\n'};
+
+bool isCsvQuoteFor(unsigned char c) noexcept {
+    return std::find(std::begin(kCsvQuoteFor), std::end(kCsvQuoteFor), c) != std::end(kCsvQuoteFor);
+}
+
+}  // namespace
+
+// Each format's output of every byte under one character table, and the most bytes any of them
+// takes.
 struct OutTables {
     std::array<std::array<OutChar, 256>, kFormats> chars;
     std::array<std::size_t, kFormats> widest;
+    // Whether the byte's text holds a character that makes a csv field quoted.
+    std::array<bool, 256> quoteFor;
+    // Each byte below 0x80 shows as itself and no other byte shows an ASCII character: the text
+    // is copied eight bytes at a time where none of them needs more.
+    bool asciiCopied;
 };
 
-OutTables makeOutTables() {
+namespace {
+
+OutTables makeOutTables(const Characters& characters) {
     OutTables tables{};
-    for (std::size_t f = 0; f < kFormats; ++f) {
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<unsigned char>(b);
-            const OutChar o =
-                c < 0x80 ? asciiOut(static_cast<Format>(f), c) : outChar(windows1252Utf8(c));
+    tables.asciiCopied = characters.asciiAsItself();
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        const std::string_view shown = characters.utf8(c);
+        for (const char ch : shown) {
+            const auto u = static_cast<unsigned char>(ch);
+            tables.quoteFor[c] = tables.quoteFor[c] || isCsvQuoteFor(u);
+            tables.asciiCopied = tables.asciiCopied && (b < 0x80 || u >= 0x80);
+        }
+        for (std::size_t f = 0; f < kFormats; ++f) {
+            OutChar o{};
+            for (const char ch : shown) {
+                const auto u = static_cast<unsigned char>(ch);
+                const OutChar piece = u < 0x80 ? asciiOut(static_cast<Format>(f), u)
+                                               : outChar(std::string_view(&ch, 1));
+                std::memcpy(o.bytes + o.length, piece.bytes, piece.length);
+                o.length = static_cast<unsigned char>(o.length + piece.length);
+            }
             tables.chars[f][c] = o;
             tables.widest[f] = std::max<std::size_t>(tables.widest[f], o.length);
         }
@@ -92,8 +124,9 @@ OutTables makeOutTables() {
     return tables;
 }
 
-const OutTables& outTables() {
-    static const OutTables tables = makeOutTables();
+std::shared_ptr<const OutTables> standardOutTables() {
+    static const auto tables =
+        std::make_shared<const OutTables>(makeOutTables(Characters::standard()));
     return tables;
 }
 
@@ -125,9 +158,6 @@ inline bool allPlain(std::uint64_t x) noexcept {
     return special == 0;
 }
 
-// A csv field is quoted when it holds one of these.
-constexpr unsigned char kCsvQuoteFor[] = {',', '"', '\r', '\n'};
-
 // Non-zero when one of the eight bytes is one of kCsvQuoteFor.
 inline std::uint64_t csvQuoteIn(std::uint64_t x) noexcept {
     std::uint64_t found = 0;
@@ -135,10 +165,6 @@ inline std::uint64_t csvQuoteIn(std::uint64_t x) noexcept {
         found |= byteIn(x, c);
     }
     return found;
-}
-
-bool isCsvQuoteFor(unsigned char c) noexcept {
-    return std::find(std::begin(kCsvQuoteFor), std::end(kCsvQuoteFor), c) != std::end(kCsvQuoteFor);
 }
 
 bool csvNeedsQuotes(std::string_view field) noexcept {
@@ -177,37 +203,40 @@ std::string field(Format format, std::string_view utf8) {
     return out;
 }
 
-// Converts n characters at p into out; returns the end. With csvQuote, also tells whether the
-// text holds a character that makes a csv field quoted, found in the same pass.
-template <Format F>
-inline char* appendText(char* out, const unsigned char* p, std::size_t n,
-                        bool* csvQuote = nullptr) noexcept {
-    const std::array<OutChar, 256>& table = outTables().chars[static_cast<std::size_t>(F)];
+// Converts n bytes at p into out; returns the end. With csvQuote, also tells whether the text
+// holds a character that makes a csv field quoted, found in the same pass. W: the bytes copied
+// for each byte that goes through the table.
+template <Format F, std::size_t W>
+inline char* appendText(const OutTables& tables, char* out, const unsigned char* p, std::size_t n,
+                        bool* csvQuote) noexcept {
+    const std::array<OutChar, 256>& table = tables.chars[static_cast<std::size_t>(F)];
     const auto put = [&table](char* to, unsigned char c) {
         const OutChar& o = table[c];
-        std::memcpy(to, o.bytes, 8);
+        std::memcpy(to, o.bytes, W);
         return to + o.length;
     };
     const unsigned char* const end = p + n;
     std::uint64_t quoteFor = 0;
-    while (end - p >= 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p, 8);
-        if (csvQuote != nullptr) {
-            quoteFor |= csvQuoteIn(x);
-        }
-        if (allPlain<F>(x)) {
-            std::memcpy(out, p, 8);
-            out += 8;
-        } else {
-            for (int i = 0; i < 8; ++i) {
-                out = put(out, p[i]);
+    if (tables.asciiCopied) {
+        while (end - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            if (csvQuote != nullptr) {
+                quoteFor |= csvQuoteIn(x);
             }
+            if (allPlain<F>(x)) {
+                std::memcpy(out, p, 8);
+                out += 8;
+            } else {
+                for (int i = 0; i < 8; ++i) {
+                    out = put(out, p[i]);
+                }
+            }
+            p += 8;
         }
-        p += 8;
     }
     while (p < end) {
-        if (csvQuote != nullptr && isCsvQuoteFor(*p)) {
+        if (csvQuote != nullptr && tables.quoteFor[*p]) {
             quoteFor = 1;
         }
         out = put(out, *p++);
@@ -218,15 +247,18 @@ inline char* appendText(char* out, const unsigned char* p, std::size_t n,
     return out;
 }
 
+// Whether an 8-bit text makes a csv field quoted once converted.
+bool textNeedsQuotes(const OutTables& tables, std::string_view text) noexcept {
+    if (tables.asciiCopied) {
+        return csvNeedsQuotes(text);
+    }
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return tables.quoteFor[static_cast<unsigned char>(c)]; });
+}
+
 // Longest piece of a text converted into one reservation; a long text is done piece by piece,
 // so that the buffer never has to hold more than a few of them.
 constexpr std::size_t kTextPiece = std::size_t{1} << 14;
-
-// Worst case of the conversion of n characters, with the spare bytes of the last 8-byte store.
-template <Format F>
-std::size_t convertedRoom(std::size_t n) {
-    return outTables().widest[static_cast<std::size_t>(F)] * n + 8;
-}
 
 // A full disk (or a write that took nothing) is the run time's own "Disk full"; anything else as
 // the system reports it.
@@ -355,10 +387,25 @@ std::string summaryLine(Format format, std::string_view kind, std::uint64_t coun
 }
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
-    : fd_(fd), capacity_(capacity), data_(new char[capacity]) {}
+    : fd_(fd), capacity_(capacity), data_(new char[capacity]), tables_(standardOutTables()) {}
 
 OutputBuffer::OutputBuffer(std::string& into, std::size_t capacity)
-    : fd_(-1), into_(&into), capacity_(capacity), data_(new char[capacity]) {}
+    : fd_(-1),
+      into_(&into),
+      capacity_(capacity),
+      data_(new char[capacity]),
+      tables_(standardOutTables()) {}
+
+OutputBuffer::~OutputBuffer() = default;
+
+void OutputBuffer::setCharacters(const Characters& characters) {
+    tables_ = std::make_shared<const OutTables>(makeOutTables(characters));
+}
+
+template <Format F>
+std::size_t OutputBuffer::convertedRoom(std::size_t n) const noexcept {
+    return tables_->widest[static_cast<std::size_t>(F)] * n + kOutRoom;
+}
 
 char* OutputBuffer::reserve(std::size_t n) {
     if (capacity_ - used_ < n) {
@@ -419,14 +466,16 @@ char* OutputBuffer::appendTextField(char* out, std::string_view text, std::size_
     // when it is: one pass over it. A text of several pieces is looked through first instead,
     // since its first piece may be written before the rest is seen.
     const bool onePiece = piece == left;
-    bool quoted = F == Format::Csv && !onePiece && csvNeedsQuotes(text);
+    bool quoted = F == Format::Csv && !onePiece && textNeedsQuotes(*tables_, text);
     bool* const findQuote = F == Format::Csv && onePiece ? &quoted : nullptr;
     if (quoted) {
         *out++ = '"';
     }
     char* const textStart = out;
     for (;;) {
-        out = appendText<F>(out, p, piece, findQuote);
+        out = tables_->widest[static_cast<std::size_t>(F)] <= 8
+                  ? appendText<F, 8>(*tables_, out, p, piece, findQuote)
+                  : appendText<F, kOutRoom>(*tables_, out, p, piece, findQuote);
         p += piece;
         left -= piece;
         if (left == 0) {

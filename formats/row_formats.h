@@ -10,9 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "quorvel/characters.h"
 #include "quorvel/gxt.h"
 
 namespace quorvel::formats {
+
+struct OutTables;
 
 // tsv: a tab between fields, one line per record, \\ \t \n \r escaped.
 // csv: RFC 4180 with a header row; a field holding a comma, a quote, CR or LF is quoted.
@@ -68,6 +71,10 @@ public:
     explicit OutputBuffer(std::string& into, std::size_t capacity = std::size_t{1} << 16);
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
+    ~OutputBuffer();
+
+    // The characters the rows' 8-bit texts are shown in (the standard table until set).
+    void setCharacters(const Characters& characters);
 
     // The format of the lines appended from now on (tsv until set): the one place the output's
     // format is held.
@@ -117,6 +124,9 @@ private:
     // for `after` bytes there.
     template <Format F>
     char* appendTextField(char* out, std::string_view text, std::size_t after);
+    // Worst case of the conversion of n bytes, with the spare bytes of the last store.
+    template <Format F>
+    std::size_t convertedRoom(std::size_t n) const noexcept;
     char* reserve(std::size_t n);
     void commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_.get()); }
 
@@ -126,8 +136,9 @@ private:
     std::size_t capacity_;
     std::size_t used_ = 0;
     std::unique_ptr<char[]> data_;
-    std::string afterKey_;                    // namedAfterKey's, kept for its room
-    std::optional<quorvel::IoError> failed_;  // a write failed: every later flush reports it again
+    std::shared_ptr<const OutTables> tables_;  // each byte's output under the characters
+    std::string afterKey_;                     // namedAfterKey's, kept for its room
+    std::optional<quorvel::IoError> failed_;   // a write failed: every later flush reports it again
 };
 
 }  // namespace quorvel::formats

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,9 +220,11 @@ void TForm1::createCopy() {
     // Items of the grid's menu, not its own actions: they have no keys. Copy name shows once a
     // names list is loaded.
     keyNamesAction = new QAction(QStringLiteral("Key &names\u2026"), this);
+    charactersAction = new QAction(QStringLiteral("C&haracters\u2026"), this);
     copyKeyNameAction = new QAction(QStringLiteral("Copy na&me"), this);
     copyKeyNameAction->setVisible(false);
-    quorvel::openContextMenuAfterInput(*ValueListEditor1, {keyNamesAction, copyKeyNameAction});
+    quorvel::openContextMenuAfterInput(*ValueListEditor1,
+                                       {keyNamesAction, charactersAction, copyKeyNameAction});
 
     QWidget& list = *ListBox1;
     copyNameAction =
@@ -237,7 +240,9 @@ void TForm1::createCompare() {
     comparePanel_->hide();
     // An item of the list's menu, not one of the list's own actions: it has no keys.
     compareAction = new QAction(QStringLiteral("Co&mpare with\u2026"), this);
-    quorvel::openContextMenuAfterInput(*ListBox1, {compareAction});
+    auto* beforeCompare = new QAction(this);
+    beforeCompare->setSeparator(true);
+    quorvel::openContextMenuAfterInput(*ListBox1, {charactersAction, beforeCompare, compareAction});
 }
 
 void TForm1::connectCommands() {
@@ -265,6 +270,7 @@ void TForm1::connectCommands() {
     quorvel::CompareCommands& compare = core_.compare();
     connect(compareAction, &QAction::triggered, this, [&compare] { compare.compareWith(); });
     connect(keyNamesAction, &QAction::triggered, this, [this] { core_.KeyNamesClick(); });
+    connect(charactersAction, &QAction::triggered, this, [this] { core_.CharactersClick(); });
     connect(copyKeyNameAction, &QAction::triggered, this, [this] { core_.copy().copyKeyName(); });
     connect(comparePanel_, &quorvel::ComparePanel::kindsChanged, this,
             [this, &compare] { compare.setKinds(comparePanel_->kinds()); });
@@ -335,6 +341,52 @@ void TForm1::showKeyNames(const quorvel::KeyNameList& names) {
 
 void TForm1::setNamesDialogRunner(NamesDialogRunner runner) {
     namesDialogRunner_ = std::move(runner);
+}
+
+void TForm1::useCharacters(const quorvel::CharactersChoice& choice) {
+    core_.useCharacters(choice);
+}
+
+void TForm1::setCharactersDialogRunner(CharactersDialogRunner runner) {
+    charactersDialogRunner_ = std::move(runner);
+}
+
+std::optional<quorvel::CharactersChoice> TForm1::runCharactersDialog(
+    const quorvel::Characters& current) {
+    if (charactersDialogRunner_) {
+        return charactersDialogRunner_();
+    }
+    const std::vector<quorvel::CharactersItem> items = quorvel::charactersItems();
+    QStringList labels;
+    for (const quorvel::CharactersItem& item : items) {
+        labels.push_back(QString::fromStdString(item.label));
+    }
+    bool ok = false;
+    const QString label = QInputDialog::getItem(
+        this, QStringLiteral("Characters"), QStringLiteral("Show the texts' characters as:"),
+        labels, static_cast<int>(quorvel::currentCharactersItem(current)), false, &ok);
+    const auto at = static_cast<std::size_t>(labels.indexOf(label));
+    if (!ok || at >= items.size()) {
+        return std::nullopt;
+    }
+    quorvel::CharactersChoice choice = items[at].choice;
+    if (choice.kind == quorvel::CharactersChoice::Kind::File) {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Character table"), QString(),
+                                         QStringLiteral("Character tables (*.txt);;All files (*)"),
+                                         nullptr, QFileDialog::DontUseNativeDialog);
+        if (path.isEmpty()) {
+            return std::nullopt;
+        }
+        choice.path = encodedPath(path);
+    }
+    return choice;
+}
+
+void TForm1::showCharacters(const quorvel::Characters& characters) {
+    grid_->setCharacters(&characters);
+    findHits_->setCharacters(&characters);
+    compareRows_->setCharacters(&characters);
 }
 
 void TForm1::compareWith(const QString& name) {

@@ -86,6 +86,11 @@ public:
     // Stands in for the names list's file dialog: the path chosen, or nothing.
     using NamesDialogRunner = std::function<std::optional<QString>()>;
     void setNamesDialogRunner(NamesDialogRunner runner);
+    // Shows the texts' characters as Characters… does with that choice.
+    void useCharacters(const quorvel::CharactersChoice& choice);
+    // Stands in for the Characters… dialog: the choice made, or nothing.
+    using CharactersDialogRunner = std::function<std::optional<quorvel::CharactersChoice>()>;
+    void setCharactersDialogRunner(CharactersDialogRunner runner);
 
     // The reader's output.
     void clearTableList() override;
@@ -128,6 +133,8 @@ public:
     // Key names: the grid's menu loads a names list, and copies the current row's name.
     QAction* keyNamesAction;
     QAction* copyKeyNameAction;
+    // Characters…, in the grid's menu and the list's: the characters the texts show in.
+    QAction* charactersAction;
     quorvel::ComparePanel* comparePanel() const { return comparePanel_; }
     quorvel::CompareRowsModel* compareRows() const { return compareRows_; }
 
@@ -175,6 +182,9 @@ private:
     std::string fullPath(const std::string& name) const override;
     std::optional<std::string> runNamesDialog() override;
     void showKeyNames(const quorvel::KeyNameList& names) override;
+    std::optional<quorvel::CharactersChoice> runCharactersDialog(
+        const quorvel::Characters& current) override;
+    void showCharacters(const quorvel::Characters& characters) override;
     void setClipboardText(std::string_view utf8) override;
     quorvel::Control focusedControl() const override;
     void focus(quorvel::Control control) override;
@@ -228,6 +238,7 @@ private:
     BoxRunner messageBox_;
     BoxRunner errorBox_;
     NamesDialogRunner namesDialogRunner_;
+    CharactersDialogRunner charactersDialogRunner_;
 
     bool shownBefore_ = false;
     // The control that had the keyboard last, other than the menu bar.

@@ -67,6 +67,47 @@ bool isFile(const std::string& name, std::string& problems) {
     return false;
 }
 
+// Whether args[i] is `option`, given as "OPTION VALUE" or "OPTION=VALUE"; its value is then put
+// in `value` (empty when it has none) and i moved past it.
+bool optionWithValue(const std::vector<std::string_view>& args, std::size_t& i,
+                     std::string_view option, std::string& value) {
+    const std::string_view arg = args[i];
+    if (arg.substr(0, option.size()) != option ||
+        (arg.size() > option.size() && arg[option.size()] != '=')) {
+        return false;
+    }
+    if (arg.size() > option.size()) {
+        value = std::string(arg.substr(option.size() + 1));
+    } else if (i + 1 < args.size() && args[i + 1] != "--") {
+        value = std::string(args[++i]);
+    } else {
+        value.clear();
+    }
+    return true;
+}
+
+// A built-in code page's number, or nothing.
+std::optional<int> codePageNumber(std::string_view text) {
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int number = std::stoi(std::string(text));
+    const auto pages = Characters::codePages();
+    if (std::find(pages.begin(), pages.end(), number) == pages.end()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::string codePageList() {
+    std::string list;
+    for (const int n : Characters::codePages()) {
+        list += (list.empty() ? "" : ", ") + std::to_string(n);
+    }
+    return list;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
@@ -98,32 +139,40 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
             files.push_back(arg);  // "-" too: a file of that name
             continue;
         }
-        if (arg == "--compare" || arg.substr(0, 10) == "--compare=") {
-            if (arg.size() > 9) {
-                line.compare = std::string(arg.substr(10));
-            } else if (++i >= args.size() || args[i] == "--") {
-                return usage("--compare needs a value");
-            } else {
-                line.compare = std::string(args[i]);
-            }
-            if (line.compare->empty()) {
+        std::string value;
+        if (optionWithValue(args, i, "--compare", value)) {
+            if (value.empty()) {
                 return usage("--compare needs a value");
             }
+            line.compare = std::move(value);
             continue;
         }
-        if (arg == "--names" || arg.substr(0, 8) == "--names=") {
-            std::string list;
-            if (arg.size() > 7) {
-                list = std::string(arg.substr(8));
-            } else if (++i >= args.size() || args[i] == "--") {
-                return usage("--names needs a LIST");
-            } else {
-                list = std::string(args[i]);
-            }
-            if (list.empty()) {
+        if (optionWithValue(args, i, "--names", value)) {
+            if (value.empty()) {
                 return usage("--names needs a LIST");
             }
-            line.names.push_back(std::move(list));
+            line.names.push_back(std::move(value));
+            continue;
+        }
+        if (optionWithValue(args, i, "--characters", value)) {
+            if (value.empty()) {
+                return usage("--characters needs a TABLE");
+            }
+            if (line.characters) {
+                return usage("one --characters or --code-page only");
+            }
+            line.characters = CharactersChoice{CharactersChoice::Kind::File, 0, std::move(value)};
+            continue;
+        }
+        if (optionWithValue(args, i, "--code-page", value)) {
+            const std::optional<int> number = codePageNumber(value);
+            if (!number) {
+                return usage("--code-page needs one of " + codePageList());
+            }
+            if (line.characters) {
+                return usage("one --characters or --code-page only");
+            }
+            line.characters = CharactersChoice{CharactersChoice::Kind::CodePage, *number, {}};
             continue;
         }
         std::string_view name = arg.substr(arg.substr(0, 2) == "--" ? 2 : 1);
@@ -141,7 +190,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
         }
     }
     if (alone) {
-        if (!files.empty() || line.compare || !line.names.empty()) {
+        if (!files.empty() || line.compare || !line.names.empty() || line.characters) {
             return usage(std::string(*alone) + " takes no other arguments");
         }
         line.action = *alone == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
@@ -163,6 +212,7 @@ std::string usageText() {
     return "usage: quorvel [FILE]          the viewer, with FILE opened when one is named\n"
            "       quorvel FILE --compare OTHER\n"
            "       quorvel --names LIST [--names LIST]... [FILE]\n"
+           "       quorvel --characters TABLE | --code-page N [FILE]\n"
            "       quorvel --help | --version\n";
 }
 
@@ -182,6 +232,13 @@ std::string helpText() {
            "               shows the key names of LIST, a text file of one name a line, in a\n"
            "               column of the grid (may be given more than once), as the grid's\n"
            "               Key names... does\n"
+           "  --characters TABLE\n"
+           "               shows the names and texts through TABLE, a character table (a\n"
+           "               UTF-8 text file of one byte a line: two hex digits, then '=', a tab\n"
+           "               or blanks, then the character or U+ and its code point), as the\n"
+           "               Characters... command does\n"
+           "  --code-page N\n"
+           "               the same through a Windows code page: 874, 1250 to 1258\n"
            "  --help       prints this text\n"
            "  --version    prints the version\n"
            "  --           ends the options: what follows is the file's name\n"
@@ -192,6 +249,13 @@ std::string helpText() {
 
 std::string versionText() {
     return std::string("quorvel ") + QUORVEL_VERSION + "\n";
+}
+
+void charactersAtStart(TForm1& form, const std::optional<CharactersChoice>& choice) {
+    if (choice) {
+        QMetaObject::invokeMethod(
+            &form, [&form, chosen = *choice] { form.useCharacters(chosen); }, Qt::QueuedConnection);
+    }
 }
 
 void namesAtStart(TForm1& form, const std::vector<std::string>& lists) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "characters_choice.h"
+
 class TForm1;
 
 namespace quorvel {
@@ -18,10 +20,11 @@ inline constexpr int kStatusUsage = 64;
 struct CommandLine {
     enum class Action { Run, Help, Version, Usage };
     Action action = Action::Run;
-    std::optional<std::string> file;     // Run: the file named, if any
-    std::optional<std::string> compare;  // Run: the file to compare it with, if any
-    std::vector<std::string> names;      // Run: the key names lists, in the order given
-    std::string problem;                 // Usage: what is wrong
+    std::optional<std::string> file;             // Run: the file named, if any
+    std::optional<std::string> compare;          // Run: the file to compare it with, if any
+    std::vector<std::string> names;              // Run: the key names lists, in the order given
+    std::optional<CharactersChoice> characters;  // Run: --characters or --code-page
+    std::string problem;                         // Usage: what is wrong
     // How many of the arguments, the program's name first, come before "--": the toolkit takes
     // its options from these only.
     int toolkitArgc = 0;
@@ -45,6 +48,9 @@ std::string versionText();
 // Loads the key names lists named at start, as Key names… does, once the window is shown: a list
 // that cannot be read is reported in a message box.
 void namesAtStart(TForm1& form, const std::vector<std::string>& lists);
+// Shows the texts through the characters chosen at start, as Characters… does, once the window
+// is shown: a table that cannot be read is reported in a message box.
+void charactersAtStart(TForm1& form, const std::optional<CharactersChoice>& choice);
 
 std::optional<std::string> openAtStart(TForm1& form, const std::string& name,
                                        const std::optional<std::string>& compare = std::nullopt);

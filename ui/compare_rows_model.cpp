@@ -33,8 +33,8 @@ QVariant CompareRowsModel::cell(std::size_t r, int column, bool painted) const {
     const CompareRowList::Row& row = list_->rows[r];
     // A text cell: the reader's problem for a side that cannot be read, else the 8-bit text as
     // the grid shows it, else nothing (the side holds no such entry).
-    const auto textCell = [painted](const std::optional<std::string>& problem,
-                                    const std::optional<std::string_view>& text) -> QVariant {
+    const auto textCell = [this, painted](const std::optional<std::string>& problem,
+                                          const std::optional<std::string_view>& text) -> QVariant {
         if (problem) {
             return fromUtf8(*problem);
         }

@@ -49,14 +49,24 @@ QString GridModel::keyText(std::uint32_t key) {
     return QString::fromStdString(cells::keyText(key));
 }
 
-QString GridModel::valueText(std::string_view text) {
-    QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    cells::writeValueText(text, reinterpret_cast<char16_t*>(result.data()));
+QString GridModel::valueText(std::string_view text, const Characters& characters) {
+    QString result(static_cast<qsizetype>(characters.utf16Room(text.size())), Qt::Uninitialized);
+    auto* start = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* end = cells::writeValueText(text, characters, start);
+    result.truncate(static_cast<qsizetype>(end - start));
     return result;
 }
 
-QString GridModel::paintedValueText(std::string_view text) {
-    return valueText(cells::paintedPart(text));
+QString GridModel::paintedValueText(std::string_view text, const Characters& characters) {
+    return valueText(cells::paintedPart(text), characters);
+}
+
+void GridModel::setCharacters(const Characters* characters) {
+    characters_ = characters;
+    const int rows = rowCount();
+    if (rows > 0) {
+        emit dataChanged(index(0, kValueColumn), index(rows - 1, kValueColumn));
+    }
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -99,7 +109,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(names_->nameOf(row.key));
     }
     const std::string_view text(row.text, row.length);
-    return role == kPaintTextRole ? paintedValueText(text) : valueText(text);
+    return role == kPaintTextRole ? paintedValueText(text, *characters_)
+                                  : valueText(text, *characters_);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -59,11 +59,15 @@ public:
         return {r.key, std::string_view(r.text, r.length)};
     }
 
+    // Shows the texts through `characters` from now on (the standard table until then; the
+    // table kept alive and unchanged until the next call).
+    void setCharacters(const Characters* characters);
+
     // The cell texts of a stored row, as cells:: makes them.
     static QString keyText(std::uint32_t key);
-    static QString valueText(std::string_view text);
+    static QString valueText(std::string_view text, const Characters& characters);
     // The painted part of a value text.
-    static QString paintedValueText(std::string_view text);
+    static QString paintedValueText(std::string_view text, const Characters& characters);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -85,6 +89,7 @@ private:
     // How many of rows_ the views know of; the rest were stored during an AppendSession.
     std::size_t announced_ = 0;
     const KeyNameList* names_ = nullptr;
+    const Characters* characters_ = &Characters::standard();
     // The buffers the rows' texts point into; consecutive rows of one buffer share one entry.
     std::vector<SharedBytes> buffers_;
 };

@@ -52,8 +52,16 @@ Qt::ItemFlags ListedRowsModel::flags(const QModelIndex& index) const {
     return readOnlyItemFlags(*this, index);
 }
 
-QString ListedRowsModel::valueText(std::string_view text, bool painted) {
-    return painted ? GridModel::paintedValueText(text) : GridModel::valueText(text);
+QString ListedRowsModel::valueText(std::string_view text, bool painted) const {
+    return painted ? GridModel::paintedValueText(text, *characters_)
+                   : GridModel::valueText(text, *characters_);
+}
+
+void ListedRowsModel::setCharacters(const Characters* characters) {
+    characters_ = characters;
+    if (rows_ > 0) {
+        emit dataChanged(index(0, 0), index(static_cast<int>(rows_) - 1, columnCount() - 1));
+    }
 }
 
 bool isReturnKey(const QKeyEvent* key) {

@@ -11,6 +11,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <quorvel/characters.h>
+
 class QKeyEvent;
 class QTableView;
 
@@ -28,6 +30,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Shows the texts through `characters` from now on (the standard table until then; the
+    // table kept alive and unchanged until the next call).
+    void setCharacters(const Characters* characters);
 
 protected:
     ListedRowsModel(QStringList titles, QObject* parent);
@@ -47,12 +53,13 @@ protected:
     virtual QVariant cell(std::size_t row, int column, bool painted) const = 0;
 
     // An 8-bit text as the grid shows it, or its painted part.
-    static QString valueText(std::string_view text, bool painted);
+    QString valueText(std::string_view text, bool painted) const;
 
 private:
     static std::size_t shownRows(std::size_t rows) noexcept;
 
     QStringList titles_;
+    const Characters* characters_ = &Characters::standard();
     // What the views were told at the last reset.
     std::size_t rows_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "bit_index.h"
-#include "case_fold.h"
 #include "needle.h"
 #include "quorvel/find.h"
 #include "quorvel/key_names.h"
@@ -13,6 +12,7 @@
 #include "quorvel/text.h"
 #include "table_block.h"
 #include "text_search.h"
+#include "utf8.h"
 
 namespace quorvel {
 
@@ -20,61 +20,22 @@ using namespace detail;
 
 namespace {
 
-// The code page's byte for a Unicode code point, or -1 when it has none.
-int codePageByte(char32_t c) noexcept {
-    for (int b = 0; b < 256; ++b) {
-        if (kWindows1252[static_cast<std::size_t>(b)] == c) {
-            return b;
-        }
+int hexDigit(char c) noexcept {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
     }
-    return -1;
-}
-
-// The next code point of UTF-8 text at `at`, moving `at` past it; -1 when the bytes there are
-// not UTF-8.
-std::int32_t nextCodePoint(std::string_view s, std::size_t& at) noexcept {
-    const auto lead = static_cast<unsigned char>(s[at++]);
-    if (lead < 0x80) {
-        return lead;
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
     }
-    int more = 0;
-    std::int32_t c = 0;
-    std::int32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        more = 1, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        more = 2, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        more = 3, c = lead & 0x07, least = 0x10000;
-    } else {
-        return -1;
-    }
-    for (int i = 0; i < more; ++i) {
-        if (at >= s.size() || (static_cast<unsigned char>(s[at]) & 0xC0) != 0x80) {
-            return -1;
-        }
-        c = c << 6 | (static_cast<unsigned char>(s[at++]) & 0x3F);
-    }
-    return c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? -1 : c;
-}
-
-int hexDigit(unsigned char folded) noexcept {
-    if (folded >= '0' && folded <= '9') {
-        return folded - '0';
-    }
-    if (folded >= 'a' && folded <= 'f') {
-        return folded - 'a' + 10;
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
     }
     return -1;
 }
 
 }  // namespace
 
-unsigned char foldCase(unsigned char byte) noexcept {
-    return kFold[byte];
-}
-
-FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
+FindQuery::FindQuery(std::string_view utf8, const Characters& characters) : empty_(utf8.empty()) {
     if (isKeyName(utf8)) {
         nameKey_ = keyOfName(utf8);
     }
@@ -82,27 +43,38 @@ FindQuery::FindQuery(std::string_view utf8) : empty_(utf8.empty()) {
     for (const char c : utf8) {
         upper_.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     }
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::int32_t c = nextCodePoint(utf8, at);
-        const int byte = c < 0 ? -1 : codePageByte(static_cast<char32_t>(c));
-        if (byte < 0) {
-            representable_ = false;
-            folded_.clear();
-            return;
-        }
-        folded_.push_back(static_cast<char>(foldCase(static_cast<unsigned char>(byte))));
-    }
-    if (folded_.size() <= 8) {
+    if (utf8.size() <= 8) {
         std::uint32_t value = 0;
-        for (const char ch : folded_) {
-            const int digit = hexDigit(static_cast<unsigned char>(ch));
+        int digits = 0;
+        for (const char ch : utf8) {
+            const int digit = hexDigit(ch);
             if (digit < 0) {
-                return;
+                break;
             }
             value = value << 4 | static_cast<std::uint32_t>(digit);
+            ++digits;
         }
-        keyValue_ = value;
-        keyDigits_ = static_cast<int>(folded_.size());
+        if (digits == static_cast<int>(utf8.size())) {
+            keyValue_ = value;
+            keyDigits_ = digits;
+        }
+    }
+    std::optional<std::string> folded = characters.foldedBytes(utf8);
+    if (!folded) {
+        representable_ = false;
+        return;
+    }
+    folded_ = std::move(*folded);
+    for (int b = 0; b < 256; ++b) {
+        fold_[static_cast<std::size_t>(b)] = characters.fold(static_cast<unsigned char>(b));
+    }
+    if (!folded_.empty()) {
+        const auto bytesOf = [&](char c) {
+            const auto same = characters.sameAs(static_cast<unsigned char>(c));
+            return std::string(same.begin(), same.end());
+        };
+        firstBytes_ = bytesOf(folded_.front());
+        lastBytes_ = bytesOf(folded_.back());
     }
 }
 
@@ -127,7 +99,7 @@ bool FindQuery::keyMatches(std::uint32_t key) const noexcept {
 }
 
 bool FindQuery::searchesTexts() const noexcept {
-    return findsAnything() && folded_.find('\0') == std::string::npos;
+    return !empty_ && representable_ && folded_.find('\0') == std::string::npos;
 }
 
 bool FindQuery::matches(std::uint32_t key, std::string_view text) const noexcept {
@@ -137,11 +109,11 @@ bool FindQuery::matches(std::uint32_t key, std::string_view text) const noexcept
     if (keyMatches(key)) {
         return true;
     }
-    if (folded_.size() > text.size()) {
+    if (!representable_ || folded_.size() > text.size()) {
         return false;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    return Needle(folded_).find(data, 0, text.size()) < text.size();
+    return Needle(*this).find(data, 0, text.size()) < text.size();
 }
 
 namespace {
@@ -167,8 +139,8 @@ public:
         std::uint64_t at = 0;
     };
 
-    Occurrences(std::string_view folded, const ByteBuffer& bytes)
-        : needle_(folded), data_(bytes.data()), size_(bytes.size()) {}
+    Occurrences(const FindQuery& query, const ByteBuffer& bytes)
+        : needle_(query), data_(bytes.data()), size_(bytes.size()) {}
 
     // For a text that starts at `start` and ends.
     Answer at(std::uint64_t start) {
@@ -258,7 +230,7 @@ public:
     Search(const GxtState& state, const FindQuery& query) : state_(state), query_(query) {
         texts_.searchIn(state.GxtBytes);
         if (query.searchesTexts()) {
-            occurrences_.emplace(query.folded(), *state.GxtBytes);
+            occurrences_.emplace(query, *state.GxtBytes);
         }
     }
 

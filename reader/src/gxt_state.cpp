@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "checked_read.h"
-#include "code_page.h"
 #include "gxt_layout.h"
 #include "quorvel/state.h"
 #include "table_block.h"
@@ -31,7 +30,7 @@ void GxtState::ReadCats(ReaderOutput& out) {
     const std::size_t n = directorySize / kDirectoryRecordSize;
     Cats = decltype(Cats)(n);
     out.clearTableList();
-    char name[sizeof(TCat::Name) * kMaxUtf8PerChar];
+    char name[sizeof(TCat::Name) * Characters::kUtf8Room + Characters::kUtf8Room];
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t record = kHeaderSize + kDirectoryRecordSize * i;
         TCat& cat = Cats[i];
@@ -39,7 +38,7 @@ void GxtState::ReadCats(ReaderOutput& out) {
         cat.Offset = readU32(bytes, record + kTableOffsetField);
         const auto length = static_cast<std::size_t>(
             std::find(cat.Name.begin(), cat.Name.end(), '\0') - cat.Name.begin());
-        const char* end = writeUtf8(cat.Name.data(), length, name);
+        const char* end = characters_->writeUtf8(cat.Name.data(), length, name);
         out.appendTableName(std::string_view(name, static_cast<std::size_t>(end - name)));
     }
 }

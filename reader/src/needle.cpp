@@ -1,8 +1,7 @@
 #include "needle.h"
 
+#include <algorithm>
 #include <bit>
-
-#include "case_fold.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,18 +9,36 @@
 
 namespace quorvel::detail {
 
-Needle::Needle(std::string_view folded) : pattern_(folded), last_(folded.size() - 1) {
-    const auto first = static_cast<unsigned char>(pattern_.front());
-    const auto last = static_cast<unsigned char>(pattern_.back());
-    first_[0] = first;
-    first_[1] = kOtherCase[first];
-    lastByte_[0] = last;
-    lastByte_[1] = kOtherCase[last];
+namespace {
+
+// Fills `filter` with the bytes of a class, the last of them repeated; returns how many there are.
+std::size_t fillFilter(std::string_view bytes, unsigned char* filter, int width) noexcept {
+    for (int i = 0; i < width; ++i) {
+        const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(i), bytes.size() - 1);
+        filter[i] = static_cast<unsigned char>(bytes[at]);
+    }
+    return bytes.size();
+}
+
+}  // namespace
+
+Needle::Needle(const FindQuery& query)
+    : pattern_(query.folded()),
+      fold_(query.foldTable().data()),
+      last_(pattern_.size() - 1),
+      first_{},
+      lastByte_{} {
+    const std::size_t widest = std::max(query.firstBytes().size(), query.lastBytes().size());
+    filterWidth_ = widest <= 2 ? 2 : widest <= static_cast<std::size_t>(kFilterBytes) ? 4 : 0;
+    if (filterWidth_ != 0) {
+        fillFilter(query.firstBytes(), first_, filterWidth_);
+        fillFilter(query.lastBytes(), lastByte_, filterWidth_);
+    }
 }
 
 bool Needle::middleMatchesAt(const unsigned char* p) const noexcept {
     for (std::size_t k = 1; k < last_; ++k) {
-        if (kFold[p[k]] != static_cast<unsigned char>(pattern_[k])) {
+        if (fold_[p[k]] != static_cast<unsigned char>(pattern_[k])) {
             return false;
         }
     }
@@ -29,29 +46,56 @@ bool Needle::middleMatchesAt(const unsigned char* p) const noexcept {
 }
 
 bool Needle::matchesAt(const unsigned char* p) const noexcept {
-    return kFold[p[0]] == first_[0] && kFold[p[last_]] == lastByte_[0] && middleMatchesAt(p);
+    return fold_[p[0]] == static_cast<unsigned char>(pattern_.front()) &&
+           fold_[p[last_]] == static_cast<unsigned char>(pattern_.back()) && middleMatchesAt(p);
 }
 
-std::uint32_t Needle::candidates(const unsigned char* p) const noexcept {
+template <int N>
+std::uint32_t Needle::candidatesOf(const unsigned char* p) const noexcept {
 #if defined(__SSE2__)
-    const __m128i f0 = _mm_set1_epi8(static_cast<char>(first_[0]));
-    const __m128i f1 = _mm_set1_epi8(static_cast<char>(first_[1]));
-    const __m128i l0 = _mm_set1_epi8(static_cast<char>(lastByte_[0]));
-    const __m128i l1 = _mm_set1_epi8(static_cast<char>(lastByte_[1]));
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + last_));
-    const __m128i starts = _mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1));
+    __m128i starts = _mm_setzero_si128();
+    __m128i ends = _mm_setzero_si128();
+    for (int i = 0; i < N; ++i) {
+        starts =
+            _mm_or_si128(starts, _mm_cmpeq_epi8(a, _mm_set1_epi8(static_cast<char>(first_[i]))));
+        ends =
+            _mm_or_si128(ends, _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(lastByte_[i]))));
+    }
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(starts, ends)));
 #else
     std::uint32_t bits = 0;
     for (int j = 0; j < 16; ++j) {
-        const bool start = p[j] == first_[0] || p[j] == first_[1];
-        const bool end = p[j + last_] == lastByte_[0] || p[j + last_] == lastByte_[1];
+        bool start = false;
+        bool end = false;
+        for (int i = 0; i < N; ++i) {
+            start = start || p[j] == first_[i];
+            end = end || p[j + last_] == lastByte_[i];
+        }
         bits |= static_cast<std::uint32_t>(start && end) << j;
     }
     return bits;
 #endif
+}
+
+std::uint32_t Needle::candidates(const unsigned char* p) const noexcept {
+    switch (filterWidth_) {
+        case 2:
+            return candidatesOf<2>(p);
+        case 4:
+            return candidatesOf<4>(p);
+        default:
+            break;
+    }
+    std::uint32_t bits = 0;
+    for (int j = 0; j < 16; ++j) {
+        bits |= static_cast<std::uint32_t>(
+                    fold_[p[j]] == static_cast<unsigned char>(pattern_.front()) &&
+                    fold_[p[j + last_]] == static_cast<unsigned char>(pattern_.back()))
+                << j;
+    }
+    return bits;
 }
 
 std::size_t Needle::find(const unsigned char* data, std::size_t from,

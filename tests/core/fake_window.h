@@ -52,6 +52,9 @@ public:
     // The names dialog's answers, and the names the grid shows.
     std::deque<std::optional<std::string>> namesAnswers;
     const KeyNameList* shownNames = nullptr;
+    // What Characters… is answered, in order (nothing: cancelled), and the table shown.
+    std::deque<std::optional<CharactersChoice>> charactersAnswers;
+    const Characters* shownCharacters = &Characters::standard();
     // Asked when the window is to close, as a toolkit's close event asks the rules.
     std::function<bool()> mayClose = [] { return true; };
 
@@ -88,7 +91,7 @@ public:
     }
     void appendRow(const TableRow& row) override {
         events.push_back("row:" + cells::keyText(row.entry.Key) + "=" +
-                         cells::valueText(row.entry.Text));
+                         cells::valueText(row.entry.Text, *shownCharacters));
         rows.push_back({row.entry.Key, row.entry.Text});
         rowBytes.push_back(row.bytes);
     }
@@ -161,6 +164,19 @@ public:
         std::optional<std::string> answer = namesAnswers.front();
         namesAnswers.pop_front();
         return answer;
+    }
+    std::optional<CharactersChoice> runCharactersDialog(const Characters& current) override {
+        events.push_back("characters-dialog:" + current.description());
+        if (charactersAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<CharactersChoice> answer = charactersAnswers.front();
+        charactersAnswers.pop_front();
+        return answer;
+    }
+    void showCharacters(const Characters& characters) override {
+        events.push_back("characters:" + characters.description());
+        shownCharacters = &characters;
     }
     void showKeyNames(const KeyNameList& list) override {
         events.push_back("names:" + std::to_string(list.size()));

@@ -112,7 +112,8 @@ TEST_F(FindAndCopy, FindAllListsEveryHitInListOrderUntilAnotherFileIsLoaded) {
     std::vector<std::string> listed;
     for (const FindHitList::Hit& hit : window.listedHits->hits) {
         listed.push_back(std::to_string(hit.table) + "/" + std::to_string(hit.row) + " " +
-                         cells::keyText(hit.key) + " " + cells::valueText(hit.text));
+                         cells::keyText(hit.key) + " " +
+                         cells::valueText(hit.text, *window.shownCharacters));
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"0/0 00000001 alpha", "0/1 00000002 beta Alpha",
                                                 "2/0 00000004 tab\there \u20AC ALPHA"}));
@@ -208,11 +209,13 @@ TEST(CellText, KeysAndValuesAsTheGridShowsThem) {
     EXPECT_EQ(cells::keyText(4294967295u), "FFFFFFFF");
     // The code page's own characters, and its unassigned bytes as the C1 controls.
     const std::string text = "a\x80\x81\xE9\x9F";
-    EXPECT_EQ(cells::valueText(text), "a\u20AC\u0081\u00E9\u0178");
-    std::u16string units(text.size(), u'\0');
-    cells::writeValueText(text, units.data());
+    const Characters& standard = Characters::standard();
+    EXPECT_EQ(cells::valueText(text, standard), "a\u20AC\u0081\u00E9\u0178");
+    std::u16string units(standard.utf16Room(text.size()), u'\0');
+    units.resize(static_cast<std::size_t>(cells::writeValueText(text, standard, units.data()) -
+                                          units.data()));
     EXPECT_EQ(units, u"a\u20AC\u0081\u00E9\u0178");
-    EXPECT_EQ(cells::rowText(1, "x=y"), "00000001\tx=y");
+    EXPECT_EQ(cells::rowText(1, "x=y", standard), "00000001\tx=y");
     const std::string longText(cells::kPaintedCharacters + 5, 'x');
     EXPECT_EQ(cells::paintedPart(longText).size(), cells::kPaintedCharacters);
     EXPECT_EQ(cells::paintedPart("short"), "short");

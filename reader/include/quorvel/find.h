@@ -2,11 +2,14 @@
 // it finds. The search itself is GxtState::findNext and GxtState::findAll (quorvel/state.h).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "quorvel/characters.h"
 
 namespace quorvel {
 
@@ -14,24 +17,27 @@ class KeyNameList;
 
 class FindQuery {
 public:
-    // The user's text, as UTF-8.
-    explicit FindQuery(std::string_view utf8);
+    // The user's text, as UTF-8, to be found in texts shown through `characters`.
+    explicit FindQuery(std::string_view utf8,
+                       const Characters& characters = Characters::standard());
 
     // Nothing to look for: finds nothing.
     bool empty() const noexcept { return empty_; }
-    // False when a character of the query has no byte in the code page (or the text is not
-    // UTF-8): such a query finds nothing, and that is no error.
+    // False when a part of the query is the text of no byte (or the query is not UTF-8): such a
+    // query finds no text, and that is no error; it may still find a key.
     bool representable() const noexcept { return representable_; }
 
     // True when `text` (raw 8-bit, as the grid shows it once converted) holds the query as a
-    // part, letters compared without regard to case over the whole code page (É/é, Œ/œ, Š/š,
-    // Ž/ž, Ÿ/ÿ, ...), or when the key's eight upper-case hex digits hold it as a part, in either
-    // case ("7e5d0012" finds key 7E5D0012), or when the query is a name (quorvel/key_names.h)
-    // and the key is that name's ("hello_1" finds key 111859D1).
+    // part, letters compared without regard to case over the characters the bytes show (É/é,
+    // Œ/œ, Š/š, Ž/ž, Ÿ/ÿ, ... in the standard table), or when the key's eight upper-case hex digits
+    // hold it as a part, in either case ("7e5d0012" finds key 7E5D0012), or when the query is a
+    // name (quorvel/key_names.h) and the key is that name's ("hello_1" finds key 111859D1).
     bool matches(std::uint32_t key, std::string_view text) const noexcept;
 
     // The pieces the search works with.
-    bool findsAnything() const noexcept { return !empty_ && representable_; }
+    bool findsAnything() const noexcept {
+        return !empty_ && (representable_ || keyDigits_ > 0 || nameKey_);
+    }
 
     // From now on the query also finds an entry whose key has a name (in `names`) that holds the
     // query as a part, ASCII letters compared without regard to case. The list must outlive the
@@ -41,11 +47,18 @@ public:
     // Whether a text can hold the query at all: texts end at their first zero byte, so a query
     // holding a zero byte is only ever found in keys.
     bool searchesTexts() const noexcept;
-    // The query in the code page, each letter folded to one case (foldCase).
+    // The query as the bytes' case classes (Characters::fold), one per byte it stands for.
     const std::string& folded() const noexcept { return folded_; }
+    // Each byte's case class, and the bytes of the query's first and of its last class.
+    const std::array<unsigned char, 256>& foldTable() const noexcept { return fold_; }
+    std::string_view firstBytes() const noexcept { return firstBytes_; }
+    std::string_view lastBytes() const noexcept { return lastBytes_; }
 
 private:
     std::string folded_;
+    std::array<unsigned char, 256> fold_{};
+    std::string firstBytes_;
+    std::string lastBytes_;
     bool empty_ = true;
     bool representable_ = true;
     // The query as hex digits, when it can be part of a key's text: its value and length.
@@ -57,10 +70,6 @@ private:
     std::string upper_;
     const KeyNameList* names_ = nullptr;
 };
-
-// One byte of the code page with its letter folded to one case (capital letters to small ones,
-// where the code page has both); every other byte as it is.
-unsigned char foldCase(unsigned char byte) noexcept;
 
 // A row found: the table's list position, the row's position in the table, its key and its
 // text (a view into the loaded bytes; keep the state's bytes for as long as the view is kept).

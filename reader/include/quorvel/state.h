@@ -78,6 +78,11 @@ public:
     // writer); a failed open or close throws IoError. The viewer uses readGxtFile alone.
     void readGxtToEnd();
 
+    // The characters the names of the table list are shown in (the standard table until set);
+    // the table must outlive the state, or be replaced first.
+    void useCharacters(const Characters& characters) noexcept { characters_ = &characters; }
+    const Characters& characters() const noexcept { return *characters_; }
+
     // Checks the header, rebuilds Cats from the table directory and fills the table list.
     // Bad data is reported through out.showMessage; a record past the end throws RangeError.
     void ReadCats(ReaderOutput& out);
@@ -115,6 +120,7 @@ private:
     // What the text search has learnt of the loaded bytes, shared by every table read from
     // them, so that reading all tables of a file costs no more than the file and the rows.
     std::unique_ptr<detail::TextSearch> textSearch_;
+    const Characters* characters_ = &Characters::standard();
 };
 
 }  // namespace quorvel
