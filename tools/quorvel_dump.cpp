@@ -44,6 +44,9 @@ constexpr std::string_view kUsage =
     "       quorvel-dump --compare FILE OTHER [--only KINDS] [--summary]\n"
     "                                  one row per pair of entries of the kinds asked for:\n"
     "                                  kind, table, key, FILE's text, OTHER's text\n"
+    "       quorvel-dump --find QUERY FILE\n"
+    "                                  the rows of every table that Find finds QUERY in\n"
+    "                                  (texts, keys, key names), led by their tables' names\n"
     "       quorvel-dump --hash NAME...\n"
     "                                  each NAME's key (as the viewer shows keys), a tab, NAME\n"
     "       quorvel-dump --help | --version\n"
@@ -61,9 +64,15 @@ constexpr std::string_view kUsage =
     "--names LIST or --names=LIST, which may be given more than once, adds each row's name from\n"
     "       the names lists (UTF-8 text files of one name a line) as a column after the key:\n"
     "       empty when no list names the key, two names of one key joined by \" / \". A list that\n"
-    "       cannot be read is reported and nothing is printed (status 2).\n";
+    "       cannot be read is reported and nothing is printed (status 2).\n"
+    "--characters TABLE or --code-page N shows the names and texts through a character table\n"
+    "       (a UTF-8 text file of one byte a line: two hex digits, then '=', a tab or blanks,\n"
+    "       then the character(s) or U+ and a code point) or a Windows code page (874, 1250 to\n"
+    "       1258) instead of Windows-1252; Find compares letters over those characters. A table\n"
+    "       that cannot be read is reported and nothing is printed (status 2).\n"
+    "--find exits 0 when a row was printed, 1 when none was, 2 when FILE cannot be read.\n";
 
-enum class Mode { Names, Table, All, Compare, Hash, Help, Version };
+enum class Mode { Names, Table, All, Find, Compare, Hash, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;
@@ -79,6 +88,11 @@ struct Options {
     std::vector<std::string> nameLists;
     // --hash NAME...
     std::vector<std::string> hashNames;
+    // --find QUERY
+    std::string query;
+    // --characters TABLE or --code-page N
+    std::optional<std::string> charactersFile;
+    std::optional<int> codePage;
 };
 
 // Standard error is unbuffered and only ever gets a line or two; errors writing it are ignored,
@@ -115,6 +129,9 @@ constexpr std::string_view kFormatOption = "--format=";
 constexpr std::string_view kTableOption = "--table=";
 constexpr std::string_view kOnlyOption = "--only=";
 constexpr std::string_view kNamesOption = "--names=";
+constexpr std::string_view kFindOption = "--find=";
+constexpr std::string_view kCharactersOption = "--characters=";
+constexpr std::string_view kCodePageOption = "--code-page=";
 
 // What the parser has gathered so far, argument by argument. Each step below returns what is
 // wrong with the arguments, or nothing when it found them usable.
@@ -131,6 +148,7 @@ struct ParseState {
     std::optional<std::string_view> alone;  // --help or --version, as given (-h or -V stay so)
     bool optionsEnded = false;
     bool hash = false;
+    bool find = false;
     std::optional<std::string_view> firstOption;  // the first option other than --hash and --
 };
 
@@ -254,6 +272,59 @@ std::optional<std::string> parseNames(ParseState& state, std::string_view arg, O
     return std::nullopt;
 }
 
+// The value of an option that takes one, given as "OPTION VALUE" or "OPTION=VALUE" (`prefix` is
+// "OPTION="), or nothing when it has none.
+std::optional<std::string_view> optionValue(ParseState& state, std::string_view arg,
+                                            std::string_view prefix) {
+    if (arg.starts_with(prefix)) {
+        return arg.substr(prefix.size());
+    }
+    return takeValue(state);
+}
+
+// --find QUERY or --find=QUERY.
+std::optional<std::string> parseFind(ParseState& state, std::string_view arg, Options& options) {
+    if (state.find) {
+        return std::string("--find given twice");
+    }
+    const auto value = optionValue(state, arg, kFindOption);
+    if (!value || value->empty()) {
+        return std::string("--find needs a QUERY");
+    }
+    state.find = true;
+    options.query = std::string(*value);
+    return std::nullopt;
+}
+
+// --characters TABLE or --code-page N, one of them once.
+std::optional<std::string> parseCharacters(ParseState& state, std::string_view arg,
+                                           Options& options) {
+    if (options.charactersFile || options.codePage) {
+        return std::string("one --characters or --code-page only");
+    }
+    const bool file = arg.starts_with("--characters");
+    const auto value = optionValue(state, arg, file ? kCharactersOption : kCodePageOption);
+    if (file) {
+        if (!value || value->empty()) {
+            return std::string("--characters needs a TABLE");
+        }
+        options.charactersFile = std::string(*value);
+        return std::nullopt;
+    }
+    std::string known;
+    for (const int n : quorvel::Characters::codePages()) {
+        known += (known.empty() ? "" : ", ") + std::to_string(n);
+        if (value && *value == std::to_string(n)) {
+            options.codePage = n;
+        }
+    }
+    if (!options.codePage) {
+        return "--code-page needs one of " + known +
+               (value ? ", not \"" + tsvField(*value) + "\"" : std::string());
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> parseHash(ParseState& state) {
     if (state.hash) {
         return std::string("--hash given twice");
@@ -316,6 +387,13 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
     if (arg == "--names" || arg.starts_with(kNamesOption)) {
         return parseNames(state, arg, options);
     }
+    if (arg == "--find" || arg.starts_with(kFindOption)) {
+        return parseFind(state, arg, options);
+    }
+    if (arg == "--characters" || arg.starts_with(kCharactersOption) || arg == "--code-page" ||
+        arg.starts_with(kCodePageOption)) {
+        return parseCharacters(state, arg, options);
+    }
     if (arg == "--help" || arg == "--version") {
         return parseAlone(state, given);
     }
@@ -369,10 +447,28 @@ std::optional<std::string> settleHash(const ParseState& state, Options& options)
     return std::nullopt;
 }
 
+// --find QUERY FILE: one FILE, none of the table choices.
+std::optional<std::string> settleFind(const ParseState& state, Options& options) {
+    if (state.compare || state.all || options.tableName) {
+        return std::string(state.compare ? "--find takes no --compare"
+                           : state.all   ? "--find takes no --all"
+                                         : "--find takes no --table");
+    }
+    if (state.positional.empty()) {
+        return std::string("FILE is missing");
+    }
+    if (state.positional.size() > 1) {
+        return "--find takes no INDEX, from " + tsvField(state.positional[1]);
+    }
+    options.mode = Mode::Find;
+    options.file = std::string(state.positional[0]);
+    return std::nullopt;
+}
+
 // FILE, then INDEX or nothing, against the options they came with: settles the mode.
 std::optional<std::string> settlePositionals(const ParseState& state, Options& options) {
     const std::vector<std::string_view>& positional = state.positional;
-    if (state.compare) {
+    if (state.compare && !state.find) {
         return settleCompare(state, options);
     }
     if (state.onlyGiven) {
@@ -380,6 +476,9 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     }
     if (options.summary) {
         return std::string("--summary needs --compare");
+    }
+    if (state.find) {
+        return settleFind(state, options);
     }
     if (positional.empty()) {
         return std::string("FILE is missing");
@@ -458,11 +557,15 @@ public:
     }
 
     void appendRow(const quorvel::TableRow& row) override {
+        printRow(row.entry.Key, row.entry.Text);
+    }
+
+    // One row line, after the prefix set last, with the key's name when names are shown.
+    void printRow(std::uint32_t key, std::string_view text) {
         if (keyNames_ == nullptr) {
-            out_.appendRow(prefix_, row.entry.Key, row.entry.Text);
+            out_.appendRow(prefix_, key, text);
         } else {
-            out_.appendNamedRow(prefix_, row.entry.Key, keyNames_->nameOf(row.entry.Key),
-                                row.entry.Text);
+            out_.appendNamedRow(prefix_, key, keyNames_->nameOf(key), text);
         }
     }
 
@@ -552,6 +655,29 @@ int dumpAll(quorvel::GxtState& state, DumpOutput& output, OutputBuffer& out) {
     return status;
 }
 
+// --find QUERY FILE: every hit, as --all prints rows, found as the viewer's Find all finds them.
+// A table whose block is bad is passed over, as Find passes it.
+int findRun(const quorvel::GxtState& state, const std::string& text,
+            const quorvel::KeyNameList* keyNames, DumpOutput& output, OutputBuffer& out) {
+    quorvel::FindQuery query(text, state.characters());
+    if (keyNames != nullptr) {
+        query.useNames(keyNames);
+    }
+    const std::vector<std::string>& names = output.names();
+    std::optional<std::size_t> prefixTable;
+    bool found = false;
+    state.findAll(query, [&](const quorvel::FindHit& hit) {
+        if (prefixTable != hit.table) {
+            prefixTable = hit.table;
+            output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), names[hit.table]));
+        }
+        output.printRow(hit.key, hit.text);
+        found = true;
+        return true;
+    });
+    return found ? kStatusOk : kStatusMessage;
+}
+
 // ---------------------------------------------------------------------------------------------
 // --compare FILE OTHER
 
@@ -566,9 +692,11 @@ std::string compareLabel(const std::string& file) {
 
 // Loads one side of a comparison and reads its directory. What stops it is reported, led by the
 // file's name, and makes the comparison's status kStatusError.
-int loadForCompare(quorvel::GxtState& state, const std::string& file, OutputBuffer& out) {
+int loadForCompare(quorvel::GxtState& state, const std::string& file,
+                   const quorvel::Characters& characters, OutputBuffer& out) {
     const std::string lead = tsvField(compareLabel(file)) + ": ";
     state.GxtFileName = file;
+    state.useCharacters(characters);
     if (!readsStandardInput(file) && !quorvel::FileExists(state.GxtFileName)) {
         report(out, lead + "File not found.");
         return kStatusError;
@@ -675,11 +803,12 @@ private:
 
 // Both files are read and their directories listed before anything is printed; then the rows (or
 // the summary) follow the header row.
-int compareRun(const Options& options, const quorvel::KeyNameList* keyNames, OutputBuffer& out) {
+int compareRun(const Options& options, const quorvel::KeyNameList* keyNames,
+               const quorvel::Characters& characters, OutputBuffer& out) {
     quorvel::GxtState file;
     quorvel::GxtState other;
-    if (loadForCompare(file, options.file, out) != kStatusOk ||
-        loadForCompare(other, options.other, out) != kStatusOk) {
+    if (loadForCompare(file, options.file, characters, out) != kStatusOk ||
+        loadForCompare(other, options.other, characters, out) != kStatusOk) {
         out.flush();
         return kStatusError;
     }
@@ -744,18 +873,31 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         return kStatusError;
     }
     const quorvel::KeyNameList* keyNames = options.nameLists.empty() ? nullptr : &keyNameList;
+    quorvel::Characters characters;
+    try {
+        if (options.charactersFile) {
+            characters = quorvel::Characters::fromFile(*options.charactersFile);
+        } else if (options.codePage) {
+            characters = quorvel::Characters::codePage(*options.codePage);
+        }
+    } catch (const quorvel::CharactersError& e) {
+        writeError(std::string(e.what()) + "\n");
+        return kStatusError;
+    }
+    out.setCharacters(characters);
     if (options.mode == Mode::Compare) {
-        return compareRun(options, keyNames, out);
+        return compareRun(options, keyNames, characters, out);
     }
 
     quorvel::GxtState state;
+    state.useCharacters(characters);
     state.GxtFileName = options.file;
     if (!readsStandardInput(options.file) && !quorvel::FileExists(state.GxtFileName)) {
         report(out, "File not found.");
         return kStatusError;
     }
     const bool names = options.mode == Mode::Names;
-    const bool all = options.mode == Mode::All;
+    const bool all = options.mode == Mode::All || options.mode == Mode::Find;
     out.setFormat(options.format);
     DumpOutput output(out, names, all || options.tableName, keyNames);
     output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), std::nullopt));
@@ -765,6 +907,9 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         out.append(quorvel::formats::headerLine(out.format(), names, all, keyNames != nullptr));
         state.ReadCats(output);
     });
+    if (options.mode == Mode::Find && status != kStatusOk) {
+        status = kStatusError;  // a file Find cannot search
+    }
     if (status == kStatusOk && options.tableName) {
         const std::vector<std::string>& list = output.names();
         const auto named = std::find(list.begin(), list.end(), *options.tableName);
@@ -777,6 +922,8 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     }
     if (status == kStatusOk && options.mode == Mode::Table) {
         status = runStep(out, output, "", [&] { state.ReadCatEntries(options.index, output); });
+    } else if (status == kStatusOk && options.mode == Mode::Find) {
+        status = findRun(state, options.query, keyNames, output, out);
     } else if (status == kStatusOk && all) {
         status = dumpAll(state, output, out);
     }

@@ -1,0 +1,128 @@
+// Character tables as Find and the grid use them: case classes of any size found wherever an
+// occurrence falls in a text, queries taken apart into the bytes' texts, and conversion of bytes
+// that show as several characters or as characters beyond the Basic Multilingual Plane.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gxt_builder.h"
+#include "quorvel/characters.h"
+#include "quorvel/gxt.h"
+#include "reader_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+// A table where `count` bytes from 0x80 show the letter ж, in small and capital letters by turns,
+// and 0x90 shows q.
+Characters manyBytesOfX(int count) {
+    std::string lines = "90 = q\n";
+    for (int i = 0; i < count; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%02X = %s\n", 0x80 + i, i % 2 ? "Ж" : "ж");
+        lines += line;
+    }
+    return Characters::fromText(lines, "x.txt");
+}
+
+// The vector filter takes classes of up to four bytes, more go byte by byte; either way every
+// byte of the class is found, at the text's start, around the 16-byte steps and at its end.
+TEST(FindUnderATable, EveryByteOfAClassIsFoundWhereverTheOccurrenceFalls) {
+    for (const int count : {1, 2, 3, 4, 5, 9}) {
+        const Characters table = manyBytesOfX(count);
+        ASSERT_EQ(table.sameAs(table.fold(0x80)).size(), static_cast<std::size_t>(count));
+        const FindQuery query("ЖqЖ", table);
+        const FindQuery other("жqy", table);
+        ASSERT_TRUE(query.representable());
+        for (const std::size_t at : {0, 1, 14, 15, 16, 17, 31, 40, 61}) {
+            for (int first = 0; first < count; ++first) {
+                const int last = count - 1 - first;
+                // 64 bytes, the occurrence ending the text when it starts at 61.
+                std::string text(64, 'a');
+                text[at] = static_cast<char>(0x80 + first);
+                text[at + 1] = '\x90';
+                text[at + 2] = static_cast<char>(0x80 + last);
+                EXPECT_TRUE(query.matches(1, text)) << count << " bytes, at " << at;
+                EXPECT_FALSE(other.matches(1, text)) << count << " bytes, at " << at;
+            }
+        }
+    }
+}
+
+// The search over the tables uses the same classes: a table of long texts, searched in one go.
+TEST(FindUnderATable, FindAllMeetsEveryByteOfTheClass) {
+    const Characters table = manyBytesOfX(6);
+    std::vector<std::pair<std::uint32_t, std::string>> entries;
+    for (int b = 0; b < 6; ++b) {
+        entries.emplace_back(
+            b + 1, std::string(40, 'a') + static_cast<char>(0x80 + b) + std::string(40, 'b'));
+    }
+    entries.emplace_back(7, std::string(100, 'a'));
+    ReaderFixture fixture;
+    fixture.load(makeGxt({{"T", entries}}));
+    fixture.state.ReadCats(fixture.window);
+    std::vector<std::uint32_t> keys;
+    fixture.state.findAll(FindQuery("aЖb", table), [&](const FindHit& hit) {
+        keys.push_back(hit.key);
+        return true;
+    });
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+}
+
+struct PiecesCase {
+    const char* name;
+    std::string query;
+    bool representable;
+    std::vector<unsigned char> bytes;  // the bytes the query's pieces stand for
+};
+
+// A query is taken apart into the bytes' texts, the longest first: a byte that shows as two
+// letters is found by both together, and a query no byte shows finds no text but still a key.
+TEST(FindUnderATable, QueriesAreTakenApartIntoTheBytesTexts) {
+    const Characters table = Characters::fromText("E5 = ll\nE6 = Ж\n", "t.txt");
+    const std::vector<PiecesCase> cases = {
+        {"TwoLettersOfOneByte", "ll", true, {0xE5}},
+        {"ThenALetterOfItsOwn", "lll", true, {0xE5, 'l'}},
+        {"CaseFoldedFirst", "LLж", true, {0xE5, 0xE6}},
+        {"NoByteShowsIt", "щ", false, {}},
+    };
+    for (const PiecesCase& c : cases) {
+        const FindQuery query(c.query, table);
+        EXPECT_EQ(query.representable(), c.representable) << c.name;
+        std::vector<unsigned char> classes(query.folded().begin(), query.folded().end());
+        std::vector<unsigned char> want;
+        for (const unsigned char b : c.bytes) {
+            want.push_back(table.fold(b));
+        }
+        EXPECT_EQ(classes, want) << c.name;
+    }
+    EXPECT_FALSE(FindQuery("щ", table).findsAnything());
+    // Hex digits find keys even where no byte shows one of them.
+    const Characters noDigits = Characters::fromText("41 = Ж\n61 = Ж\n42 = ж\n62 = ж\n", "t.txt");
+    const FindQuery hex("00ab", noDigits);
+    EXPECT_FALSE(hex.representable());
+    EXPECT_TRUE(hex.matches(0x1200AB34, "no text"));
+    EXPECT_FALSE(hex.matches(0x12345678, "00ab"));
+}
+
+// Bytes that show as several characters, or beyond the Basic Multilingual Plane, convert whole;
+// a byte the table does not list shows as the standard table has it.
+TEST(CharacterTable, BytesThatShowAsSeveralCharactersConvertWhole) {
+    const Characters table = Characters::fromText(
+        "41 = U+1F600\n42 = \U0001F600\U0001F600\U0001F600\U0001F600\n"
+        "0x43\tab\n",
+        "t.txt");
+    EXPECT_EQ(table.toUtf8("ABCD\xE9"),
+              "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600abD\u00E9");
+    EXPECT_EQ(table.toUtf16("ABCD"), u"\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600abD");
+    EXPECT_EQ(table.maxUtf8(), 16u);
+    EXPECT_EQ(table.maxUtf16(), 8u);
+    EXPECT_FALSE(table.asciiAsItself());
+    EXPECT_TRUE(Characters::standard().asciiAsItself());
+    EXPECT_EQ(table.description(), "t.txt");
+}
+
+}  // namespace
+}  // namespace quorvel::testing
