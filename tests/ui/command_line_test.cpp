@@ -78,6 +78,27 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
          64,
          "",
          "quorvel: --help takes no other arguments\n" + kUsageStart},
+        {{"--characters"}, 64, "", "quorvel: --characters needs a TABLE\n" + kUsageStart},
+        {{"--code-page=1249", "a.gxt"},
+         64,
+         "",
+         "quorvel: --code-page needs one of 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, "
+         "1257, 1258\n" +
+             kUsageStart},
+        {{"--code-page", "cyrillic", "a.gxt"},
+         64,
+         "",
+         "quorvel: --code-page needs one of 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, "
+         "1257, 1258\n" +
+             kUsageStart},
+        {{"--code-page", "1251", "--characters", "t.txt"},
+         64,
+         "",
+         "quorvel: one --characters or --code-page only\n" + kUsageStart},
+        {{"--code-page", "1251", "--version"},
+         64,
+         "",
+         "quorvel: --version takes no other arguments\n" + kUsageStart},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -92,7 +113,8 @@ TEST(ViewerCommandLine, HelpVersionAndUsageErrorsNeedNoWindow) {
     // The help names every option of the viewer's own.
     ChildProcess help({.args = viewer({"--help"}), .environment = kNoDisplay});
     help.waitForExit(20s);
-    for (const char* option : {"--help", "--version", "--compare", "--", "-platform"}) {
+    for (const char* option : {"--help", "--version", "--compare", "--names", "--characters",
+                               "--code-page", "--", "-platform"}) {
         EXPECT_NE(help.output().find(option), std::string::npos) << option;
     }
 }

@@ -1,0 +1,101 @@
+// Characters… in the main window: the grid's menu and the list's offer it, a choice shows the
+// list's names, the grid's texts and the Find all list through the characters chosen, and a bad
+// table is a message box.
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "context_menu.h"
+#include "find_bar.h"
+#include "find_hits_model.h"
+#include "ui_fixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+using Kind = CharactersChoice::Kind;
+
+class CharactersInWindow : public FormTest {
+protected:
+    void SetUp() override {
+        showForm();
+        path = write("cyrillic.gxt", makeGxt({{"C\xA6"
+                                               "a",
+                                               {{1,
+                                                 "C\xA6"
+                                                 "a\xA6\x9C"
+                                                 "c\xA6\x9Cka"},
+                                                {2, "\xD6uk"}}}}));
+        open(path);
+        clickTable(0);
+    }
+
+    QString write(const QString& name, const std::string& text) {
+        return FormTest::write(name, std::vector<unsigned char>(text.begin(), text.end()));
+    }
+    using FormTest::write;
+
+    QString path;
+};
+
+TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
+    EXPECT_TRUE(contextMenuItems(*form.ValueListEditor1).contains(form.charactersAction));
+    EXPECT_TRUE(contextMenuItems(*form.ListBox1).contains(form.charactersAction));
+    EXPECT_EQ(form.charactersAction->text(), QStringLiteral("C&haracters\u2026"));
+    EXPECT_EQ(listNames(), (std::vector<QString>{QStringLiteral("C\u00A6a")}));
+
+    const QString table = write("cyrillic.txt", "43 = С\nA6 = т\n61 = а\n9C = и\n63 = с\n6B = к\n");
+    form.setCharactersDialogRunner([&table] {
+        return CharactersChoice{Kind::File, 0, table.toStdString()};
+    });
+    form.charactersAction->trigger();
+    settle();
+    EXPECT_EQ(listNames(), (std::vector<QString>{QStringLiteral("Ста")}));
+    EXPECT_EQ(gridRows(), (std::vector<QString>{QStringLiteral("00000001=Статистика"),
+                                                QStringLiteral("00000002=\u00D6uк")}));
+    EXPECT_EQ(form.ListBox1->currentIndex().row(), 0);
+
+    // Find all lists the hit as the grid shows it; Copy text copies it so.
+    form.findAction->trigger();
+    QLineEdit& field = *form.findBar()->field();
+    field.setText(QStringLiteral("ТИСТ"));
+    QTest::keyClick(&field, Qt::Key_Return, Qt::AltModifier);  // Find all
+    ASSERT_EQ(form.findHits()->rowCount(), 1);
+    EXPECT_EQ(form.findHits()->index(0, FindHitsModel::kTextColumn).data().toString(),
+              QStringLiteral("Статистика"));
+    form.ValueListEditor1->setCurrentIndex(form.grid()->index(0, GridModel::kValueColumn));
+    form.copyTextAction->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Статистика"));
+
+    // A built-in code page shows the list again, and Find all's list with it.
+    form.useCharacters(CharactersChoice{Kind::CodePage, 1251, {}});
+    settle();
+    EXPECT_EQ(gridRows()[1], QStringLiteral("00000002=\u0426uk"));
+    EXPECT_EQ(form.findHits()->index(0, FindHitsModel::kTextColumn).data().toString(),
+              QString::fromStdString(Characters::codePage(1251).toUtf8("C\xA6"
+                                                                       "a\xA6\x9C"
+                                                                       "c\xA6\x9Cka")));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(CharactersInWindow, ABadTableIsAMessageAndNothingChanges) {
+    const QString bad = write("bad.txt", "41 = A B\n");
+    form.setCharactersDialogRunner([&bad] {
+        return CharactersChoice{Kind::File, 0, bad.toStdString()};
+    });
+    form.charactersAction->trigger();
+    EXPECT_EQ(
+        messages,
+        (std::vector<ShownBox>{{bad + ":1: more than one text for byte 41 (a blank is written "
+                                      "U+0020; a comment starts with '#')",
+                                path}}));
+    EXPECT_EQ(listNames(), (std::vector<QString>{QStringLiteral("C\u00A6a")}));
+    form.setCharactersDialogRunner([] { return std::optional<CharactersChoice>(); });
+    form.charactersAction->trigger();
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
