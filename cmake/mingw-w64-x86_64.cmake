@@ -18,6 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release at -O2, as the Linux build's RelWithDebInfo: at -O3 this GCC (12) warns falsely
+# (-Wrestrict) inside std::string's operator+.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of the Release build")
 find_program(QUORVEL_WINE wine)
 if(QUORVEL_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEL_WINE})
