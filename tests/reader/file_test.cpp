@@ -1,10 +1,17 @@
 // Reading a file whole into memory, and the I/O errors on the way.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -12,18 +19,28 @@
 #include <thread>
 
 #include "quorvel/gxt.h"
+#ifndef _WIN32
 #include "unprivileged.h"
+#endif
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
+int processId() {
+#ifdef _WIN32
+    return ::_getpid();
+#else
+    return ::getpid();
+#endif
+}
+
 class FileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("quorvel-file-test-" + std::to_string(::getpid()) + "-" +
+               ("quorvel-file-test-" + std::to_string(processId()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
@@ -83,9 +100,17 @@ TEST_F(FileTest, OpenErrors) {
     state.GxtFileName = (dir_ / "missing.gxt").string();
     EXPECT_EQ(readCode(state), 2);
     state.GxtFileName = (dir_ / "missing-folder" / "a.gxt").string();
+#ifdef _WIN32
+    EXPECT_EQ(readCode(state), 3);  // ERROR_PATH_NOT_FOUND, Windows' own number for it
+#else
     EXPECT_EQ(readCode(state), 2);
+#endif
     state.GxtFileName = dir_.string();
+#ifdef _WIN32
+    EXPECT_EQ(readCode(state), 5);  // Windows does not open a folder as a file
+#else
     EXPECT_EQ(readCode(state), EISDIR);
+#endif
     EXPECT_EQ(state.GxtBytes, before);
 
     try {
@@ -96,6 +121,131 @@ TEST_F(FileTest, OpenErrors) {
         EXPECT_STREQ(e.what(), "File not found");
     }
 }
+
+#ifdef _WIN32
+
+// Windows' error codes are the I/O errors' numbers as they are: the run time's texts for 2, 4
+// and 5 only, so that a code that happens to be one of the run time's own (100: Read beyond end
+// of file) is not taken for it.
+TEST(WindowsErrors, CodesAreTheIoErrorNumbers) {
+    const std::pair<unsigned long, const char*> cases[] = {
+        {2, "File not found"},     {3, "I/O error 3"},   {4, "Too many open files"},
+        {5, "File access denied"}, {32, "I/O error 32"}, {100, "I/O error 100"},
+        {1113, "I/O error 1113"},
+    };
+    for (const auto& [code, text] : cases) {
+        const IoError e = ioErrorFromWindows(code);
+        EXPECT_EQ(e.code(), static_cast<int>(code));
+        EXPECT_STREQ(e.what(), text);
+    }
+}
+
+// A path of a UTF-8 name.
+std::filesystem::path utf8Path(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+// A handle of another program's on the file: its access and the sharing it allows.
+HANDLE holdOpen(const std::string& path, DWORD access, DWORD share) {
+    const std::wstring wide = utf8Path(path).wstring();
+    return ::CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+}
+
+// The file is opened for reading only and shares everything: a program that holds it open for
+// writing and deleting does not stop the load, and one that shares nothing makes it fail with
+// the sharing violation, I/O error 32, the loaded bytes left as they were.
+TEST_F(FileTest, SharingWithOtherPrograms) {
+    const std::string path = write("held.gxt", "GXT bytes");
+    GxtState state;
+    state.GxtFileName = path;
+    {
+        const HANDLE writer = holdOpen(path, GENERIC_READ | GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+        ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(readCode(state), 0);
+        ::CloseHandle(writer);
+    }
+    ASSERT_EQ(state.GxtBytes->size(), 9u);
+    const SharedBytes before = state.GxtBytes;
+
+    const HANDLE exclusive = holdOpen(path, GENERIC_READ, 0);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    try {
+        state.readGxtFile();
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), 32);
+        EXPECT_STREQ(e.what(), "I/O error 32");
+    }
+    EXPECT_EQ(state.GxtBytes, before);
+    ::CloseHandle(exclusive);
+
+    // Loaded, the file is not held: another program may have it to itself.
+    const HANDLE after = holdOpen(path, GENERIC_READ | GENERIC_WRITE, 0);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE);
+    ::CloseHandle(after);
+}
+
+// Names are UTF-8 and may hold any character, beyond the ANSI code page too.
+TEST_F(FileTest, AnyUnicodeName) {
+    const std::string names[] = {"caf\xC3\xA9.gxt", "\xD1\x82\xD0\xB5\xD1\x81\xD1\x82.gxt",
+                                 "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.gxt",
+                                 "\xF0\x9F\x98\x80 emoji.gxt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir_.string() + "\\" + name;  // the folder's name is ASCII
+        std::ofstream(utf8Path(path), std::ios::binary) << name;
+        EXPECT_TRUE(FileExists(path));
+        GxtState state;
+        state.GxtFileName = path;
+        ASSERT_EQ(readCode(state), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.GxtBytes->data()),
+                              state.GxtBytes->size()),
+                  name);
+    }
+    GxtState state;
+    state.GxtFileName = dir_.string() + "\\bad\xFF.gxt";  // no UTF-8: names no file
+    EXPECT_FALSE(FileExists(state.GxtFileName));
+    EXPECT_EQ(readCode(state), 1113);  // ERROR_NO_UNICODE_TRANSLATION
+}
+
+// A pipe is read to its end, across the growth from small blocks to large ones, byte for byte,
+// Ctrl-Z and CR LF bytes included.
+TEST_F(FileTest, PipesReadToTheirEnd) {
+    std::string content;
+    for (int i = 0; i < 5'000'000; ++i) {
+        content.push_back(static_cast<char>(i * 7 + i / 251));
+    }
+    content += "\x1A\r\n\x1A";
+    for (const std::string& bytes : {content, std::string()}) {
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+        std::thread writer([writeEnd, &bytes] {
+            std::size_t done = 0;
+            for (std::size_t piece = 1; done < bytes.size(); piece = piece * 3 % 200'003 + 1) {
+                DWORD n = 0;
+                const auto size = static_cast<DWORD>(std::min(piece, bytes.size() - done));
+                if (!::WriteFile(writeEnd, bytes.data() + done, size, &n, nullptr)) {
+                    break;
+                }
+                done += n;
+            }
+            ::CloseHandle(writeEnd);
+        });
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(readEnd), _O_RDONLY);
+        ASSERT_GE(fd, 0);
+        GxtState state;
+        state.readGxtToEnd(fd);
+        writer.join();
+        ::_close(fd);
+        ASSERT_EQ(state.GxtBytes->size(), bytes.size());
+        EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), bytes.data(), bytes.size()));
+    }
+}
+
+#else
 
 TEST_F(FileTest, UnreadableFileIsAccessDenied) {
     if (!testing::runsUnprivileged()) {
@@ -229,6 +379,8 @@ TEST_F(FileTest, LoadingOnlyReads) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.GxtBytes->data()), content.size()),
               content);
 }
+
+#endif
 
 }  // namespace
 }  // namespace quorvel

@@ -16,8 +16,8 @@
 namespace quorvel::testing {
 namespace {
 
-// The UTF-8 of 8-bit text.
-std::string utf8(std::string_view cp1252) {
+// The UTF-8 of 8-bit text (used only by the case-folding test, which Windows skips).
+[[maybe_unused]] std::string utf8(std::string_view cp1252) {
     return windows1252ToUtf8(cp1252);
 }
 
@@ -36,6 +36,9 @@ std::vector<At> allHits(const GxtState& state, std::string_view query) {
 // Each byte as a one-character query against each byte as a one-character text, against the C
 // library's case mapping of their Unicode code points: the same letter in either case matches.
 TEST(FindQuery, FoldsCaseOverTheWholeCodePageAsTheCLibraryDoes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the reference, the C library's towlower_l in C.UTF-8, is POSIX's";
+#else
     const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     ASSERT_NE(utf8Locale, static_cast<locale_t>(0)) << "no C.UTF-8 locale";
     int pairs = 0;
@@ -58,6 +61,7 @@ TEST(FindQuery, FoldsCaseOverTheWholeCodePageAsTheCLibraryDoes) {
     freelocale(utf8Locale);
     // A-Z, À-Þ but ×, Š Œ Ž Ÿ: each pair once in each direction.
     EXPECT_EQ(pairs, 2 * (26 + 30 + 4));
+#endif
 }
 
 struct MatchCase {

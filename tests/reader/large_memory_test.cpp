@@ -1,7 +1,9 @@
 // The large blocks: contents survive every kind of growth, and a large block stays aligned for
 // huge pages and keeps the advice, also when growing moved it.
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -39,8 +41,14 @@ bool holdsFill(const void* block, std::size_t bytes, unsigned seed) {
     return bytes == 0 || p[bytes - 1] == static_cast<unsigned char>(seed ^ 0x5A);
 }
 
+// On Windows the blocks are of ordinary pages (large pages need a privilege): nothing to align.
 bool isHugePageAligned(const void* block) {
+#ifdef _WIN32
+    (void)block;
+    return true;
+#else
     return reinterpret_cast<std::uintptr_t>(block) % kLargeBlock == 0;
+#endif
 }
 
 // The VmFlags line of the mapping that holds `address`, from /proc/self/smaps.
@@ -64,7 +72,11 @@ std::string vmFlagsOf(const void* address) {
 }
 
 bool systemHasHugePages() {
+#ifdef _WIN32
+    return false;  // not to ordinary users; and under Wine /sys would be the Linux host's
+#else
     return std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+#endif
 }
 
 TEST(LargeMemory, GrowingKeepsTheContentsAndTheNewTailIsUsable) {
@@ -99,6 +111,9 @@ TEST(LargeMemory, GrowingKeepsTheContentsAndTheNewTailIsUsable) {
 // Growing where the addresses after the block are taken moves it: still aligned, still advised,
 // with its contents.
 TEST(LargeMemory, AMovedBlockStaysAlignedAndAdvised) {
+#ifdef _WIN32
+    GTEST_SKIP() << "mappings placed by address, and their advice, are POSIX's";
+#else
     const std::size_t from = 4 * kMiB;
     void* block = allocateLarge(from);
     ASSERT_TRUE(isHugePageAligned(block));
@@ -122,6 +137,7 @@ TEST(LargeMemory, AMovedBlockStaysAlignedAndAdvised) {
     }
     freeLarge(grown, to);
     ::munmap(neighbour, static_cast<size_t>(page));
+#endif
 }
 
 TEST(LargeMemory, ALargeBlockIsAdvisedAndASmallOneComesFromTheHeap) {

@@ -1,6 +1,10 @@
 // Text conversion, key text, and the wording of run-time errors.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 
@@ -15,6 +19,35 @@ using detail::kWindows1252Utf8;
 using detail::Utf8Char;
 using testing::IntToHex;
 
+#ifdef _WIN32
+// Windows' own converter for code page 1252 (by its number, not as the ANSI code page) stands as
+// the reference, where the ANSI code page is 1252: the reader's table is that code page's.
+std::string referenceUtf8(unsigned char byte) {
+    const char in = static_cast<char>(byte);
+    wchar_t wide = 0;
+    if (::MultiByteToWideChar(1252, 0, &in, 1, &wide, 1) != 1) {
+        return {};
+    }
+    char out[8];
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, &wide, 1, out, sizeof out, nullptr, nullptr);
+    return std::string(out, static_cast<std::size_t>(n > 0 ? n : 0));
+}
+
+TEST(TextConversion, EveryHighByteMatchesTheCodePage) {
+    if (::GetACP() != 1252) {
+        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not 1252";
+    }
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const std::string got = windows1252ToUtf8(std::string(1, static_cast<char>(b)));
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+            EXPECT_EQ(got, std::string({'\xC2', static_cast<char>(b)})) << std::hex << b;
+            EXPECT_EQ(kWindows1252[b], b);
+            continue;
+        }
+        EXPECT_EQ(got, referenceUtf8(static_cast<unsigned char>(b))) << "byte 0x" << std::hex << b;
+    }
+}
+#else
 // The C library's own Windows-1252 tables stand as an independent reference for every byte the
 // code page assigns; the five it leaves out must come through as the C1 control of that value.
 TEST(TextConversion, EveryHighByteMatchesTheCodePage) {
@@ -40,6 +73,7 @@ TEST(TextConversion, EveryHighByteMatchesTheCodePage) {
     }
     iconv_close(cd);
 }
+#endif
 
 TEST(TextConversion, Utf16AndUtf8TablesAgree) {
     for (int b = 0; b < 256; ++b) {
@@ -107,11 +141,20 @@ TEST(RunTimeErrors, ErrnoMapsToTheNumbersShown) {
 // but a failing disk is no "File access denied".
 TEST(RunTimeErrors, SystemErrorsSayWhatTheyAre) {
     const std::pair<int, const char*> cases[] = {
-        {ENOENT, "File not found"},      {EACCES, "File access denied"},
-        {EPERM, "File access denied"},   {EMFILE, "Too many open files"},
-        {ENFILE, "Too many open files"}, {EIO, "I/O error 5"},
-        {EINTR, "I/O error 4"},          {ENETDOWN, "I/O error 100"},
-        {ENETUNREACH, "I/O error 101"},  {EISCONN, "I/O error 106"},
+        {ENOENT, "File not found"},
+        {EACCES, "File access denied"},
+        {EPERM, "File access denied"},
+        {EMFILE, "Too many open files"},
+        {ENFILE, "Too many open files"},
+        {EIO, "I/O error 5"},
+        {EINTR, "I/O error 4"},
+#ifndef _WIN32
+        // Linux's numbers of these are the run time's 100, 101 and 106 (Windows' C library
+        // numbers them otherwise; its own error codes are checked in file_test.cpp).
+        {ENETDOWN, "I/O error 100"},
+        {ENETUNREACH, "I/O error 101"},
+        {EISCONN, "I/O error 106"},
+#endif
     };
     for (const auto& [err, text] : cases) {
         EXPECT_STREQ(ioErrorFromErrno(err).what(), text) << "errno " << err;

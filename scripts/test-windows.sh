@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The Windows build's tests, under Wine (Wine is not Windows: what passes here is verified under
+# Wine only):
+#     scripts/test-windows.sh
+# Cross-builds with scripts/build-windows.sh (into build-windows/, the packages into
+# build-windows/out/), builds the Linux quorvel-dump in build/ when it is not there, and in a
+# fresh Wine prefix of its own runs
+#   - the reader's tests cross-built (the POSIX-only cases skip themselves, saying why);
+#   - quorvel-dump.exe against build/quorvel-dump on the fuzz corpus, the sample and the files
+#     of the dump tool's round trip: the same output bytes, the same errors, the same status;
+#     also from standard input (a file and a pipe), and under a name outside the code page;
+#   - a file held open by another program without sharing: "I/O error 32.";
+#   - the installer installed, its quorvel-dump run, and removed.
+# No display is needed (the programs are console programs, the installer runs with /qn).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+# shellcheck source=scripts/setup.sh
+source scripts/setup.sh
+# Wine itself (wine64 runs the 64-bit programs), python3 for the round trip's files.
+quorvel_setup wine wine64 python3
+scripts/build-windows.sh build-windows/out
+quorvel_build build-windows --target reader_tests quorvel-hold-file
+quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
+quorvel_build build --target quorvel-dump
+linux_dump=$PWD/build/quorvel-dump
+windows_dump=build-windows/out/quorvel-dump.exe
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko to offer to install; no display.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# A UTF-8 locale that every Debian has: Wine then names the host's files in UTF-8 (any Windows
+# name maps to one) and takes Windows-1252 as the ANSI code page, as an American Windows has.
+export LANG=C.UTF-8 LC_ALL=
+wine=/usr/lib/wine/wine64
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+quorvel_stage "a fresh Wine prefix ($(wine --version))"
+# The prefix's server, started first and kept running, so that each program starts in a tenth
+# of a second rather than a second.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+"$wine" wineboot -i >/dev/null 2>&1
+# Without a window manager, every closing dialog would wait about 2 s.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+quorvel_stage "the reader's tests under Wine"
+if ! "$wine" build-windows/tests/reader/reader_tests.exe --gtest_brief=1 >"$work/reader.log" 2>&1; then
+    cat "$work/reader.log" >&2
+    fail "reader_tests.exe"
+fi
+grep -E '^\[  (PASSED|SKIPPED|FAILED) ' "$work/reader.log" || true
+
+# Runs both tools with the same arguments (and the same standard input, if any), and compares
+# their output, errors and status.
+compared=0
+same() {
+    local input=$1
+    shift
+    local lstatus=0 wstatus=0
+    "$linux_dump" "$@" <"$input" >"$work/l.out" 2>"$work/l.err" || lstatus=$?
+    "$wine" "$windows_dump" "$@" <"$input" >"$work/w.out" 2>"$work/w.err" || wstatus=$?
+    compared=$((compared + 1))
+    if [ $lstatus -ne $wstatus ] || ! cmp -s "$work/l.out" "$work/w.out" ||
+        ! cmp -s "$work/l.err" "$work/w.err"; then
+        fail "quorvel-dump $* (status $lstatus on Linux, $wstatus on Windows)"
+        diff <(cat "$work/l.out" "$work/l.err") <(cat "$work/w.out" "$work/w.err") | head -n 5 >&2
+    fi
+}
+
+quorvel_stage "quorvel-dump.exe against build/quorvel-dump"
+round_trip=$work/round-trip
+PYTHONPATH=tests/support/python python3 tests/dump/round_trip.py "$linux_dump" \
+    samples/sample.gxt samples/sample.txt "$round_trip" >/dev/null
+for f in fuzz/corpus/*; do
+    same /dev/null --all "$f"
+done
+for f in samples/sample.gxt "$round_trip"/*.gxt; do
+    for format in tsv csv jsonl; do
+        same /dev/null --format=$format --all "$f"
+        same /dev/null --format=$format "$f"
+    done
+    same /dev/null "$f" 0
+    same /dev/null "$f" 99
+    same /dev/null "$f" --table MAIN
+    same /dev/null --names "$round_trip/names-0.txt" --names "$round_trip/names-1.txt" --all "$f"
+    # Standard input: binary, every byte (CR LF and Ctrl-Z too) read to the end.
+    same "$f" --all -
+done
+same /dev/null --compare "$round_trip/compare-file.gxt" "$round_trip/compare-copy.gxt" \
+    --only missing,added,same,changed,tokens
+same /dev/null --compare "$round_trip/compare-file.gxt" "$round_trip/compare-copy.gxt" --summary
+same /dev/null --hash hello_1 GREETING
+for args in "missing.gxt" "samples" "--bogus" "--help" "--version" "--all"; do
+    # shellcheck disable=SC2086 # each a list of arguments
+    same /dev/null $args
+done
+echo "   $compared runs compared"
+
+# Through a pipe, as a script's "type file | quorvel-dump -" would give it.
+"$linux_dump" --all - <"$round_trip/awkward.gxt" >"$work/l.out"
+cat "$round_trip/awkward.gxt" | "$wine" "$windows_dump" --all - >"$work/w.out" ||
+    fail "quorvel-dump.exe --all - from a pipe"
+cmp -s "$work/l.out" "$work/w.out" || fail "a pipe's bytes read otherwise than the file's"
+
+# A name outside the ANSI code page.
+unicode="$work/s$(printf '\xc3\xa4')mple-$(printf '\xe6\x97\xa5\xe6\x9c\xac')-$(printf '\xf0\x9f\x98\x80').gxt"
+cp samples/sample.gxt "$unicode"
+"$linux_dump" --all samples/sample.gxt >"$work/l.out"
+"$wine" "$windows_dump" --all "$unicode" >"$work/w.out" 2>"$work/w.err" ||
+    fail "quorvel-dump.exe on a Unicode name: $(cat "$work/w.err")"
+cmp -s "$work/l.out" "$work/w.out" || fail "a Unicode name read otherwise than the sample"
+
+quorvel_stage "a file held open without sharing"
+held=$work/held.gxt
+cp samples/sample.gxt "$held"
+mkfifo "$work/hold-input"
+"$wine" build-windows/tests/windows/quorvel-hold-file.exe "$held" <"$work/hold-input" \
+    >"$work/hold.out" 2>&1 &
+holder=$!
+exec 4>"$work/hold-input"
+for _ in $(seq 100); do
+    grep -q held "$work/hold.out" 2>/dev/null && break
+    kill -0 $holder 2>/dev/null || break
+    sleep 0.1
+done
+if grep -q held "$work/hold.out"; then
+    status=0
+    "$wine" "$windows_dump" "$held" >"$work/w.out" 2>"$work/w.err" || status=$?
+    [ "$(cat "$work/w.err")" = "I/O error 32." ] && [ $status -eq 2 ] && [ ! -s "$work/w.out" ] ||
+        fail "a file held without sharing: status $status, said '$(cat "$work/w.err")'"
+else
+    fail "the holding program did not hold the file: $(cat "$work/hold.out")"
+fi
+exec 4>&-
+wait $holder || fail "the holding program ended with status $?"
+# Let go, it reads again.
+"$wine" "$windows_dump" "$held" >/dev/null || fail "the file once let go"
+
+quorvel_stage "the packages"
+zip=build-windows/out/quorvel-$version-windows-x64.zip
+for name in quorvel-dump.exe LICENSE.txt README.txt sample.gxt; do
+    unzip -l "$zip" "quorvel-$version-windows-x64/$name" >/dev/null || fail "$zip has no $name"
+done
+msi=build-windows/out/quorvel-$version-x64.msi
+installed="$WINEPREFIX/drive_c/Program Files/Quorvel"
+"$wine" msiexec /i "$msi" /qn || fail "msiexec /i $msi"
+[ -f "$installed/quorvel-dump.exe" ] || fail "not installed: $installed/quorvel-dump.exe"
+[ "$("$wine" "$installed/quorvel-dump.exe" --version)" = "quorvel-dump $version" ] ||
+    fail "the installed quorvel-dump.exe --version"
+"$wine" msiexec /x "$msi" /qn || fail "msiexec /x $msi"
+[ ! -e "$installed/quorvel-dump.exe" ] || fail "still there after removal: $installed"
+
+if [ $failures -ne 0 ]; then
+    quorvel_stage "$failures Windows checks failed, in $(quorvel_elapsed "$started")"
+    exit 1
+fi
+quorvel_stage "every Windows check passed under $(wine --version), in $(quorvel_elapsed "$started")"
