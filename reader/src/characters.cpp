@@ -2,11 +2,13 @@
 // classes.
 #include "quorvel/characters.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <map>
-#include <system_error>
 #include <variant>
 
 #include "quorvel/bytes.h"
@@ -173,7 +175,22 @@ char32_t foldCodePoint(char32_t c) noexcept {
     return at != end && at->from == c ? at->to : c;
 }
 
-Characters::Characters() : description_("Windows-1252") {
+namespace {
+
+// The standard table: Windows-1252, or on Windows the system's ANSI code page (kWindows1252 is
+// built from it there).
+std::string standardDescription() {
+#ifdef _WIN32
+    const UINT ansi = ::GetACP();
+    return ansi == 1252 ? "Windows-1252" : "ANSI code page " + std::to_string(ansi);
+#else
+    return "Windows-1252";
+#endif
+}
+
+}  // namespace
+
+Characters::Characters() : description_(standardDescription()) {
     for (int b = 0; b < 256; ++b) {
         const char32_t c = kWindows1252[static_cast<std::size_t>(b)];
         set(static_cast<unsigned char>(b), std::u32string_view(&c, 1));
@@ -219,8 +236,7 @@ Characters Characters::fromCodePoints(const std::array<char32_t, 256>& codePoint
 }
 
 Characters Characters::fromFile(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (FolderExists(path)) {
         throw CharactersError(path + ": a folder, not a character table");
     }
     SharedBytes bytes;

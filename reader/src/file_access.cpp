@@ -207,6 +207,17 @@ bool FileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool FolderExists(const std::string& path) {
+    std::wstring wide;
+    try {
+        wide = widePath(path);
+    } catch (const IoError&) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 void GxtState::readGxtToEnd(int fd) {
     const auto file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
     if (file == INVALID_HANDLE_VALUE) {
@@ -227,6 +238,11 @@ void GxtState::readGxtToEnd() {
 bool FileExists(const std::string& path) {
     struct stat st = {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat st = {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 namespace {

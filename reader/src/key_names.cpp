@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <optional>
 
 #include "quorvel/bytes.h"
@@ -108,8 +107,7 @@ std::optional<std::string> lineProblem(std::string_view line) {
 }  // namespace
 
 void KeyNameList::addFile(const std::string& path) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (FolderExists(path)) {
         throw NameListError(path + ": a folder, not a names list");
     }
     SharedBytes bytes;

@@ -36,6 +36,8 @@ using SharedBytes = std::shared_ptr<const ByteBuffer>;
 
 // True when the path names something that exists and is not a folder; false for an empty name.
 bool FileExists(const std::string& path);
+// True when the path names a folder.
+bool FolderExists(const std::string& path);
 
 // The whole content of the file at `path`, read as the viewer reads a GXT file (one read, no
 // lock taken). Throws IoError.
