@@ -57,7 +57,8 @@ std::string summaryLine(Format format, std::string_view kind, std::uint64_t coun
                         std::optional<std::string_view> table);
 
 // Writes all of bytes to fd, going on after short writes and interruptions. Returns 0, or the
-// errno of the write that failed (ENOSPC for a write that took nothing).
+// errno of the write that failed (ENOSPC for a write that took nothing). On Windows a console
+// gets the UTF-8 as UTF-16 text (WriteConsoleW), so that it shows every character.
 int writeAll(int fd, std::string_view bytes) noexcept;
 
 class OutputBuffer {

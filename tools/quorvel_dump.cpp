@@ -1,5 +1,10 @@
 // quorvel-dump: prints what the viewer would show of a GXT file, for scripts, grep and diff.
 // It reads the file through the reader's public interface only, as any outside program would.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -500,14 +505,22 @@ bool readsStandardInput(std::string_view file) {
 // or a device, which have no size to ask for, to their end. The same bytes are then read the
 // same way.
 void readInput(quorvel::GxtState& state) {
-    struct stat st = {};
     if (readsStandardInput(state.GxtFileName)) {
         state.readGxtToEnd(STDIN_FILENO);
-    } else if (::stat(state.GxtFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return;
+    }
+#ifdef _WIN32
+    // Names are UTF-8 here, which the C library's stat does not take: a name is read as a file
+    // (a device or a pipe by name reads as empty, as in the viewer); pipes come as standard input.
+    state.readGxtFile();
+#else
+    struct stat st = {};
+    if (::stat(state.GxtFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         state.readGxtToEnd();
     } else {
         state.readGxtFile();
     }
+#endif
 }
 
 // A report on standard error, after what was printed before it has gone out.
@@ -797,8 +810,37 @@ int fail(OutputBuffer& out, const std::string& text) {
 
 }  // namespace
 
+#ifdef _WIN32
+
+namespace {
+
+// An argument as UTF-8, the form every name and text takes inside the tool.
+std::string utf8Argument(const wchar_t* argument) {
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, argument, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, argument, -1, utf8.data(), n, nullptr, nullptr);
+    utf8.pop_back();  // the terminator
+    return utf8;
+}
+
+}  // namespace
+
+// Windows: the arguments come as UTF-16 (wmain), so that a file of any name can be named, and
+// the standard streams are switched to binary: in the C library's text mode a line's end would
+// be written CR LF and standard input would end at a Ctrl-Z byte.
+int wmain(int argc, wchar_t** argv) {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ::_setmode(fd, _O_BINARY);
+    }
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(utf8Argument(argv[i]));
+    }
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+#else
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
     OutputBuffer out(STDOUT_FILENO);
     try {
         return run(args, out);

@@ -61,6 +61,14 @@ IoError ioErrorFromErrno(int err) {
     return IoError(err, numberedText(err));
 }
 
+IoError ioErrorFromWindows(unsigned long code) {
+    const int n = static_cast<int>(code);
+    if (n == 2 || n == 4 || n == 5) {
+        return IoError(n);
+    }
+    return IoError(n, numberedText(n));
+}
+
 std::string withFullStop(std::string_view text) {
     std::string out(text);
     if (!out.empty() && static_cast<unsigned char>(out.back()) > '.') {

@@ -6,6 +6,7 @@
 
 #include "bit_index.h"
 #include "case_fold.h"
+#include "last_byte.h"
 #include "needle.h"
 #include "quorvel/find.h"
 #include "quorvel/key_names.h"
@@ -224,7 +225,7 @@ private:
 
     // One past the last zero byte in [from, to), or from when there is none.
     std::uint64_t pastLastZero(std::uint64_t from, std::uint64_t to) const noexcept {
-        const void* zero = ::memrchr(data_ + from, 0, static_cast<std::size_t>(to - from));
+        const void* zero = lastByte(data_ + from, 0, static_cast<std::size_t>(to - from));
         return zero == nullptr
                    ? from
                    : static_cast<std::uint64_t>(static_cast<const unsigned char*>(zero) - data_) +

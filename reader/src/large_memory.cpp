@@ -1,6 +1,10 @@
 #include "quorvel/large_memory.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +30,70 @@ std::size_t mappedLength(std::size_t bytes) {
     }
     return roundedLength(bytes);
 }
+
+#ifdef _WIN32
+
+// Windows: each large block is a region of its own from VirtualAlloc, committed whole. Windows
+// gives large pages only to a process holding the "Lock pages in memory" privilege, which an
+// ordinary user does not have, so the blocks are of ordinary pages; and a region cannot grow in
+// place, so growing copies the contents to a new region. (Verified under Wine only.)
+void* mapBlock(std::size_t length) noexcept {
+    return ::VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void unmapBlock(void* block) noexcept {
+    ::VirtualFree(block, 0, MEM_RELEASE);
+}
+
+}  // namespace
+
+void* allocateLarge(std::size_t bytes) {
+    if (!isLarge(bytes)) {
+        void* block = std::malloc(bytes == 0 ? 1 : bytes);
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        return block;
+    }
+    void* block = mapBlock(mappedLength(bytes));
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+void freeLarge(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    if (!isLarge(bytes)) {
+        std::free(block);
+        return;
+    }
+    unmapBlock(block);
+}
+
+void* growLarge(void* block, std::size_t oldBytes, std::size_t newBytes) {
+    if (block == nullptr) {
+        return allocateLarge(newBytes);
+    }
+    if (!isLarge(newBytes)) {
+        void* grown = std::realloc(block, newBytes);
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        return grown;
+    }
+    if (isLarge(oldBytes) && mappedLength(newBytes) == mappedLength(oldBytes)) {
+        return block;
+    }
+    void* grown = allocateLarge(newBytes);
+    std::memcpy(grown, block, oldBytes);
+    freeLarge(block, oldBytes);
+    return grown;
+}
+
+#else
 
 // A fresh mapping of `length` bytes starting on a huge-page boundary, or null.
 void* mapAligned(std::size_t length) {
@@ -122,5 +190,7 @@ void* growLarge(void* block, std::size_t oldBytes, std::size_t newBytes) {
     }
     return moved;
 }
+
+#endif
 
 }  // namespace quorvel

@@ -1,6 +1,10 @@
 // Text conversion through the fixed 8-bit code page, and key text.
 #include "quorvel/text.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "code_page.h"
 
 namespace quorvel {
@@ -44,11 +48,33 @@ constexpr std::array<Utf8Char, 256> makeUtf8Table(const std::array<char16_t, 256
     return t;
 }
 
+#ifdef _WIN32
+// On Windows the texts go through the system's ANSI code page, read once at start-up, byte by
+// byte. A byte it gives no character of its own (a lead byte of a double-byte code page) keeps
+// its Windows-1252 character.
+std::array<char16_t, 256> makeAnsiTable() {
+    std::array<char16_t, 256> t = makeUtf16Table();
+    for (int b = 0x80; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide = 0;
+        if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) == 1) {
+            t[b] = static_cast<char16_t>(wide);
+        }
+    }
+    return t;
+}
+#endif
+
 }  // namespace
 
+#ifdef _WIN32
+const std::array<char16_t, 256> kWindows1252 = makeAnsiTable();
+const std::array<Utf8Char, 256> detail::kWindows1252Utf8 = makeUtf8Table(kWindows1252);
+#else
 constinit const std::array<char16_t, 256> kWindows1252 = makeUtf16Table();
 constinit const std::array<Utf8Char, 256> detail::kWindows1252Utf8 =
     makeUtf8Table(makeUtf16Table());
+#endif
 
 std::string_view windows1252Utf8(unsigned char byte) noexcept {
     const Utf8Char& u = detail::kWindows1252Utf8[byte];

@@ -1,6 +1,7 @@
 #include "text_search.h"
 
 #include "bit_index.h"
+#include "last_byte.h"
 
 #include <algorithm>
 #include <bit>
@@ -70,7 +71,7 @@ void TextSearch::searchIn(const SharedBytes& bytes) {
 
 std::size_t TextSearch::textsEnd() {
     if (!textsEnd_) {
-        const void* zero = size_ == 0 ? nullptr : ::memrchr(data_, 0, size_);
+        const void* zero = size_ == 0 ? nullptr : lastByte(data_, 0, size_);
         textsEnd_ =
             zero == nullptr
                 ? 0

@@ -47,6 +47,11 @@ inline constexpr int kIoDiskFull = 101;
 // "I/O error n", also where n happens to equal one of the run time's own numbers (EIO is 5).
 IoError ioErrorFromErrno(int err);
 
+// The I/O error for a Windows error code, which is the error's number as it is: 2, 4 and 5
+// (ERROR_FILE_NOT_FOUND, ERROR_TOO_MANY_OPEN_FILES, ERROR_ACCESS_DENIED) with the run time's
+// texts, any other n, 32 (a sharing violation) for one, as "I/O error n".
+IoError ioErrorFromWindows(unsigned long code);
+
 // The error box's wording of an error text: a full stop is appended when the last character's
 // code is above that of '.' ("Range check error" -> "Range check error.", "a." stays "a.").
 std::string withFullStop(std::string_view text);

@@ -3,6 +3,8 @@
 // system is asked to back it with them: a first touch then fills 2 MiB at a time instead of
 // 4 KiB, which is most of what loading a large file costs where page faults are dear. Smaller
 // blocks come from the heap. Where the system offers no huge pages the advice changes nothing.
+// On Windows a large block is a VirtualAlloc region of ordinary pages (large pages need a
+// privilege ordinary users lack), and growing one copies it, as regions cannot grow in place.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,8 @@ void* allocateLarge(std::size_t bytes);
 // bytes: what the block was allocated (or last grown) with.
 void freeLarge(void* block, std::size_t bytes) noexcept;
 // Grows a block from allocateLarge (or null with oldBytes 0) to newBytes >= oldBytes, keeping
-// its contents; a large block moves by remapping its pages, never by copying them. Throws
+// its contents; a large block moves by remapping its pages, never by copying them (on Windows
+// it is copied). Throws
 // std::bad_alloc, leaving the block as it was.
 void* growLarge(void* block, std::size_t oldBytes, std::size_t newBytes);
 

@@ -1,6 +1,7 @@
 // Display text: 8-bit names and texts through the one fixed code page the reader uses
 // (Windows-1252, its five unassigned bytes standing for the C1 controls of the same value), and
-// keys as eight hexadecimal digits.
+// keys as eight hexadecimal digits. On Windows the code page is the system's ANSI code page,
+// read at start-up (Windows-1252 on a Western European or American system).
 #pragma once
 
 #include <array>
@@ -10,7 +11,7 @@
 
 namespace quorvel {
 
-// Each 8-bit character's Unicode code point.
+// Each 8-bit character's Unicode code point (on Windows, through the ANSI code page).
 extern const std::array<char16_t, 256> kWindows1252;
 
 // One 8-bit character's UTF-8 encoding, 1 to 3 bytes. Callers that convert in bulk build their
