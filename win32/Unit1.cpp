@@ -972,7 +972,15 @@ std::string TForm1::fullPath(const std::string& name) const {
 
 void TForm1::setClipboardText(std::string_view utf8) {
     const std::wstring text = wideText(utf8);
-    if (!OpenClipboard(window_)) {
+    // Another program may hold the clipboard open for a moment.
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+        opened = OpenClipboard(window_) != FALSE;
+        if (!opened) {
+            Sleep(10);
+        }
+    }
+    if (!opened) {
         return;
     }
     EmptyClipboard();

@@ -538,6 +538,71 @@ void reportsBadFiles(const Paths& paths) {
     CloseHandle(file);
 }
 
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) {
+        return L"(clipboard not opened)";
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Find through the bar (Ctrl+F, a query, Enter) and Copy of the row found.
+void findsAndCopies(const Paths& paths) {
+    Viewer viewer(paths.exe, paths.sample);
+    if (!viewer.started() || !viewer.waitForStatus(paths.sample)) {
+        check(false, "the sample is loaded");
+        return;
+    }
+    HWND field = GetDlgItem(viewer.main(), IDC_FIND_FIELD);
+    HWND note = GetDlgItem(viewer.main(), IDC_FIND_NOTE);
+    viewer.command(IDM_FIND);
+    check(waitFor([&] { return IsWindowVisible(field) != FALSE; }), "Ctrl+F opens the find bar");
+    struct FindCase {
+        std::wstring query;
+        int table;  // -1: nothing found
+        int row;
+        std::wstring note;
+    };
+    const FindCase cases[] = {
+        {L"Coffee", 2, 0, L""},
+        // Past the last table and round to the first.
+        {L"STRA\u00DFE", 1, 1, L"Went on from the top"},
+        {L"no such text anywhere", -1, -1, L"Not found"},
+    };
+    for (const FindCase& c : cases) {
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.query.c_str()));
+        viewer.key(field, VK_RETURN);
+        const std::string what = "finding \"" + narrow(c.query) + "\"";
+        if (c.table < 0) {
+            check(waitFor([&] { return windowText(note) == c.note; }),
+                  what + ": the bar says " + narrow(c.note));
+            continue;
+        }
+        check(waitFor([&] {
+                  return viewer.chosenTable() == c.table &&
+                         SendMessageW(viewer.grid(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                      LVNI_FOCUSED) == c.row;
+              }),
+              what + ": its table chosen and its row current");
+        checkEqual(windowText(note), c.note, what + ": the bar's note");
+    }
+    // Copy text puts the current row's text on the clipboard as Unicode text.
+    viewer.command(IDM_COPY_TEXT);
+    check(waitFor([&] { return clipboardText() == L"Gr\u00FC\u00DFe aus der Stra\u00DFe."; }),
+          "Copy text: the row's text on the clipboard (" + narrow(clipboardText()) + ")");
+    viewer.key(field, VK_ESCAPE);
+    check(waitFor([&] { return IsWindowVisible(field) == FALSE; }), "Escape closes the find bar");
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "File > Exit ends the program");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -560,6 +625,7 @@ int wmain(int argc, wchar_t** argv) {
         {"starts empty", startsEmpty},
         {"opens the file named at start", opensTheFileNamedAtStart},
         {"reports bad files", reportsBadFiles},
+        {"finds and copies", findsAndCopies},
     };
     for (const auto& [name, run] : cases) {
         const int before = failures;
