@@ -1,0 +1,1071 @@
+#include "Unit1.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "Unit2.h"
+#include "application_title.h"
+#include "cell_text.h"
+#include "form_font.h"
+#include "resource_ids.h"
+#include "wide_text.h"
+
+namespace {
+
+using quorvel::win32::utf8Text;
+using quorvel::win32::wideText;
+
+// Placement inside the client area at 96 dpi: the list on the left, the grid overlapping it by
+// one pixel, both reaching down under the top two pixels of the status line.
+constexpr int kListWidth = 161;
+constexpr int kGridLeft = 160;
+constexpr int kStatusHeight = 19;
+constexpr int kUnderStatusLine = 2;
+constexpr int kListItemHeight = 13;
+constexpr int kGridRowHeight = 18;
+constexpr int kKeyColumnWidth = 73;
+constexpr int kValueColumnWidth = 493;
+constexpr int kNameColumnWidth = 140;
+// The find bar: its row of controls, and the hits listed under it.
+constexpr int kFindRowHeight = 27;
+constexpr int kFindFieldWidth = 220;
+constexpr int kFindButtonWidth = 72;
+constexpr int kFindControlHeight = 21;
+constexpr int kFindHitsHeight = 150;
+constexpr int kGap = 4;
+
+// A file dropped on the window, opened once the drop has been answered.
+constexpr UINT kOpenDroppedFile = WM_APP + 1;
+
+// Something that posts a new message for each one it handles would keep the handling of waiting
+// messages going for ever; past this many the command goes on.
+constexpr int kMostWaitingMessages = 100000;
+
+std::wstring applicationTitle() {
+    return wideText(quorvel::kApplicationTitle);
+}
+
+void setText(HWND control, std::string_view utf8) {
+    SetWindowTextW(control, wideText(utf8).c_str());
+}
+
+std::wstring windowText(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+// Text for a list view's cell: at most `room` units of `text`, ended.
+void putCellText(wchar_t* out, int room, std::wstring_view text) {
+    if (out == nullptr || room <= 0) {
+        return;
+    }
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(room - 1));
+    std::copy_n(text.data(), n, out);
+    out[n] = L'\0';
+}
+
+void putKeyText(wchar_t* out, int room, std::uint32_t key) {
+    const std::string digits = quorvel::cells::keyText(key);
+    putCellText(out, room, std::wstring(digits.begin(), digits.end()));
+}
+
+// The value's painted part converted through the code page (one unit per byte).
+void putValueText(wchar_t* out, int room, std::string_view text) {
+    if (out == nullptr || room <= 0) {
+        return;
+    }
+    const std::string_view shown =
+        quorvel::cells::paintedPart(text).substr(0, static_cast<std::size_t>(room - 1));
+    std::array<char16_t, quorvel::cells::kPaintedCharacters> units;
+    quorvel::cells::writeValueText(shown, units.data());
+    std::copy_n(units.data(), shown.size(), out);
+    out[shown.size()] = L'\0';
+}
+
+void insertColumn(HWND view, int column, const wchar_t* title, int width) {
+    LVCOLUMNW lvc = {};
+    lvc.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    lvc.pszText = const_cast<wchar_t*>(title);
+    lvc.cx = width;
+    lvc.iSubItem = column;
+    SendMessageW(view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&lvc));
+}
+
+int focusedItem(HWND view) {
+    return static_cast<int>(
+        SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+void makeItemCurrent(HWND view, int item) {
+    LVITEMW state = {};
+    state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+    state.state = 0;
+    SendMessageW(view, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    state.state = LVIS_FOCUSED | LVIS_SELECTED;
+    SendMessageW(view, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(&state));
+    SendMessageW(view, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
+}
+
+HWND createControl(HWND parent, DWORD exStyle, const wchar_t* className, const wchar_t* text,
+                   DWORD style, int id) {
+    return CreateWindowExW(exStyle, className, text, WS_CHILD | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+                           nullptr);
+}
+
+}  // namespace
+
+TForm1::TForm1(quorvel::GxtState& state, HINSTANCE instance)
+    : state_(state), core_(state, *this, *this, *this) {
+    dpi_ = quorvel::win32::screenDpi();
+    createFonts();
+    createWindow(instance);
+    createListAndGrid();
+    createStatusBar();
+    createFind();
+    accelerators_ = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    // Files dragged from Explorer.
+    DragAcceptFiles(window_, TRUE);
+    placeClientArea();
+    keyboardFocus_ = ListBox1;
+}
+
+TForm1::~TForm1() {
+    if (window_ != nullptr && IsWindow(window_)) {
+        DestroyWindow(window_);
+    }
+    if (accelerators_ != nullptr) {
+        DestroyAcceleratorTable(accelerators_);
+    }
+    DeleteObject(font_);
+    DeleteObject(boldFont_);
+    DeleteObject(notFoundBrush_);
+    if (rowHeight_ != nullptr) {
+        ImageList_Destroy(rowHeight_);
+    }
+}
+
+int TForm1::scaled(int pixels) const {
+    return quorvel::win32::scaledPixels(pixels, dpi_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void TForm1::createFonts() {
+    font_ = quorvel::win32::createFormFont(dpi_);
+    boldFont_ = quorvel::win32::createFormFont(dpi_, true);
+    notFoundBrush_ = CreateSolidBrush(RGB(255, 170, 170));
+}
+
+void TForm1::createWindow(HINSTANCE instance) {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &TForm1::windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    RegisterClassExW(&windowClass);
+
+    MainMenu1 = LoadMenuW(instance, MAKEINTRESOURCEW(IDR_MAINMENU));
+    constexpr DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT outer = {0, 0, scaled(kClientWidth), scaled(kClientHeight)};
+    AdjustWindowRectEx(&outer, style, TRUE, 0);
+    CreateWindowExW(0, kClassName, applicationTitle().c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                    outer.right - outer.left, outer.bottom - outer.top, nullptr, MainMenu1,
+                    instance, this);
+}
+
+void TForm1::createListAndGrid() {
+    ListBox1 = createControl(window_, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                             WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_NOTIFY |
+                                 LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
+                             IDC_LISTBOX1);
+    SendMessageW(ListBox1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, scaled(kListItemHeight));
+    SetWindowSubclass(ListBox1, &TForm1::controlProc, IDC_LISTBOX1,
+                      reinterpret_cast<DWORD_PTR>(this));
+
+    // Virtual: the rows stay here and the view asks for the cells it paints, so a table of a
+    // million rows costs the view nothing. No label editing: the grid is read-only.
+    ValueListEditor1 = createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                     WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
+                                         LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                                     IDC_VALUELISTEDITOR1);
+    SendMessageW(ValueListEditor1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(ValueListEditor1, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    // The rows' height comes from the small images' height: an image list of no width gives it.
+    rowHeight_ = ImageList_Create(1, scaled(kGridRowHeight), ILC_COLOR, 0, 0);
+    SendMessageW(ValueListEditor1, LVM_SETIMAGELIST, LVSIL_SMALL,
+                 reinterpret_cast<LPARAM>(rowHeight_));
+    insertColumn(ValueListEditor1, 0, L"Key", scaled(kKeyColumnWidth));
+    insertColumn(ValueListEditor1, 1, L"Value", scaled(kValueColumnWidth));
+    // An empty grid shows one blank row.
+    SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL);
+    SetWindowSubclass(ValueListEditor1, &TForm1::controlProc, IDC_VALUELISTEDITOR1,
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TForm1::createStatusBar() {
+    // Placed by the window, not by itself: it lies over the bottom two pixels of the list and
+    // the grid.
+    StatusBar1 = createControl(window_, 0, STATUSCLASSNAMEW, L"",
+                               WS_VISIBLE | SBARS_SIZEGRIP | CCS_NOPARENTALIGN | CCS_NORESIZE,
+                               IDC_STATUSBAR1);
+    int wholeWidth = -1;
+    SendMessageW(StatusBar1, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&wholeWidth));
+    setStatusText(quorvel::kReady);
+}
+
+void TForm1::createFind() {
+    findField_ = createControl(window_, WS_EX_CLIENTEDGE, L"EDIT", L"",
+                               WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL, IDC_FIND_FIELD);
+    findPrevious_ = createControl(window_, 0, L"BUTTON", L"Previous",
+                                  WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON, IDC_FIND_PREVIOUS);
+    findNext_ = createControl(window_, 0, L"BUTTON", L"Next",
+                              WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON, IDC_FIND_NEXT);
+    findAll_ = createControl(window_, 0, L"BUTTON", L"Find all",
+                             WS_TABSTOP | WS_CLIPSIBLINGS | BS_PUSHBUTTON, IDC_FIND_ALL);
+    findNote_ = createControl(window_, 0, L"STATIC", L"", WS_CLIPSIBLINGS | SS_NOPREFIX | SS_LEFT,
+                              IDC_FIND_NOTE);
+    findClose_ = createControl(window_, 0, L"BUTTON", L"\u00D7", WS_CLIPSIBLINGS | BS_PUSHBUTTON,
+                               IDC_FIND_CLOSE);
+    findHits_ = createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                              WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
+                                  LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                              IDC_FIND_HITS);
+    SendMessageW(findHits_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    insertColumn(findHits_, 0, L"Table", scaled(100));
+    insertColumn(findHits_, 1, L"Key", scaled(kKeyColumnWidth));
+    insertColumn(findHits_, 2, L"Text", scaled(500));
+    for (HWND control :
+         {findField_, findPrevious_, findNext_, findAll_, findNote_, findClose_, findHits_}) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    }
+    SetWindowSubclass(findField_, &TForm1::controlProc, IDC_FIND_FIELD,
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TForm1::show(int showCommand) {
+    // In the centre of the desktop.
+    RECT outer = {};
+    GetWindowRect(window_, &outer);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    const int left =
+        GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2;
+    const int top =
+        GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2;
+    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+    SetFocus(ListBox1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+void TForm1::placeClientArea() {
+    RECT client = {};
+    GetClientRect(window_, &client);
+    placeClientArea(client.right, client.bottom);
+}
+
+void TForm1::placeClientArea(int w, int h) {
+    const int status = scaled(kStatusHeight);
+    const int findRow = findBarShown_ ? scaled(kFindRowHeight) : 0;
+    const int hits = findBarShown_ && findHitsShown_ ? std::min(scaled(kFindHitsHeight), h / 3) : 0;
+    // The find bar, while open, stands between them and the status line and takes its height
+    // from them.
+    const int below = findRow > 0 ? status + findRow + hits : status - scaled(kUnderStatusLine);
+    const int listHeight = std::max(0, h - below);
+    MoveWindow(ListBox1, 0, 0, scaled(kListWidth), listHeight, TRUE);
+    MoveWindow(ValueListEditor1, scaled(kGridLeft), 0, std::max(0, w - scaled(kGridLeft)),
+               listHeight, TRUE);
+    if (findRow > 0) {
+        const int top = h - status - hits - findRow;
+        const int y = top + (findRow - scaled(kFindControlHeight)) / 2;
+        const int controlHeight = scaled(kFindControlHeight);
+        int x = scaled(kGap);
+        MoveWindow(findField_, x, y, scaled(kFindFieldWidth), controlHeight, TRUE);
+        x += scaled(kFindFieldWidth + kGap);
+        for (HWND button : {findPrevious_, findNext_, findAll_}) {
+            MoveWindow(button, x, y, scaled(kFindButtonWidth), controlHeight, TRUE);
+            x += scaled(kFindButtonWidth + kGap);
+        }
+        const int closeLeft = w - scaled(kGap) - controlHeight;
+        MoveWindow(findNote_, x, y + scaled(3), std::max(0, closeLeft - x - scaled(kGap)),
+                   controlHeight - scaled(3), TRUE);
+        MoveWindow(findClose_, closeLeft, y, controlHeight, controlHeight, TRUE);
+        if (hits > 0) {
+            MoveWindow(findHits_, 0, top + findRow, w, hits, TRUE);
+        }
+    }
+    SetWindowPos(StatusBar1, HWND_TOP, 0, h - status, w, status, SWP_NOACTIVATE);
+    fitValueColumn();
+}
+
+void TForm1::fitValueColumn() {
+    if (fittingColumns_) {
+        return;
+    }
+    fittingColumns_ = true;
+    RECT inner = {};
+    GetClientRect(ValueListEditor1, &inner);
+    int taken = 0;
+    for (int column = 0; column < valueColumn(); ++column) {
+        taken += static_cast<int>(
+            SendMessageW(ValueListEditor1, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    }
+    SendMessageW(ValueListEditor1, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(valueColumn()),
+                 MAKELPARAM(std::max(0, static_cast<int>(inner.right) - taken), 0));
+    fittingColumns_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void TForm1::handleMessage(MSG& msg) {
+    const bool ours = window_ != nullptr && (msg.hwnd == window_ || IsChild(window_, msg.hwnd));
+    if (ours && accelerators_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &msg)) {
+        return;
+    }
+    // Tab and Shift+Tab between the controls; Enter and Escape as the window's OK and Cancel.
+    if (ours && IsDialogMessageW(window_, &msg)) {
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void TForm1::processWaitingMessages() {
+    // Paint messages come from the queue only when nothing else waits there: they are handled
+    // last, and the window is brought up to date once more at the end.
+    MSG msg;
+    for (int handled = 0; handled < kMostWaitingMessages; ++handled) {
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            break;
+        }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        handleMessage(msg);
+    }
+    if (window_ != nullptr && IsWindow(window_)) {
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+}
+
+LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return form->handle(message, wParam, lParam);
+}
+
+LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            if (ListBox1 != nullptr) {
+                placeClientArea(LOWORD(lParam), HIWORD(lParam));
+            }
+            return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const int code = HIWORD(wParam);
+            if (id == IDC_LISTBOX1) {
+                if (code == LBN_SELCHANGE) {
+                    onListSelectionChange();
+                }
+                return 0;
+            }
+            if (lParam != 0 && id != IDOK && id != IDCANCEL && code != BN_CLICKED) {
+                return 0;  // other notifications of the controls
+            }
+            onCommand(id);
+            return 0;
+        }
+        case WM_NOTIFY:
+            return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_CONTEXTMENU:
+            onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+            return 0;
+        case WM_CTLCOLOREDIT:
+            if (reinterpret_cast<HWND>(lParam) == findField_ && notFound_) {
+                SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 170, 170));
+                return reinterpret_cast<LRESULT>(notFoundBrush_);
+            }
+            break;
+        case WM_DROPFILES:
+            onDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case kOpenDroppedFile: {
+            const std::string name = droppedFile_;
+            droppedFile_.clear();
+            if (!name.empty()) {
+                openFile(name);
+            }
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focused = GetFocus();
+                if (focused != nullptr && IsChild(window_, focused)) {
+                    savedFocus_ = focused;
+                }
+            }
+            break;
+        case WM_SETFOCUS:
+            SetFocus(savedFocus_ != nullptr && IsWindowVisible(savedFocus_) ? savedFocus_
+                                                                            : ListBox1);
+            return 0;
+        case WM_CLOSE:
+            // A close met while a command runs (in its handling of waiting messages) waits for
+            // the command to finish.
+            if (core_.mayCloseNow()) {
+                DestroyWindow(window_);
+            }
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR form) {
+    bool done = false;
+    const LRESULT result =
+        reinterpret_cast<TForm1*>(form)->handleControl(control, message, wParam, lParam, done);
+    return done ? result : DefSubclassProc(control, message, wParam, lParam);
+}
+
+LRESULT TForm1::handleControl(HWND control, UINT message, WPARAM wParam, LPARAM, bool& done) {
+    if (message == WM_SETFOCUS && (control == ListBox1 || control == ValueListEditor1)) {
+        keyboardFocus_ = control;
+    }
+    if (control == ListBox1 && message == WM_CHAR) {
+        const auto typed = static_cast<wchar_t>(wParam);
+        const bool text = typed >= L' ' && typed != 0x7F && (typed < 0xD800 || typed > 0xDFFF);
+        if (typed == L'\b' || text) {
+            done = true;
+            onListChar(typed, static_cast<std::uint32_t>(GetMessageTime()));
+        }
+        return 0;
+    }
+    if (control == findField_) {
+        // Enter, Shift+Enter and Escape reach the field rather than the window's OK and Cancel;
+        // Alt+Enter lists every hit.
+        if (message == WM_GETDLGCODE && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+            done = true;
+            return DLGC_WANTALLKEYS;
+        }
+        if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+            done = true;
+            onFindFieldEnter((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+            return 0;
+        }
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+            done = true;
+            core_.find().close();
+            return 0;
+        }
+        if (message == WM_SYSKEYDOWN && wParam == VK_RETURN) {
+            done = true;
+            core_.find().all();
+            return 0;
+        }
+        if (message == WM_CHAR && (wParam == L'\r' || wParam == 0x1B)) {
+            done = true;  // no beep
+            return 0;
+        }
+    }
+    return 0;
+}
+
+void TForm1::onCommand(int id) {
+    quorvel::FindCommands& find = core_.find();
+    quorvel::CopyCommands& copy = core_.copy();
+    HWND focused = GetFocus();
+    switch (id) {
+        case IDM_OPEN:
+            Open1Click();
+            break;
+        case IDM_EXIT:
+            Exit1Click();
+            break;
+        case IDM_ABOUT:
+            About1Click();
+            break;
+        case IDM_FIND:
+            find.open();
+            break;
+        case IDM_FIND_NEXT:
+        case IDC_FIND_NEXT:
+            find.next(quorvel::FindDirection::Forward);
+            break;
+        case IDM_FIND_PREVIOUS:
+        case IDC_FIND_PREVIOUS:
+            find.next(quorvel::FindDirection::Backward);
+            break;
+        case IDC_FIND_ALL:
+            find.all();
+            break;
+        case IDC_FIND_CLOSE:
+            find.close();
+            break;
+        case IDM_COPY:
+            // Ctrl+C: the grid's text, the list's name, or the field's selection.
+            if (focused == ValueListEditor1) {
+                copy.copyText();
+            } else if (focused == ListBox1) {
+                copy.copyName();
+            } else if (focused == findField_) {
+                SendMessageW(findField_, WM_COPY, 0, 0);
+            }
+            break;
+        case IDM_COPY_KEY:
+            if (focused == ValueListEditor1) {
+                copy.copyKey();
+            }
+            break;
+        case IDM_COPY_ROW:
+            if (focused == ValueListEditor1) {
+                copy.copyRow();
+            }
+            break;
+        case IDM_COPY_TABLE:
+            if (focused == ValueListEditor1) {
+                copy.copyTable();
+            }
+            break;
+        case IDM_COPY_TEXT:
+            copy.copyText();
+            break;
+        case IDM_COPY_NAME:
+            copy.copyName();
+            break;
+        case IDM_KEY_NAMES:
+            core_.KeyNamesClick();
+            break;
+        case IDM_COPY_KEY_NAME:
+            copy.copyKeyName();
+            break;
+        case IDOK:
+            // Enter in the list of hits goes to the hit.
+            if (focused == findHits_) {
+                const int hit = focusedItem(findHits_);
+                if (hit >= 0) {
+                    find.goToListedHit(static_cast<std::size_t>(hit));
+                }
+            }
+            break;
+        case IDCANCEL:
+            if (findBarShown_) {
+                find.close();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm1::onFindFieldEnter(bool backward) {
+    core_.find().next(backward ? quorvel::FindDirection::Backward
+                               : quorvel::FindDirection::Forward);
+}
+
+LRESULT TForm1::onNotify(const NMHDR& header) {
+    if (header.hwndFrom == ValueListEditor1) {
+        if (header.code == LVN_GETDISPINFOW) {
+            onGridText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+        }
+        return 0;
+    }
+    if (header.hwndFrom == findHits_) {
+        if (header.code == LVN_GETDISPINFOW) {
+            onHitText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+        } else if (header.code == NM_DBLCLK) {
+            const int hit = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+            if (hit >= 0) {
+                core_.find().goToListedHit(static_cast<std::size_t>(hit));
+            }
+        }
+        return 0;
+    }
+    // The grid's header: the key column takes the width it is dragged to, the value column the
+    // rest.
+    if (header.hwndFrom ==
+            reinterpret_cast<HWND>(SendMessageW(ValueListEditor1, LVM_GETHEADER, 0, 0)) &&
+        (header.code == HDN_ITEMCHANGEDW || header.code == HDN_ITEMCHANGEDA)) {
+        fitValueColumn();
+    }
+    return 0;
+}
+
+void TForm1::onGridText(NMLVDISPINFOW& info) {
+    if ((info.item.mask & LVIF_TEXT) == 0) {
+        return;
+    }
+    const auto row = static_cast<std::size_t>(std::max(info.item.iItem, 0));
+    if (fillingGrid_ || row >= rowsShown_ || row >= rows_.size()) {
+        putCellText(info.item.pszText, info.item.cchTextMax, L"");
+        return;
+    }
+    const quorvel::GridRow& stored = rows_[row];
+    if (info.item.iSubItem == 0) {
+        putKeyText(info.item.pszText, info.item.cchTextMax, stored.key);
+    } else if (info.item.iSubItem == valueColumn()) {
+        putValueText(info.item.pszText, info.item.cchTextMax, stored.text);
+    } else if (names_ != nullptr) {
+        putCellText(info.item.pszText, info.item.cchTextMax, wideText(names_->nameOf(stored.key)));
+    }
+}
+
+void TForm1::onHitText(NMLVDISPINFOW& info) {
+    if ((info.item.mask & LVIF_TEXT) == 0) {
+        return;
+    }
+    const auto item = static_cast<std::size_t>(std::max(info.item.iItem, 0));
+    if (hits_ == nullptr || item >= hits_->hits.size()) {
+        putCellText(info.item.pszText, info.item.cchTextMax, L"");
+        return;
+    }
+    const quorvel::FindHitList::Hit& hit = hits_->hits[item];
+    switch (info.item.iSubItem) {
+        case 0:
+            putCellText(info.item.pszText, info.item.cchTextMax, wideText(tableName(hit.table)));
+            break;
+        case 1:
+            putKeyText(info.item.pszText, info.item.cchTextMax, hit.key);
+            break;
+        default:
+            putValueText(info.item.pszText, info.item.cchTextMax, hit.text);
+            break;
+    }
+}
+
+void TForm1::onContextMenu(HWND control, LPARAM at) {
+    if (control != ListBox1 && control != ValueListEditor1) {
+        DefWindowProcW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), at);
+        return;
+    }
+    POINT place = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        // From the keyboard: at the control's top left corner.
+        place = {0, 0};
+        ClientToScreen(control, &place);
+    }
+    SetFocus(control);
+    HMENU menu = CreatePopupMenu();
+    if (control == ListBox1) {
+        AppendMenuW(menu, MF_STRING, IDM_COPY_NAME, L"Copy &name\tCtrl+C");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, IDM_FIND, L"&Find\u2026\tCtrl+F");
+    } else {
+        AppendMenuW(menu, MF_STRING, IDM_COPY_TEXT, L"Copy &text\tCtrl+C");
+        AppendMenuW(menu, MF_STRING, IDM_COPY_KEY, L"Copy &key\tCtrl+K");
+        AppendMenuW(menu, MF_STRING, IDM_COPY_ROW, L"Copy &row\tCtrl+Shift+C");
+        AppendMenuW(menu, MF_STRING, IDM_COPY_TABLE, L"Copy t&able\tCtrl+Shift+T");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, IDM_FIND, L"&Find\u2026\tCtrl+F");
+        AppendMenuW(menu, MF_STRING, IDM_KEY_NAMES, L"Key &names\u2026");
+        if (names_ != nullptr) {
+            AppendMenuW(menu, MF_STRING, IDM_COPY_KEY_NAME, L"Copy na&me");
+        }
+    }
+    const int chosen =
+        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                        place.x, place.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0) {
+        onCommand(chosen);
+    }
+}
+
+void TForm1::onDropFiles(HDROP drop) {
+    // One file only, and one that exists; anything else does nothing.
+    std::string name;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 1) {
+        const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        DragQueryFileW(drop, 0, path.data(), length + 1);
+        path.resize(length);
+        name = utf8Text(path);
+    }
+    DragFinish(drop);
+    if (!quorvel::FileExists(name)) {
+        return;
+    }
+    // The drop is answered first, so that Explorer is not kept waiting while the file is read
+    // or a box is shown: the open runs when messages are handled next.
+    droppedFile_ = name;
+    PostMessageW(window_, kOpenDroppedFile, 0, 0);
+}
+
+void TForm1::onListChar(wchar_t typed, std::int64_t nowMs) {
+    const std::string& prefix = typed == L'\b'
+                                    ? typeAhead_.backspace(nowMs)
+                                    : typeAhead_.type(utf8Text(std::wstring(1, typed)), nowMs);
+    // The list box's own search: the first item from the top whose name begins with the prefix,
+    // without regard to case.
+    const quorvel::TypeAheadChoice choice = quorvel::typeAheadChoice(
+        prefix, tableCount(), [this](std::string_view utf8) -> std::optional<std::size_t> {
+            const std::wstring wide = wideText(utf8);
+            const LRESULT found = SendMessageW(ListBox1, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(wide.c_str()));
+            return found == LB_ERR ? std::nullopt
+                                   : std::optional<std::size_t>(static_cast<std::size_t>(found));
+        });
+    if (!choice.runsCommand) {
+        return;
+    }
+    if (choice.item) {
+        chooseTable(*choice.item);
+    }
+    ListBox1Click();
+}
+
+void TForm1::onListSelectionChange() {
+    const int chosen = static_cast<int>(SendMessageW(ListBox1, LB_GETCURSEL, 0, 0));
+    if (chosen == lastChosen_) {
+        return;
+    }
+    lastChosen_ = chosen;
+    ListBox1Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands: the viewer's rules run them
+
+void TForm1::Open1Click() {
+    core_.Open1Click();
+}
+
+void TForm1::Exit1Click() {
+    core_.Exit1Click();
+}
+
+void TForm1::ListBox1Click() {
+    core_.ListBox1Click();
+}
+
+void TForm1::About1Click() {
+    core_.About1Click();
+}
+
+void TForm1::openFile(const std::string& name) {
+    core_.openFile(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader's output
+
+void TForm1::clearTableList() {
+    SendMessageW(ListBox1, LB_RESETCONTENT, 0, 0);
+    lastChosen_ = -1;
+}
+
+void TForm1::appendTableName(std::string_view name) {
+    const std::wstring wide = wideText(name);
+    SendMessageW(ListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void TForm1::appendRow(const quorvel::TableRow& row) {
+    if (rowBytes_.empty() || rowBytes_.back() != row.bytes) {
+        rowBytes_.push_back(row.bytes);
+    }
+    rows_.push_back({row.entry.Key, row.entry.Text});
+}
+
+void TForm1::showMessage(std::string_view text) {
+    MessageBoxW(window_, wideText(text).c_str(), applicationTitle().c_str(), MB_OK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the viewer's rules ask of the window
+
+void TForm1::setStatusText(std::string_view utf8) {
+    const std::wstring text = wideText(utf8);
+    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TForm1::setStatusPath(const std::string& path) {
+    setStatusText(path);
+}
+
+void TForm1::beginTableListFill() {
+    SendMessageW(ListBox1, WM_SETREDRAW, FALSE, 0);
+}
+
+void TForm1::endTableListFill() noexcept {
+    SendMessageW(ListBox1, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(ListBox1, nullptr, TRUE);
+}
+
+std::size_t TForm1::tableCount() const {
+    const LRESULT count = SendMessageW(ListBox1, LB_GETCOUNT, 0, 0);
+    return count == LB_ERR ? 0 : static_cast<std::size_t>(count);
+}
+
+std::string TForm1::tableName(std::size_t item) const {
+    if (item >= tableCount()) {
+        return {};
+    }
+    const LRESULT length = SendMessageW(ListBox1, LB_GETTEXTLEN, item, 0);
+    if (length == LB_ERR) {
+        return {};
+    }
+    std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(ListBox1, LB_GETTEXT, item, reinterpret_cast<LPARAM>(name.data()));
+    name.resize(static_cast<std::size_t>(length));
+    return utf8Text(name);
+}
+
+std::int64_t TForm1::chosenTable() const {
+    const LRESULT chosen = SendMessageW(ListBox1, LB_GETCURSEL, 0, 0);
+    return chosen == LB_ERR ? -1 : static_cast<std::int64_t>(chosen);
+}
+
+void TForm1::chooseTable(std::size_t item) {
+    SendMessageW(ListBox1, LB_SETCURSEL, item, 0);
+    lastChosen_ = static_cast<int>(item);
+}
+
+void TForm1::clearGrid() {
+    rows_.clear();
+    rows_.shrink_to_fit();
+    rowBytes_.clear();
+    rowsShown_ = 0;
+    SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, 1, 0);
+    InvalidateRect(ValueListEditor1, nullptr, TRUE);
+}
+
+void TForm1::beginGridFill() {
+    fillingGrid_ = true;
+}
+
+void TForm1::endGridFill() noexcept {
+    fillingGrid_ = false;
+    rowsShown_ = rows_.size();
+    SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, std::max<std::size_t>(rowsShown_, 1),
+                 LVSICF_NOSCROLL);
+    InvalidateRect(ValueListEditor1, nullptr, TRUE);
+    // A vertical scroll bar may have come or gone.
+    fitValueColumn();
+}
+
+std::size_t TForm1::gridRowCount() const {
+    return rows_.size();
+}
+
+quorvel::GridRow TForm1::gridRow(std::size_t row) const {
+    return rows_.at(row);
+}
+
+std::optional<std::size_t> TForm1::currentGridRow() const {
+    const int current = focusedItem(ValueListEditor1);
+    if (current < 0 || static_cast<std::size_t>(current) >= rowsShown_) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(current);
+}
+
+void TForm1::makeGridRowCurrent(std::size_t row) {
+    makeItemCurrent(ValueListEditor1, static_cast<int>(row));
+}
+
+void TForm1::showErrorBox(std::string_view utf8) {
+    MessageBoxW(window_, wideText(utf8).c_str(), applicationTitle().c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TForm1::showAboutBox() {
+    if (aboutBox_ != nullptr) {
+        aboutBox_->showModal(window_);
+    }
+}
+
+std::optional<std::string> TForm1::runOpenDialog(const std::string& offered) {
+    // Any name is returned, as a full path, whether or not it exists; no read-only box; the
+    // dialog can be resized; the path confirmed last is offered again.
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring offeredWide = wideText(offered);
+    std::copy_n(offeredWide.data(), std::min(offeredWide.size(), name.size() - 1), name.data());
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = L"GXT Files (*.gxt)\0*.gxt\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (!GetOpenFileNameW(&dialog)) {
+        return std::nullopt;
+    }
+    return utf8Text(name.data());
+}
+
+std::optional<std::string> TForm1::runNamesDialog() {
+    std::vector<wchar_t> name(32768, L'\0');
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = L"Names lists (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = L"Key names";
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FILEMUSTEXIST;
+    if (!GetOpenFileNameW(&dialog)) {
+        return std::nullopt;
+    }
+    return utf8Text(name.data());
+}
+
+void TForm1::showKeyNames(const quorvel::KeyNameList& names) {
+    if (names_ == nullptr) {
+        insertColumn(ValueListEditor1, 1, L"Name", scaled(kNameColumnWidth));
+    }
+    names_ = &names;
+    fitValueColumn();
+    InvalidateRect(ValueListEditor1, nullptr, TRUE);
+}
+
+std::string TForm1::fullPath(const std::string& name) const {
+    const std::wstring wide = wideText(name);
+    const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (length == 0) {
+        return name;
+    }
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    full.resize(written);
+    return utf8Text(full);
+}
+
+void TForm1::setClipboardText(std::string_view utf8) {
+    const std::wstring text = wideText(utf8);
+    // Another program may hold the clipboard open for a moment.
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+        opened = OpenClipboard(window_) != FALSE;
+        if (!opened) {
+            Sleep(10);
+        }
+    }
+    if (!opened) {
+        return;
+    }
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* into = GlobalLock(block)) {
+            std::memcpy(into, text.c_str(), bytes);
+            GlobalUnlock(block);
+            if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
+                GlobalFree(block);
+            }
+        } else {
+            GlobalFree(block);
+        }
+    }
+    CloseClipboard();
+}
+
+quorvel::Control TForm1::focusedControl() const {
+    HWND focused = GetFocus();
+    if (focused != ListBox1 && focused != ValueListEditor1) {
+        focused = keyboardFocus_;
+    }
+    return focused == ValueListEditor1 ? quorvel::Control::Grid : quorvel::Control::TableList;
+}
+
+void TForm1::focus(quorvel::Control control) {
+    SetFocus(control == quorvel::Control::Grid ? ValueListEditor1 : ListBox1);
+}
+
+void TForm1::closeWindow() {
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What Find asks of the find bar
+
+bool TForm1::findBarShown() const {
+    return findBarShown_;
+}
+
+void TForm1::showFindBar(bool shown) {
+    findBarShown_ = shown;
+    if (!shown) {
+        findHitsShown_ = false;
+        ShowWindow(findHits_, SW_HIDE);
+    }
+    for (HWND control : {findField_, findPrevious_, findNext_, findAll_, findNote_, findClose_}) {
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    }
+    placeClientArea();
+}
+
+std::string TForm1::findQuery() const {
+    return utf8Text(windowText(findField_));
+}
+
+void TForm1::setFindQuery(std::string_view utf8) {
+    setText(findField_, utf8);
+}
+
+void TForm1::focusFindField() {
+    SetFocus(findField_);
+    SendMessageW(findField_, EM_SETSEL, 0, -1);
+}
+
+void TForm1::setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) {
+    setText(findNote_, quorvel::findNote(outcome, hits));
+    notFound_ = outcome == quorvel::FindOutcome::NotFound;
+    InvalidateRect(findField_, nullptr, TRUE);
+}
+
+void TForm1::hitsChanged(const quorvel::FindHitList& hits) {
+    hits_ = &hits;
+    SendMessageW(findHits_, LVM_SETITEMCOUNT, hits.hits.size(), 0);
+    InvalidateRect(findHits_, nullptr, TRUE);
+}
+
+void TForm1::showFindHits(bool shown) {
+    findHitsShown_ = shown;
+    ShowWindow(findHits_, shown && findBarShown_ ? SW_SHOW : SW_HIDE);
+    placeClientArea();
+}
+
+void TForm1::focusFirstHit() {
+    makeItemCurrent(findHits_, 0);
+    SetFocus(findHits_);
+}

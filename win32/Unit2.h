@@ -1,0 +1,36 @@
+// The about box: a small fixed dialog naming the program, its version and its licence, closed by
+// its OK button. The same object is shown every time: centred over the main window the first
+// time, then where it was when last closed.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+class TForm2 {
+public:
+    static constexpr int kClientWidth = 428;
+    static constexpr int kClientHeight = 138;
+
+    explicit TForm2(HINSTANCE instance);
+    ~TForm2();
+    TForm2(const TForm2&) = delete;
+    TForm2& operator=(const TForm2&) = delete;
+
+    // Modal over `owner`, whose windows take no input meanwhile; returns when the box is closed.
+    void showModal(HWND owner);
+
+private:
+    static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void place(HWND dialog, HWND owner);
+    void Button1Click(HWND dialog);
+    int scaled(int pixels) const;
+
+    HINSTANCE instance_;
+    int dpi_;
+    HFONT font_;
+    HFONT boldFont_;
+    HWND owner_ = nullptr;
+    // Where the box was when last closed.
+    std::optional<POINT> lastPlace_;
+};

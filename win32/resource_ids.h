@@ -1,0 +1,44 @@
+// The ids of the viewer's resources, menu commands and controls, shared by the resource script
+// and the code.
+#pragma once
+
+#define IDR_MAINMENU 100
+#define IDR_ACCELERATORS 101
+#define IDD_ABOUT 102
+
+// The menu bar and the keys.
+#define IDM_OPEN 200
+#define IDM_EXIT 201
+#define IDM_ABOUT 202
+#define IDM_FIND 210
+#define IDM_FIND_NEXT 211
+#define IDM_FIND_PREVIOUS 212
+#define IDM_COPY 220
+#define IDM_COPY_KEY 221
+#define IDM_COPY_ROW 222
+#define IDM_COPY_TABLE 223
+// Items of the context menus only.
+#define IDM_COPY_TEXT 230
+#define IDM_COPY_NAME 231
+#define IDM_KEY_NAMES 232
+#define IDM_COPY_KEY_NAME 233
+
+// The main window's controls.
+#define IDC_LISTBOX1 300
+#define IDC_VALUELISTEDITOR1 301
+#define IDC_STATUSBAR1 302
+#define IDC_FIND_FIELD 310
+#define IDC_FIND_PREVIOUS 311
+#define IDC_FIND_NEXT 312
+#define IDC_FIND_ALL 313
+#define IDC_FIND_NOTE 314
+#define IDC_FIND_HITS 315
+#define IDC_FIND_CLOSE 316
+
+// The about box's controls.
+#define IDC_LABEL1 401
+#define IDC_LABEL2 402
+#define IDC_LABEL3 403
+#define IDC_LABEL4 404
+#define IDC_LABEL5 405
+#define IDC_LABEL6 406
