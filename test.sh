@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless: the normal build in build/,
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, and, where
-# clang is installed, the fuzz corpus replayed through the libFuzzer target in build-fuzz/.
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, where
+# clang is installed the fuzz corpus replayed through the libFuzzer target in build-fuzz/, the
+# Debian packages, and the Windows programs cross-built and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -33,12 +34,12 @@ fi
 
 # ctest --progress: on a terminal one line, rewritten as the tests pass; failures on lines of
 # their own.
-quorvel_stage "[1/4] every test in build/"
+quorvel_stage "[1/5] every test in build/"
 quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
 quorvel_build build
 ctest --test-dir build "${ctest_args[@]}"
 
-quorvel_stage "[2/4] the same tests under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/"
+quorvel_stage "[2/5] the same tests under AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/"
 quorvel_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON \
     -DQUORVEL_BENCH=OFF
 quorvel_build build-asan
@@ -48,15 +49,18 @@ LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan "${ctest_args[@]}"
 
 if command -v clang++ >/dev/null 2>&1; then
-    quorvel_stage "[3/4] the fuzz corpus through the libFuzzer target in build-fuzz/"
+    quorvel_stage "[3/5] the fuzz corpus through the libFuzzer target in build-fuzz/"
     CXX=clang++ quorvel_configure build-fuzz -DQUORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     quorvel_build build-fuzz --target quorvel_fuzz_reader
     build-fuzz/fuzz/quorvel_fuzz_reader -runs=0 fuzz/corpus 2>&1 | tail -n 1
 else
-    quorvel_stage "[3/4] clang++ not installed: the libFuzzer replay is skipped (the corpus ran in both test builds)"
+    quorvel_stage "[3/5] clang++ not installed: the libFuzzer replay is skipped (the corpus ran in both test builds)"
 fi
 
-quorvel_stage "[4/4] the Debian packages in build-deb/"
+quorvel_stage "[4/5] the Debian packages in build-deb/"
 scripts/build-deb.sh build-deb
 scripts/check-deb.sh build-deb
+
+quorvel_stage "[5/5] the Windows programs in build-windows/, tested under Wine"
+scripts/test-windows.sh
 quorvel_stage "every test passed, in $(quorvel_elapsed "$started")"

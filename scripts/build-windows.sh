@@ -21,11 +21,7 @@ quorvel_install cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-w64-x86_64.cmake)
 quorvel_configure "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON
-programs=(quorvel-dump)
-# The viewer, where the tree has it.
-if cmake --build "$build" --target help | grep -qx '\.\.\. quorvel'; then
-    programs=(quorvel quorvel-dump)
-fi
+programs=(quorvel quorvel-dump)
 quorvel_build "$build" --target "${programs[@]}"
 
 # The one place of the version: project() in CMakeLists.txt, as the build took it.
@@ -52,8 +48,7 @@ cp samples/sample.gxt "$stage/$package/"
 rm -f "$out/$package.zip"
 (cd "$stage" && TZ=UTC zip -q -X -r "$out/$package.zip" "$package")
 
-viewer=no
-[ -f "$out/quorvel.exe" ] && [ "${programs[0]}" = quorvel ] && viewer=yes
+viewer=yes
 # wixl takes the files' sources relative to where it runs.
 wxs=$PWD/packaging/windows/quorvel.wxs
 (cd "$stage" && wixl -a x64 -D Version="$version" -D SourceDir="$package" -D Viewer=$viewer \

@@ -10,16 +10,20 @@
 #     of the dump tool's round trip: the same output bytes, the same errors, the same status;
 #     also from standard input (a file and a pipe), and under a name outside the code page;
 #   - a file held open by another program without sharing: "I/O error 32.";
-#   - the installer installed, its quorvel-dump run, and removed.
-# No display is needed (the programs are console programs, the installer runs with /qn).
+#   - the installer installed (both programs, the Start-menu entry, the .gxt file type), its
+#     quorvel-dump run, and removed with all of it;
+#   - the Windows viewer driven from a second Windows program (tests/win32/, on an X server of
+#     its own).
+# Only the viewer's test needs a display, and makes its own (the installer runs with /qn).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
 # shellcheck source=scripts/setup.sh
 source scripts/setup.sh
-# Wine itself (wine64 runs the 64-bit programs), python3 for the round trip's files.
-quorvel_setup wine wine64 python3
+# Wine itself (wine64 runs the 64-bit programs), python3 for the round trip's files, an X
+# server for the viewer's test.
+quorvel_setup wine wine64 python3 xvfb
 scripts/build-windows.sh build-windows/out
 quorvel_build build-windows --target reader_tests quorvel-hold-file
 quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
@@ -153,17 +157,44 @@ wait $holder || fail "the holding program ended with status $?"
 
 quorvel_stage "the packages"
 zip=build-windows/out/quorvel-$version-windows-x64.zip
-for name in quorvel-dump.exe LICENSE.txt README.txt sample.gxt; do
+for name in quorvel.exe quorvel-dump.exe LICENSE.txt README.txt sample.gxt; do
     unzip -l "$zip" "quorvel-$version-windows-x64/$name" >/dev/null || fail "$zip has no $name"
 done
 msi=build-windows/out/quorvel-$version-x64.msi
 installed="$WINEPREFIX/drive_c/Program Files/Quorvel"
 "$wine" msiexec /i "$msi" /qn || fail "msiexec /i $msi"
 [ -f "$installed/quorvel-dump.exe" ] || fail "not installed: $installed/quorvel-dump.exe"
+[ -f "$installed/quorvel.exe" ] || fail "not installed: $installed/quorvel.exe"
+# The Start-menu entry: the installing user's (the installer is a per-user one).
+start_menu_entry() {
+    find "$WINEPREFIX/drive_c/users" -path '*/Start Menu/Programs/Quorvel.lnk' 2>/dev/null
+}
+[ -n "$(start_menu_entry)" ] || fail "no Start-menu entry Quorvel.lnk"
+# The .gxt file type opens the file in the viewer.
+open_command() {
+    "$wine" reg query 'HKLM\Software\Classes\Quorvel.GxtFile\shell\open\command' /ve 2>/dev/null |
+        tr -d '\r'
+}
+file_type() {
+    "$wine" reg query 'HKLM\Software\Classes\.gxt' /ve 2>/dev/null | tr -d '\r'
+}
+file_type_registered() {
+    "$wine" reg query 'HKLM\Software\Classes\.gxt' /ve >/dev/null 2>&1
+}
+file_type | grep -q 'Quorvel.GxtFile' || fail ".gxt is not registered: $(file_type)"
+open_command | grep -qF 'Quorvel\quorvel.exe" "%1"' ||
+    fail "the .gxt open command: $(open_command)"
 [ "$("$wine" "$installed/quorvel-dump.exe" --version)" = "quorvel-dump $version" ] ||
     fail "the installed quorvel-dump.exe --version"
 "$wine" msiexec /x "$msi" /qn || fail "msiexec /x $msi"
 [ ! -e "$installed/quorvel-dump.exe" ] || fail "still there after removal: $installed"
+[ ! -e "$installed/quorvel.exe" ] || fail "still there after removal: $installed/quorvel.exe"
+[ -z "$(start_menu_entry)" ] || fail "the Start-menu entry is still there: $(start_menu_entry)"
+! file_type_registered || fail ".gxt still registered after removal: $(file_type)"
+
+quorvel_stage "the Windows viewer, driven from a second Windows program on an X server of its own"
+quorvel_build build-windows --target quorvel quorvel_viewer_driver
+ctest --test-dir build-windows -L win32 --output-on-failure || fail "the Windows viewer's tests"
 
 if [ $failures -ne 0 ]; then
     quorvel_stage "$failures Windows checks failed, in $(quorvel_elapsed "$started")"

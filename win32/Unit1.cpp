@@ -79,17 +79,19 @@ void putKeyText(wchar_t* out, int room, std::uint32_t key) {
     putCellText(out, room, std::wstring(digits.begin(), digits.end()));
 }
 
-// The value's painted part converted through the code page (one unit per byte).
-void putValueText(wchar_t* out, int room, std::string_view text) {
+// The value's painted part converted through the characters shown, as much as fits.
+void putValueText(wchar_t* out, int room, std::string_view text,
+                  const quorvel::Characters& characters) {
     if (out == nullptr || room <= 0) {
         return;
     }
-    const std::string_view shown =
-        quorvel::cells::paintedPart(text).substr(0, static_cast<std::size_t>(room - 1));
-    std::array<char16_t, quorvel::cells::kPaintedCharacters> units;
-    quorvel::cells::writeValueText(shown, units.data());
-    std::copy_n(units.data(), shown.size(), out);
-    out[shown.size()] = L'\0';
+    const std::string_view painted = quorvel::cells::paintedPart(text);
+    std::u16string units(characters.utf16Room(painted.size()), u'\0');
+    const char16_t* end = quorvel::cells::writeValueText(painted, characters, units.data());
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(end - units.data()), static_cast<std::size_t>(room - 1));
+    std::copy_n(units.data(), n, out);
+    out[n] = L'\0';
 }
 
 void insertColumn(HWND view, int column, const wchar_t* title, int width) {
@@ -575,6 +577,9 @@ void TForm1::onCommand(int id) {
         case IDM_KEY_NAMES:
             core_.KeyNamesClick();
             break;
+        case IDM_CHARACTERS:
+            core_.CharactersClick();
+            break;
         case IDM_COPY_KEY_NAME:
             copy.copyKeyName();
             break;
@@ -643,7 +648,7 @@ void TForm1::onGridText(NMLVDISPINFOW& info) {
     if (info.item.iSubItem == 0) {
         putKeyText(info.item.pszText, info.item.cchTextMax, stored.key);
     } else if (info.item.iSubItem == valueColumn()) {
-        putValueText(info.item.pszText, info.item.cchTextMax, stored.text);
+        putValueText(info.item.pszText, info.item.cchTextMax, stored.text, *characters_);
     } else if (names_ != nullptr) {
         putCellText(info.item.pszText, info.item.cchTextMax, wideText(names_->nameOf(stored.key)));
     }
@@ -667,7 +672,7 @@ void TForm1::onHitText(NMLVDISPINFOW& info) {
             putKeyText(info.item.pszText, info.item.cchTextMax, hit.key);
             break;
         default:
-            putValueText(info.item.pszText, info.item.cchTextMax, hit.text);
+            putValueText(info.item.pszText, info.item.cchTextMax, hit.text, *characters_);
             break;
     }
 }
@@ -689,6 +694,7 @@ void TForm1::onContextMenu(HWND control, LPARAM at) {
         AppendMenuW(menu, MF_STRING, IDM_COPY_NAME, L"Copy &name\tCtrl+C");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, IDM_FIND, L"&Find\u2026\tCtrl+F");
+        AppendMenuW(menu, MF_STRING, IDM_CHARACTERS, L"C&haracters\u2026");
     } else {
         AppendMenuW(menu, MF_STRING, IDM_COPY_TEXT, L"Copy &text\tCtrl+C");
         AppendMenuW(menu, MF_STRING, IDM_COPY_KEY, L"Copy &key\tCtrl+K");
@@ -697,6 +703,7 @@ void TForm1::onContextMenu(HWND control, LPARAM at) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, IDM_FIND, L"&Find\u2026\tCtrl+F");
         AppendMenuW(menu, MF_STRING, IDM_KEY_NAMES, L"Key &names\u2026");
+        AppendMenuW(menu, MF_STRING, IDM_CHARACTERS, L"C&haracters\u2026");
         if (names_ != nullptr) {
             AppendMenuW(menu, MF_STRING, IDM_COPY_KEY_NAME, L"Copy na&me");
         }
@@ -932,21 +939,65 @@ std::optional<std::string> TForm1::runOpenDialog(const std::string& offered) {
     return utf8Text(name.data());
 }
 
-std::optional<std::string> TForm1::runNamesDialog() {
+// The open dialog asking for a text file of the program's own (a names list, a character
+// table): its path, or nothing when cancelled.
+std::optional<std::string> TForm1::askForTextFile(const wchar_t* title, const wchar_t* filter) {
     std::vector<wchar_t> name(32768, L'\0');
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = window_;
-    dialog.lpstrFilter = L"Names lists (*.txt)\0*.txt\0All files (*.*)\0*.*\0";
+    dialog.lpstrFilter = filter;
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrTitle = L"Key names";
+    dialog.lpstrTitle = title;
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_FILEMUSTEXIST;
     if (!GetOpenFileNameW(&dialog)) {
         return std::nullopt;
     }
     return utf8Text(name.data());
+}
+
+std::optional<std::string> TForm1::runNamesDialog() {
+    return askForTextFile(L"Key names", L"Names lists (*.txt)\0*.txt\0All files (*.*)\0*.*\0");
+}
+
+// The choice as a menu at the pointer, the current item checked; a table file is then asked for
+// in the open dialog.
+std::optional<quorvel::CharactersChoice> TForm1::runCharactersDialog(
+    const quorvel::Characters& current) {
+    const std::vector<quorvel::CharactersItem> items = quorvel::charactersItems();
+    const std::size_t currentItem = quorvel::currentCharactersItem(current);
+    HMENU menu = CreatePopupMenu();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        AppendMenuW(menu, MF_STRING | (i == currentItem ? MF_CHECKED : 0U), IDM_CHARACTERS_ITEM + i,
+                    wideText(items[i].label).c_str());
+    }
+    POINT place = {};
+    GetCursorPos(&place);
+    const int chosen = static_cast<int>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.x, place.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    if (chosen < IDM_CHARACTERS_ITEM ||
+        static_cast<std::size_t>(chosen - IDM_CHARACTERS_ITEM) >= items.size()) {
+        return std::nullopt;
+    }
+    quorvel::CharactersChoice choice =
+        items[static_cast<std::size_t>(chosen - IDM_CHARACTERS_ITEM)].choice;
+    if (choice.kind == quorvel::CharactersChoice::Kind::File) {
+        const std::optional<std::string> path = askForTextFile(
+            L"Character table", L"Character tables (*.txt)\0*.txt\0All files (*.*)\0*.*\0");
+        if (!path) {
+            return std::nullopt;
+        }
+        choice.path = *path;
+    }
+    return choice;
+}
+
+void TForm1::showCharacters(const quorvel::Characters& characters) {
+    characters_ = &characters;
+    InvalidateRect(ValueListEditor1, nullptr, TRUE);
 }
 
 void TForm1::showKeyNames(const quorvel::KeyNameList& names) {

@@ -121,7 +121,11 @@ private:
     void showAboutBox() override;
     std::optional<std::string> runOpenDialog(const std::string& offered) override;
     std::optional<std::string> runNamesDialog() override;
+    std::optional<std::string> askForTextFile(const wchar_t* title, const wchar_t* filter);
     void showKeyNames(const quorvel::KeyNameList& names) override;
+    std::optional<quorvel::CharactersChoice> runCharactersDialog(
+        const quorvel::Characters& current) override;
+    void showCharacters(const quorvel::Characters& characters) override;
     std::string fullPath(const std::string& name) const override;
     void setClipboardText(std::string_view utf8) override;
     quorvel::Control focusedControl() const override;
@@ -168,6 +172,7 @@ private:
     bool fillingGrid_ = false;
     bool fittingColumns_ = false;
     const quorvel::KeyNameList* names_ = nullptr;
+    const quorvel::Characters* characters_ = &quorvel::Characters::standard();
 
     // The table list's chosen item as the program last saw it: a click or a key that leaves it
     // runs nothing.

@@ -22,6 +22,9 @@
 #define IDM_COPY_NAME 231
 #define IDM_KEY_NAMES 232
 #define IDM_COPY_KEY_NAME 233
+#define IDM_CHARACTERS 234
+// The items of the Characters… choice, one id each from here.
+#define IDM_CHARACTERS_ITEM 300
 
 // The main window's controls.
 #define IDC_LISTBOX1 300
