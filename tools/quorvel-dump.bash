@@ -1,7 +1,8 @@
 # bash completion for quorvel-dump: options, formats, GXT files and folders (two after
 # --compare, as after any other word), the kinds of --only, any file after --names (a names
-# list), after --table the table names of the file already on the command line, and nothing
-# after --hash (whose words are names).
+# list) and --characters (a character table), the built-in code pages after --code-page, after
+# --table the table names of the file already on the command line, and nothing after --hash
+# (whose words are names) nor after --find (a query).
 #
 # Nothing typed on the command line is ever evaluated: a word is dequoted here by hand, and the
 # only program run is quorvel-dump, with the file as one argument after "--". Table names read
@@ -47,7 +48,10 @@ _quorvel_dump_tables() {
         if ! $ended; then
             case $word in
                 --) ended=true; continue ;;
-                --table | --format | --only | --names) ((i++)); continue ;;
+                --table | --format | --only | --names | --characters | --code-page | --find)
+                    ((i++))
+                    continue
+                    ;;
                 -?*) continue ;;
             esac
         fi
@@ -85,8 +89,16 @@ _quorvel_dump() {
             _quorvel_dump_tables
             return
             ;;
-        --names)
+        --names | --characters)
             _filedir
+            return
+            ;;
+        --code-page)
+            mapfile -t COMPREPLY < <(compgen -W '874 1250 1251 1252 1253 1254 1255 1256 1257 1258' \
+                -- "$cur")
+            return
+            ;;
+        --find)
             return
             ;;
         --only)
@@ -111,8 +123,8 @@ _quorvel_dump() {
         [[ ${words[i]} == -- ]] && { _filedir gxt; return; }
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '--all --compare --format= --hash --names= --only= --summary
-            --table --help --version --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '--all --characters= --code-page= --compare --find
+            --format= --hash --names= --only= --summary --table --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

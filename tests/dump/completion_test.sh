@@ -29,6 +29,7 @@ for name in ("tables.gxt", "with space.gxt", "$(>pw2).gxt", "UPPER.GXT"):
     b.write_to(name)
 open("notes.txt", "w").write("not a GXT file\n")
 open("names.list", "w").write("HELLO\n")
+open("table.txt", "w", encoding="utf-8").write("41 = \u0416\n")
 EOF
 
 # shellcheck disable=SC1091
@@ -69,8 +70,8 @@ if [[ $(builtin complete -p quorvel-dump) != "complete -F _quorvel_dump quorvel-
     fail "registers $(builtin complete -p quorvel-dump 2>&1)"
 fi
 
-expect "options" "$(printf '%s\n' -- --all --compare --format= --hash --help --names= --only= \
-    --summary --table --version)" \
+expect "options" "$(printf '%s\n' -- --all --characters= --code-page= --compare --find --format= \
+    --hash --help --names= --only= --summary --table --version)" \
     "$(complete 'quorvel-dump -' quorvel-dump -)"
 expect "options from --t" "--table" "$(complete 'quorvel-dump --t' quorvel-dump --t)"
 expect "options from --s" "--summary" "$(complete 'quorvel-dump --s' quorvel-dump --s)"
@@ -112,6 +113,9 @@ for option in $(complete 'quorvel-dump -' quorvel-dump -); do
         --format=) args=(--format=csv tables.gxt) ;;
         --names=) args=(--names=names.list --all tables.gxt) ;;
         --hash) args=(--hash HELLO) ;;
+        --characters=) args=(--characters=table.txt --all tables.gxt) ;;
+        --code-page=) args=(--code-page=1251 --all tables.gxt) ;;
+        --find) args=(--find x tables.gxt) ;;
         --table) args=(tables.gxt --table MAIN) ;;
         --compare) args=(--compare tables.gxt tables.gxt) ;;
         --only=) args=(--compare tables.gxt tables.gxt "--only=missing,added") ;;
@@ -136,7 +140,7 @@ expect "files after --only and its kinds" "tables.gxt" \
     "$(complete 'quorvel-dump --compare --only same t' quorvel-dump --compare --only same t)"
 
 # A names list is any file, after --names in both forms; the words after --hash are names.
-all_files=$(printf '%s\n' '$(>pw2).gxt' UPPER.GXT names.list notes.txt 'sub folder' tables.gxt \
+all_files=$(printf '%s\n' '$(>pw2).gxt' UPPER.GXT names.list notes.txt 'sub folder' table.txt tables.gxt \
     'with space.gxt')
 expect "lists after --names" "$all_files" "$(complete 'quorvel-dump --names ' quorvel-dump --names '')"
 expect "lists after --names=" "names.list" \
@@ -144,6 +148,15 @@ expect "lists after --names=" "names.list" \
 expect "files after a list" "tables.gxt" \
     "$(complete 'quorvel-dump --names notes.txt t' quorvel-dump --names notes.txt t)"
 expect "nothing after --hash" "" "$(complete 'quorvel-dump --hash ' quorvel-dump --hash '')"
+expect "nothing after --find" "" "$(complete 'quorvel-dump --find ' quorvel-dump --find '')"
+expect "tables after --characters" "$(printf '%s\n' table.txt tables.gxt)" \
+    "$(complete 'quorvel-dump --characters ta' quorvel-dump --characters ta)"
+expect "code pages from 125" "$(printf '%s\n' 1250 1251 1252 1253 1254 1255 1256 1257 1258)" \
+    "$(complete 'quorvel-dump --code-page=125' quorvel-dump --code-page = 125)"
+# What the completion offers, the tool takes.
+for page in $(complete 'quorvel-dump --code-page ' quorvel-dump --code-page ''); do
+    quorvel-dump --code-page "$page" tables.gxt >/dev/null || fail "--code-page $page refused"
+done
 expect "nothing after --hash and a name" "" \
     "$(complete 'quorvel-dump --hash HELLO t' quorvel-dump --hash HELLO t)"
 expect "tables after a list" "$(printf '%s\n' MAIN MENU)" \
