@@ -157,10 +157,10 @@ class KeyNames(h.DesktopTestCase):
         set_clipboard("marker")
         before = self.viewer.surfaces()
         self.click_cell(3, button=3)
-        wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
+        menu = wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
         key("m", "k")
         wait_until(lambda: clipboard() == "111859D1", "Copy key to copy the key", seen=clipboard)
-        wait_until(lambda: not (self.viewer.surfaces() - before), "the context menu to close")
+        wait_until(lambda: not (self.viewer.surfaces() & menu), "the context menu to close")
 
         # Key names... loads the list: the column comes, the same row stays current.
         self.key_names(names_file())

@@ -183,9 +183,11 @@ class DesktopTestCase(unittest.TestCase):
         """The context menu that open_it opens (a right click), and its item of that mnemonic."""
         before = self.viewer.surfaces()
         open_it()
-        wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
+        menu = wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
         xinput.key(mnemonic)
-        wait_until(lambda: not (self.viewer.surfaces() - before), "the context menu to close")
+        # The menu's own surfaces, not any new one: an item may open a dialog at once, before
+        # the menu is seen gone.
+        wait_until(lambda: not (self.viewer.surfaces() & menu), "the context menu to close")
 
     def wait_at(self, table, row, text):
         """Waits until the table is chosen and its row is the grid's current one; that row's text
