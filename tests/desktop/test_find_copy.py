@@ -7,26 +7,10 @@ import subprocess
 import unittest
 
 import desktop_harness as h
-from desktop_harness import key, type_text, wait_until
+from desktop_harness import clipboard, key, set_clipboard, type_text, wait_until
 from gxt_builder import ZERO_LEAD, make_file
 
 LOADING_VALUES = "Loading values, please wait..."
-
-
-def clipboard():
-    """The clipboard's text as the X server hands it to another client, in UTF-8 (in a Wayland
-    session, the session's Xwayland server, which its compositor keeps in step with the Wayland
-    clipboard)."""
-    result = subprocess.run(["xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"],
-                            capture_output=True, timeout=h.TIMEOUT, env=h.client_environment())
-    return result.stdout.decode("utf-8") if result.returncode == 0 else None
-
-
-def set_clipboard(text):
-    """Another client takes the clipboard, so that what the viewer copies next is seen."""
-    subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(), check=True,
-                   timeout=h.TIMEOUT, env=h.client_environment())
-    wait_until(lambda: clipboard() == text, "the clipboard to hold the marker")
 
 
 def block(records, texts):
@@ -42,49 +26,6 @@ def early_file():
 
 
 class FindCopy(h.DesktopTestCase):
-    # --- what the find bar shows
-
-    def field(self):
-        for role in ("text", "entry"):
-            found = h.find(self.viewer.frame, role, "Find")
-            if found is not None:
-                return found
-        return None
-
-    def field_focused(self):
-        field = self.field()
-        return field is not None and "focused" in h.states(field)
-
-    def bar_open(self):
-        field = self.field()
-        return field is not None and "showing" in h.states(field)
-
-    def note_shown(self, text):
-        label = h.find(self.viewer.frame, "label", text)
-        return label is not None and "showing" in h.states(label)
-
-    def wait_at(self, table, row, text):
-        v = self.viewer
-        wait_until(lambda: v.chosen() == [table], f"{table} chosen")
-        wait_until(lambda: h.current_row(self.viewer) == row, f"row {row} current")
-        self.assertEqual(v.cell(row, 1), text)
-
-    def open_find(self, query):
-        key("ctrl+f")
-        wait_until(self.field_focused, "the find field to have the focus")
-        key("ctrl+a")
-        type_text(query, delay_ms=10)
-        wait_until(lambda: self.field().queryText().getText(0, -1) == query, "the query typed")
-
-    def click_cell(self, row, column=1, button=1):
-        x, y, width, height = h.extents(self.viewer.grid.queryTable().getAccessibleAt(row, column))
-        h.click(x + width // 2, y + height // 2, button=button)
-
-    def click_table(self, name, button=1):
-        item = next(c for c in h.children(self.viewer.list) if c.name == name)
-        x, y, width, height = h.extents(item)
-        h.click(x + width // 2, y + height // 2, button=button)
-
     # --- the tests
 
     def test_find_keys_hits_and_focus(self):
@@ -94,7 +35,7 @@ class FindCopy(h.DesktopTestCase):
         self.open_find("quorvel")
         key("Return")
         self.wait_at("MAIN", 0, "Welcome to Quorvel, a viewer for GXT text tables.")
-        self.assertTrue(self.field_focused())
+        self.assertTrue(self.find_field_focused())
         # F3: in another table, chosen as a click chooses it.
         key("F3")
         self.wait_at("PRICES", 4, "Quorvel\u2122 costs nothing: 0,00 \u20ac")
@@ -113,14 +54,14 @@ class FindCopy(h.DesktopTestCase):
 
         # Escape: the bar closes and the list has the keyboard again.
         key("Escape")
-        wait_until(lambda: not self.bar_open(), "the find bar to close")
+        wait_until(lambda: not self.find_bar_open(), "the find bar to close")
         wait_until(v.list_focused, "the list to have the focus again")
         # With the bar closed F3 repeats the last search, and the list keeps the keyboard.
         key("F3")
         self.wait_at("PRICES", 1, "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)")
         key("shift+F3")
         self.wait_at("PRICES", 1, "Pastry: 1,80 \u20ac (\u00bc off after 6 pm)")
-        self.assertFalse(self.bar_open())
+        self.assertFalse(self.find_bar_open())
         self.assertTrue(v.list_focused())
 
         # From the grid: Escape gives the grid the keyboard back.
@@ -134,7 +75,7 @@ class FindCopy(h.DesktopTestCase):
         self.assertEqual(v.dialogs(), [])
         self.assertEqual(v.status(), h.SAMPLE)
         key("Escape")
-        wait_until(lambda: not self.bar_open(), "the find bar to close")
+        wait_until(lambda: not self.find_bar_open(), "the find bar to close")
         wait_until(lambda: "focused" in h.states(v.grid), "the grid to have the focus again")
 
     def test_find_all_walked_with_the_keys(self):
@@ -158,7 +99,7 @@ class FindCopy(h.DesktopTestCase):
         key("Up", "Return")
         self.wait_at("MAIN", 0, "Welcome to Quorvel, a viewer for GXT text tables.")
         key("Escape")
-        wait_until(lambda: not self.bar_open(), "the find bar to close")
+        wait_until(lambda: not self.find_bar_open(), "the find bar to close")
         wait_until(v.list_focused, "the list to have the focus again")
 
     def test_a_hit_in_a_table_whose_read_ends_with_an_error(self):
@@ -175,7 +116,7 @@ class FindCopy(h.DesktopTestCase):
         wait_until(lambda: not v.dialogs(), "the error box to close")
         self.wait_at("EARLY", 0, "needle one")
         self.assertEqual(v.status(), LOADING_VALUES)
-        wait_until(self.field_focused, "the find field to have the keyboard again")
+        wait_until(self.find_field_focused, "the find field to have the keyboard again")
 
     def test_copy_by_keys_and_context_menus(self):
         v = self.viewer
@@ -206,7 +147,7 @@ class FindCopy(h.DesktopTestCase):
         self.assertEqual(h.current_row(self.viewer), 1)
         # Find... from the grid's menu.
         self.context_menu(lambda: self.click_cell(1, button=3), "f")
-        wait_until(self.field_focused, "the find field to have the focus")
+        wait_until(self.find_field_focused, "the find field to have the focus")
         key("Escape")
         wait_until(lambda: "focused" in h.states(v.grid), "the grid to have the focus again")
 
@@ -220,13 +161,6 @@ class FindCopy(h.DesktopTestCase):
         self.context_menu(lambda: self.click_table("PRICES", button=3), "n")
         wait_until(lambda: clipboard() == "PRICES", "Copy name to copy it")
         self.assertEqual(v.chosen(), ["PRICES"])
-
-    def context_menu(self, open_it, mnemonic):
-        before = self.viewer.surfaces()
-        open_it()
-        wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
-        key(mnemonic)
-        wait_until(lambda: not (self.viewer.surfaces() - before), "the context menu to close")
 
 
 if __name__ == "__main__":

@@ -14,17 +14,8 @@ class StartWithAFile(h.DesktopTestCase):
         # Each test starts the viewer with its own arguments.
         pass
 
-    def start(self, *args, cwd=None, box=False):
-        self.viewer = h.Viewer(h.BINARY, cwd=cwd, args=args, box=box)
-        self.addCleanup(self._end_viewer)
-        return self.viewer
-
-    def message_box(self):
-        box = wait_until(lambda: self.viewer.dialog(h.Viewer.CAPTION), "the message box")
-        return [c.name for c in h.children(box) if c.getRoleName() == "label" and c.name]
-
     def test_a_good_file_named_relative_to_the_working_folder(self):
-        v = self.start("sample.gxt", cwd=os.path.dirname(h.SAMPLE))
+        v = self.start_viewer("sample.gxt", cwd=os.path.dirname(h.SAMPLE))
         wait_until(lambda: v.items() == h.SAMPLE_TABLES, "the sample's tables")
         wait_until(lambda: v.status() == h.SAMPLE, "the sample's full path in the status line")
         self.assertEqual(v.chosen(), [])
@@ -41,8 +32,8 @@ class StartWithAFile(h.DesktopTestCase):
 
     def test_a_bad_file_shows_its_message_over_the_window(self):
         path = h.write_file("short.gxt", b"x" * 11)
-        v = self.start(path, box=True)
-        self.assertIn("Bad GXT file", self.message_box())
+        v = self.start_viewer(path, box=True)
+        self.assertIn("Bad GXT file", self.message_box_texts())
         # Over the window shown, which says what it is doing.
         self.assertEqual(v.status(), "Loading, please wait...")
         self.assertIn(v.window, v.windows())
@@ -59,7 +50,7 @@ class StartWithAFile(h.DesktopTestCase):
             ("folder.gxt", "Is a directory"),
         ):
             with self.subTest(name=name):
-                v = self.start(name, cwd=h.TMP)
+                v = self.start_viewer(name, cwd=h.TMP)
                 self.assertEqual(v.status(), "Ready")
                 self.assertEqual(v.items(), [])
                 self.assertEqual(v.dialogs(), [])

@@ -149,6 +149,25 @@ const std::vector<std::string> kRules = {
     "meets: Exit in a find's table read",
     "meets: About in a find's table read",
     "meets: find in a find's table read",
+    "step: Key names",
+    "step: Copy name of the grid",
+    "names: a list read",
+    "names: a list without names",
+    "names: the dialog cancelled",
+    "names: the grid gains the column Name",
+    "names: a name met before, kept as first written",
+    "names: a second name of a key",
+    "names: a list that cannot be read, binary",
+    "names: a list that cannot be read, not-utf8",
+    "names: a list that cannot be read, long-name",
+    "names: a list that cannot be read, missing",
+    "names: a list that cannot be read, folder",
+    "find: a name's key",
+    "find: in a key's name",
+    "Copy name of the grid: the key's name",
+    "Copy name of the grid: a key without a name, nothing copied",
+    "Copy name of the grid: no rows, nothing copied",
+    "Copy name of the grid: not in the menu without a names list",
 };
 
 // Where a file can be made unreadable: these, besides the rules above that the run without
@@ -196,6 +215,22 @@ TEST(ViewerModel, KeptSequencesAgree) {
     backspace.delayMs = 500;
     backspace.inner = {InnerStep{InnerKind::OpenCancel, 0, 0}, meetsOpen(kMissingSlot)};
 
+    const auto keyNames = [](NamesList list) {
+        Step s;
+        s.kind = StepKind::KeyNames;
+        s.names = list;
+        return s;
+    };
+    Step chooseNamed;
+    chooseNamed.kind = StepKind::Click;
+    chooseNamed.row = 0;
+    Step findTwins;
+    findTwins.kind = StepKind::Find;
+    findTwins.query = kFindQueryCount + 1;  // "twin_"
+    Step copyKeyName;
+    copyKeyName.kind = StepKind::Copy;
+    copyKeyName.copy = CopyKind::KeyName;
+
     struct Case {
         const char* name;
         Sequence steps;
@@ -214,6 +249,11 @@ TEST(ViewerModel, KeptSequencesAgree) {
           backspace},
          {"open: reads the name an Open met inside it confirmed", "error: File not found.",
           "message: Bad index in List Box"}},
+        {"two lists name one key twice: the grid shows both names and Copy name copies them",
+         {open(kNamedSlot), keyNames(NamesList::Greetings), keyNames(NamesList::More), chooseNamed,
+          findTwins, copyKeyName},
+         {"names: a second name of a key", "find: in a key's name",
+          "Copy name of the grid: a key's two names"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

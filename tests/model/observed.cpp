@@ -20,6 +20,8 @@ const char* kindName(Shown::Kind kind) {
             return "exit";
         case Shown::Kind::StandardError:
             return "standard error";
+        case Shown::Kind::NamesDialog:
+            return "names dialog";
     }
     return "?";
 }
@@ -61,6 +63,12 @@ std::string difference(const Observed& e, const Observed& a) {
     }
     if (e.rows != a.rows) {
         field("grid", list(e.rows), list(a.rows));
+    }
+    if (e.columns != a.columns) {
+        field("grid's columns", list(e.columns), list(a.columns));
+    }
+    if (e.rowNames != a.rowNames) {
+        field("grid's key names", list(e.rowNames), list(a.rowNames));
     }
     if (e.status != a.status) {
         field("status line", '"' + e.status + '"', '"' + a.status + '"');

@@ -1,7 +1,7 @@
 // What a user can see of the viewer after a step: the file name the program holds, which bytes
-// are loaded, the list, the grid and its current row, the status line, the find bar, the
-// clipboard, and every box the step showed. The model and
-// the real window each produce one; a run compares them after every step.
+// are loaded, the list, the grid (its columns, its rows, their key names) and its current row,
+// the status line, the find bar, the clipboard, and every box and dialog the step showed. The
+// model and the real window each produce one; a run compares them after every step.
 #pragma once
 
 #include <string>
@@ -10,9 +10,9 @@
 namespace quorvel::model {
 
 struct Shown {
-    enum class Kind { Dialog, Message, Error, About, Exit, StandardError };
+    enum class Kind { Dialog, Message, Error, About, Exit, StandardError, NamesDialog };
     Kind kind;
-    std::string text;    // the box's text; for the dialog the name offered; for Exit whether
+    std::string text;    // the box's text; for the open dialog the name offered; for Exit whether
                          // the window is still shown right after it; for StandardError the
                          // line written there
     std::string status;  // the status line at that moment
@@ -24,7 +24,9 @@ struct Observed {
     std::vector<unsigned char> bytes;
     std::vector<std::string> names;
     int chosen = -1;
-    std::vector<std::string> rows;  // "KEY=value"; the blank row of an empty grid is "="
+    std::vector<std::string> rows;      // "KEY=value"; the blank row of an empty grid is "="
+    std::vector<std::string> columns;   // the grid's column headers, left to right
+    std::vector<std::string> rowNames;  // the column Name's cells, row by row; none without it
     std::string status;
     std::vector<Shown> shown;
     bool visible = true;

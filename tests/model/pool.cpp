@@ -45,6 +45,8 @@ const char* contentName(Content content) {
             return "no-tables";
         case Content::Words:
             return "words";
+        case Content::Named:
+            return "named";
     }
     return "?";
 }
@@ -125,13 +127,94 @@ std::vector<unsigned char> contentBytes(Content content) {
             b.patchU32(static_cast<std::size_t>(cutoff - b.bytes.begin()) + 8 + 8, 100000);
             return b.bytes;
         }
+        case Content::Named:
+            // Keys of the names lists' names (two names of one key among them), keys that no
+            // list names, and a key named in two tables.
+            return makeGxt({
+                {"NAMED",
+                 {{nameKey("HELLO"), "Hi"},
+                  {0x20, "no name"},
+                  {nameKey("HELLO_1"), "Again"},
+                  {nameKey("TWIN_ECYLWTXZ"), "Twins"},
+                  {nameKey("Shop_Opening_Hours"), "Nine to five"}}},
+                {"DESSERT",
+                 {{nameKey("Cr\u00e8me_br\u00fbl\u00e9e"), "Sweet"},
+                  {0x21, "plain"},
+                  {nameKey("hello"), "Hello again"}}},
+            });
     }
     return {};
+}
+
+std::uint32_t nameKey(std::string_view name) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = crc & 1 ? crc >> 1 ^ 0xEDB88320 : crc >> 1;
+        }
+    }
+    return crc;
+}
+
+const char* namesListName(NamesList list) {
+    switch (list) {
+        case NamesList::Greetings:
+            return "greetings";
+        case NamesList::More:
+            return "more";
+        case NamesList::Comments:
+            return "comments";
+        case NamesList::Binary:
+            return "binary";
+        case NamesList::NotUtf8:
+            return "not-utf8";
+        case NamesList::LongName:
+            return "long-name";
+        case NamesList::Missing:
+            return "missing";
+        case NamesList::Folder:
+            return "folder";
+    }
+    return "?";
+}
+
+std::string namesListFile(NamesList list) {
+    if (list == NamesList::Folder) {
+        return slotName(kFolderSlot);
+    }
+    return std::string(namesListName(list)) + "-names.txt";
+}
+
+std::optional<std::string> namesListText(NamesList list) {
+    switch (list) {
+        case NamesList::Greetings:
+            return "# greetings\nHELLO\nhello_1 = the second greeting\n\n  TWIN_ECYLWTXZ\n"
+                   "Shop_Opening_Hours\topens at nine\n";
+        case NamesList::More:
+            return "TWIN_EPDNNDZU\nhello\nCr\u00e8me_br\u00fbl\u00e9e\n";
+        case NamesList::Comments:
+            return "# nothing but a comment\n\n   \n";
+        case NamesList::Binary:
+            return std::string("HELLO\nA\0B\n", 10);
+        case NamesList::NotUtf8:
+            return "CAF\xC9\n";
+        case NamesList::LongName:
+            return "HELLO\n\n" + std::string(256, 'N') + '\n';
+        case NamesList::Missing:
+        case NamesList::Folder:
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<Content> firstContent(int slot) {
     if (slot == kWordsSlot) {
         return Content::Words;
+    }
+    if (slot == kNamedSlot) {
+        return Content::Named;
     }
     if (slot < kFileSlots && slot != kMissingSlot) {
         return static_cast<Content>(slot);
@@ -148,6 +231,9 @@ std::string slotName(int slot) {
     }
     if (slot == kWordsSlot) {
         return "words.gxt";
+    }
+    if (slot == kNamedSlot) {
+        return "named.gxt";
     }
     return std::string(contentName(static_cast<Content>(slot))) + ".gxt";
 }

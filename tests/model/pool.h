@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel::model {
@@ -25,8 +26,10 @@ enum class Content {
     TextPast,   // a good table and one whose second text starts past the end
     NoTables,   // a header with an empty directory
     Words,      // texts beyond ASCII in several tables, one with a bad block, the last one cut
+    Named,      // keys made from the names of the names lists, and keys no list names
 };
-// The contents a rewrite draws from (Words only ever is the words file's).
+// The contents a rewrite draws from (Words and Named only ever are the words and the named
+// file's).
 inline constexpr int kContentCount = 11;
 
 const char* contentName(Content content);
@@ -34,18 +37,44 @@ std::vector<unsigned char> contentBytes(Content content);
 
 // Slots 0 to kFileSlots - 1 are files, slot i holding Content(i) at first; slot kMissingSlot has
 // no file at first; slot kFolderSlot is a folder and stays one. The steps drawn first name slots
-// below kSlotCount; slot kWordsSlot, the words file, is named by the find steps' opens only,
-// and no step rewrites, removes or locks it.
+// below kSlotCount; slot kWordsSlot, the words file, is named by the find steps' opens only, and
+// slot kNamedSlot, the named file, by the key names steps' opens only; no step rewrites, removes
+// or locks either.
 inline constexpr int kFileSlots = 12;
 inline constexpr int kMissingSlot = 11;
 inline constexpr int kFolderSlot = 12;
 inline constexpr int kSlotCount = 13;
 inline constexpr int kWordsSlot = 13;
-inline constexpr int kAllSlots = 14;
+inline constexpr int kNamedSlot = 14;
+inline constexpr int kAllSlots = 15;
 
 // What slot holds when a run starts: nothing for the missing name and the folder.
 std::optional<Content> firstContent(int slot);
 
 std::string slotName(int slot);
+
+// The key made from an entry's name: the CRC-32 (reflected polynomial EDB88320, start value
+// FFFFFFFF) of the name with its ASCII letters in upper case, without the final inversion.
+std::uint32_t nameKey(std::string_view name);
+
+// The names lists that Key names... chooses, in the pool's folder: good ones, naming keys of the
+// named file, and one of each kind of list that cannot be read.
+enum class NamesList {
+    Greetings,  // names of the named file's keys, a comment and a blank line, text after a name
+    More,       // a second name of a key named by Greetings, a name in another case, UTF-8
+    Comments,   // no names at all, only a comment and blank lines
+    Binary,     // a zero byte on its second line
+    NotUtf8,    // a Windows-1252 letter on its first line
+    LongName,   // a name of 256 bytes on its third line
+    Missing,    // no such file
+    Folder,     // the pool's folder
+};
+inline constexpr int kNamesListCount = 8;
+
+const char* namesListName(NamesList list);
+// The list's file name in the pool's folder.
+std::string namesListFile(NamesList list);
+// The bytes of its file; none for the missing list and the folder, which no one writes.
+std::optional<std::string> namesListText(NamesList list);
 
 }  // namespace quorvel::model

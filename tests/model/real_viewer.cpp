@@ -1,6 +1,7 @@
 #include "real_viewer.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -70,6 +72,12 @@ RealViewer::RealViewer(std::string folder)
         }
     }
     std::filesystem::create_directory(path(kFolderSlot));
+    for (int list = 0; list < kNamesListCount; ++list) {
+        const auto names = static_cast<NamesList>(list);
+        if (const std::optional<std::string> text = namesListText(names)) {
+            std::ofstream(folder_ + '/' + namesListFile(names), std::ios::binary) << *text;
+        }
+    }
     // What an earlier run copied is no longer there.
     QGuiApplication::clipboard()->clear();
 
@@ -77,6 +85,15 @@ RealViewer::RealViewer(std::string folder)
     form_.setOpenDialogRunner(answers_.runner());
     form_.setMessageBox([this](const QString& text) { record(Shown::Kind::Message, text); });
     form_.setErrorBox([this](const QString& text) { record(Shown::Kind::Error, text); });
+    form_.setNamesDialogRunner([this] {
+        record(Shown::Kind::NamesDialog, QString());
+        if (!namesAnswer_) {
+            throw std::logic_error("the names dialog ran without an answer");
+        }
+        const std::optional<QString> chosen = *namesAnswer_;
+        namesAnswer_.reset();
+        return chosen;
+    });
     form_.ListBox1->setClock([this] { return nowMs_; });
     form_.show();
     if (!QTest::qWaitForWindowExposed(&form_)) {
@@ -164,6 +181,12 @@ void RealViewer::perform(const Step& step) {
         case StepKind::Copy:
             copy(step.copy);
             break;
+        case StepKind::KeyNames:
+            namesAnswer_ = step.names ? std::optional<QString>(QString::fromStdString(
+                                            folder_ + '/' + namesListFile(*step.names)))
+                                      : std::optional<QString>();
+            form_.keyNamesAction->trigger();
+            break;
     }
 }
 
@@ -225,9 +248,13 @@ void RealViewer::find(int query, bool backward) {
 
 void RealViewer::copy(CopyKind kind) {
     // In the order of CopyKind.
-    QAction* const items[] = {form_.copyTextAction, form_.copyKeyAction, form_.copyRowAction,
-                              form_.copyTableAction, form_.copyNameAction};
-    items[static_cast<int>(kind)]->trigger();
+    QAction* const items[] = {form_.copyTextAction,  form_.copyKeyAction,  form_.copyRowAction,
+                              form_.copyTableAction, form_.copyNameAction, form_.copyKeyNameAction};
+    QAction* item = items[static_cast<int>(kind)];
+    // An item that the menu does not show cannot be chosen.
+    if (item->isVisible()) {
+        item->trigger();
+    }
 }
 
 // Records whether the window is still there right after File > Exit.
@@ -251,6 +278,17 @@ Observed RealViewer::observed() const {
         o.rows.push_back((grid->index(row, GridModel::kKeyColumn).data().toString() + '=' +
                           grid->index(row, GridModel::kValueColumn).data().toString())
                              .toStdString());
+    }
+    const QHeaderView* header = form_.ValueListEditor1->horizontalHeader();
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        const int logical = header->logicalIndex(column);
+        o.columns.push_back(grid->headerData(logical, Qt::Horizontal).toString().toStdString());
+    }
+    if (grid->columnCount() > GridModel::kNameColumn) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            o.rowNames.push_back(
+                grid->index(row, GridModel::kNameColumn).data().toString().toStdString());
+        }
     }
     o.status = form_.statusText().toStdString();
     o.shown = shown_;

@@ -1,7 +1,7 @@
-// The real main window driven through the same steps as the model: the open dialog and both
-// boxes replaced by recorders, the list's clock injected, input sent as mouse and key events
-// (menu and context-menu commands triggered as their items are), and a second step posted so
-// that the first command's handling of waiting messages meets it.
+// The real main window driven through the same steps as the model: the open dialog, the names
+// dialog and both boxes replaced by recorders, the list's clock injected, input sent as mouse and
+// key events (menu and context-menu commands triggered as their items are), and a second step
+// posted so that the first command's handling of waiting messages meets it.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,8 @@ private:
         [this](const QString& offered) { record(Shown::Kind::Dialog, offered); },
         [] { throw std::logic_error("the open dialog ran without an answer"); }};
     std::int64_t nowMs_ = 1'000'000;
+    // What the names dialog answers next: a list's path, or nothing (cancelled).
+    std::optional<std::optional<QString>> namesAnswer_;
 };
 
 }  // namespace quorvel::model

@@ -63,6 +63,8 @@ const char* copyKindName(CopyKind kind) {
             return "Copy table";
         case CopyKind::Name:
             return "Copy name";
+        case CopyKind::KeyName:
+            return "Copy name of the grid";
     }
     return "?";
 }
@@ -122,6 +124,9 @@ std::string describe(const Step& s) {
             break;
         case StepKind::Copy:
             out << copyKindName(s.copy);
+            break;
+        case StepKind::KeyNames:
+            out << "Key names, " << (s.names ? namesListFile(*s.names) : "cancel");
             break;
     }
     for (const InnerStep& inner : s.inner) {
@@ -239,6 +244,49 @@ void addFindSteps(std::uint64_t seed, Sequence& steps) {
     steps = std::move(mixed);
 }
 
+// The key names steps, drawn from a generator of their own and put between the steps drawn
+// before, which stay what they were for every seed; a third of the seeds get none. Beside Key
+// names... itself: the named file opened, finds of names and of parts of names, and the grid's
+// Copy name.
+void addKeyNamesSteps(std::uint64_t seed, Sequence& steps) {
+    std::mt19937_64 random(seed ^ 0x4E414D4553ULL);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    if (pick(3) == 0) {
+        return;
+    }
+    Sequence mixed;
+    for (const Step& old : steps) {
+        mixed.push_back(old);
+        while (pick(100) < 25) {
+            Step s;
+            const int r = pick(100);
+            if (r < 30) {
+                s.kind = StepKind::KeyNames;
+                const int list = pick(kNamesListCount + 1);
+                if (list < kNamesListCount) {
+                    s.names = static_cast<NamesList>(list);
+                }
+            } else if (r < 50) {
+                s.kind = StepKind::OpenConfirm;
+                s.slot = kNamedSlot;
+            } else if (r < 62) {
+                s.kind = StepKind::Click;
+                s.row = pick(2);
+            } else if (r < 82) {
+                s.kind = StepKind::Find;
+                s.query = pick(3) == 0 ? pick(kFindQueryCount)
+                                       : kFindQueryCount + pick(kAllFindQueries - kFindQueryCount);
+                s.backward = pick(4) == 0;
+            } else {
+                s.kind = StepKind::Copy;
+                s.copy = CopyKind::KeyName;
+            }
+            mixed.push_back(s);
+        }
+    }
+    steps = std::move(mixed);
+}
+
 }  // namespace
 
 Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
@@ -298,6 +346,7 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
         steps.push_back(s);
     }
     addFindSteps(seed, steps);
+    addKeyNamesSteps(seed, steps);
     // A third of the runs start with a name on the command line: a good file, a bad one, or one
     // that is no file. Drawn apart from the steps above, so that those stay what they were.
     std::mt19937_64 startRandom(seed ^ 0x5354415254ULL);

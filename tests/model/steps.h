@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pool.h"
@@ -30,9 +31,13 @@ enum class StepKind {
                   // Shift+Enter, backward); without one: F3 (or Shift+F3)
     FindClose,    // Escape in the find field
     Copy,         // a Copy command of the grid's or the list's context menu
+    KeyNames,     // Key names... of the grid's context menu, the dialog choosing a names
+                  // list (or cancelled, without one)
 };
 
-enum class CopyKind { Text, Key, Row, Table, Name };
+// Name: the list's Copy name, the chosen table's name; KeyName: the grid's Copy name, the
+// current row's key's name, in the menu once a names list is loaded.
+enum class CopyKind { Text, Key, Row, Table, Name, KeyName };
 
 enum class NavKey { Up, Down, Home, End, PageUp, PageDown };
 
@@ -71,8 +76,18 @@ inline constexpr const char* kFindQueries[] = {
     "zzz",       // nowhere
     "never",     // only in the bytes of a table whose place lies past the end
     "Ω",         // no byte in the code page: finds nothing, without an error
+    // The key names steps' queries, after the find steps' own.
+    "hello_1",  // a name: finds its key, with or without a list
+    "twin_",    // a part of two names of one key
+    "ning_h",   // a part of a name, in another case
+    "brûl",     // a part of a name beyond ASCII
+    "BRÛL",     // the same in capitals: names compare only ASCII letters without case
 };
-inline constexpr int kFindQueryCount = sizeof kFindQueries / sizeof kFindQueries[0];
+// The find steps draw from the first kFindQueryCount queries, the key names steps from all.
+inline constexpr int kFindQueryCount = 20;
+inline constexpr int kAllFindQueries = sizeof kFindQueries / sizeof kFindQueries[0];
+static_assert(std::string_view(kFindQueries[kFindQueryCount - 1]) == "Ω",
+              "the find steps' queries end where the key names steps' start");
 
 struct Step {
     StepKind kind = StepKind::OpenCancel;
@@ -85,7 +100,8 @@ struct Step {
     int query = -1;         // Find: an index into kFindQueries, or -1 for F3
     bool backward = false;  // Find
     CopyKind copy = CopyKind::Text;
-    std::vector<InnerStep> inner;  // at most two; About only as the last
+    std::optional<NamesList> names;  // KeyNames: the list chosen, none when cancelled
+    std::vector<InnerStep> inner;    // at most two; About only as the last
 };
 
 using Sequence = std::vector<Step>;

@@ -127,6 +127,59 @@ std::string tableLine(const std::string& row) {
     return line + '\n';
 }
 
+// A grid row's key ("KEY=text").
+std::uint32_t rowKey(const std::string& row) {
+    return static_cast<std::uint32_t>(std::stoul(row.substr(0, 8), nullptr, 16));
+}
+
+// Text with its ASCII letters in upper case, every other byte as it is.
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+// Whether a query can be an entry's name, whose key Find finds: ASCII letters, digits and '_'.
+bool canBeAName(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    });
+}
+
+// What a names list holds: its names in the order written, or, for a list that cannot be read,
+// what its message says after the list's path.
+struct NamesRead {
+    std::vector<std::string> names;
+    std::string problem;
+};
+
+NamesRead namesIn(NamesList list) {
+    switch (list) {
+        case NamesList::Greetings:
+            return {{"HELLO", "hello_1", "TWIN_ECYLWTXZ", "Shop_Opening_Hours"}, ""};
+        case NamesList::More:
+            return {{"TWIN_EPDNNDZU", "hello", "Cr\u00e8me_br\u00fbl\u00e9e"}, ""};
+        case NamesList::Comments:
+            return {};
+        case NamesList::Binary:
+            return {{}, ":2: a zero byte: not a text file"};
+        case NamesList::NotUtf8:
+            return {{}, ":1: not UTF-8 text"};
+        case NamesList::LongName:
+            return {{}, ":3: a name of more than 255 bytes"};
+        case NamesList::Missing:
+            return {{}, ": File not found"};
+        case NamesList::Folder:
+            return {{}, ": a folder, not a names list"};
+    }
+    return {};
+}
+
 }  // namespace
 
 ViewerModel::ViewerModel(std::string folder, Coverage* coverage)
@@ -255,6 +308,10 @@ void ViewerModel::run(const Step& step) {
         case StepKind::Copy:
             note(std::string("step: ") + copyKindName(step.copy));
             copy(step.copy);
+            break;
+        case StepKind::KeyNames:
+            note("step: Key names");
+            keyNames(step.names);
             break;
     }
     // Input that no handling of waiting messages met is handled once the step is over; the
@@ -716,10 +773,15 @@ std::optional<ViewerModel::Hit> ViewerModel::search(const std::string& text, std
             if ((k == 0 && !beyond) || (k == n && beyond)) {
                 continue;
             }
-            if (rowHolds(read.rows[r], query)) {
+            const bool byName = nameFinds(rowKey(read.rows[r]), text);
+            if (byName || rowHolds(read.rows[r], query)) {
                 const bool wrapped = k == n || (backward ? t > table : t < table);
                 const std::string rowText = read.rows[r].substr(9);
-                if (folded(read.rows[r].substr(0, 8)).find(query) != std::string::npos) {
+                if (byName) {
+                    note(canBeAName(text) && nameKey(text) == rowKey(read.rows[r])
+                             ? "find: a name's key"
+                             : "find: in a key's name");
+                } else if (folded(read.rows[r].substr(0, 8)).find(query) != std::string::npos) {
                     note("find: a key's digits");
                 } else if (rowText.find(text) == std::string::npos &&
                            std::any_of(text.begin(), text.end(), [](char c) {
@@ -780,6 +842,20 @@ void ViewerModel::goToHit(std::size_t table, std::size_t row) {
 
 void ViewerModel::copy(CopyKind kind) {
     const std::string name = copyKindName(kind);
+    if (kind == CopyKind::KeyName) {
+        if (!nameColumn_) {
+            note(name + ": not in the menu without a names list");
+        } else if (current_ >= rows_.size()) {
+            note(name + ": no rows, nothing copied");
+        } else if (const std::string keyName = nameOf(rowKey(rows_[current_])); keyName.empty()) {
+            note(name + ": a key without a name, nothing copied");
+        } else {
+            note(name + (keyName.find(" / ") != std::string::npos ? ": a key's two names"
+                                                                  : ": the key's name"));
+            clipboard_ = keyName;
+        }
+        return;
+    }
     if (kind == CopyKind::Name) {
         if (chosen_ < 0) {
             note(name + ": nothing chosen, nothing copied");
@@ -811,9 +887,75 @@ void ViewerModel::copy(CopyKind kind) {
             }
             break;
         case CopyKind::Name:
+        case CopyKind::KeyName:
             break;
     }
     note(name + (current_ > 0 ? ": a row other than the first" : ": the first row"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key names
+
+// The dialog chooses a list (or is cancelled). A list read whole adds the names not met before
+// and the grid shows the column Name from then on; a list that cannot be read adds nothing, and
+// its message names the list's path (and the line).
+void ViewerModel::keyNames(std::optional<NamesList> list) {
+    show(Shown::Kind::NamesDialog, "");
+    if (!list) {
+        note("names: the dialog cancelled");
+        return;
+    }
+    const NamesRead read = namesIn(*list);
+    if (!read.problem.empty()) {
+        note(std::string("names: a list that cannot be read, ") + namesListName(*list));
+        shown_.push_back(
+            {Shown::Kind::Message, folder_ + '/' + namesListFile(*list) + read.problem, status_});
+        return;
+    }
+    note(read.names.empty() ? "names: a list without names" : "names: a list read");
+    if (!nameColumn_) {
+        note("names: the grid gains the column Name");
+    }
+    nameColumn_ = true;
+    for (const std::string& name : read.names) {
+        if (!namesMet_.insert(upperAscii(name)).second) {
+            note("names: a name met before, kept as first written");
+            continue;
+        }
+        std::vector<std::string>& names = keyNames_[nameKey(name)];
+        if (!names.empty()) {
+            note("names: a second name of a key");
+        }
+        names.push_back(name);
+    }
+}
+
+std::string ViewerModel::nameOf(std::uint32_t key) const {
+    const auto names = keyNames_.find(key);
+    std::string joined;
+    if (names != keyNames_.end()) {
+        for (const std::string& name : names->second) {
+            joined += (joined.empty() ? "" : " / ") + name;
+        }
+    }
+    return joined;
+}
+
+// Whether a query finds a key by its names: a query that can be a name finds the key made from
+// it; with names loaded, a query finds a key with a name holding it, ASCII letters in either
+// case (other letters only as written).
+bool ViewerModel::nameFinds(std::uint32_t key, const std::string& text) const {
+    if (canBeAName(text) && nameKey(text) == key) {
+        return true;
+    }
+    const auto names = keyNames_.find(key);
+    if (text.empty() || names == keyNames_.end()) {
+        return false;
+    }
+    const std::string upper = upperAscii(text);
+    return std::any_of(names->second.begin(), names->second.end(), [&](const std::string& name) {
+        return upperAscii(name).find(upper) != std::string::npos;
+    });
 }
 
 Observed ViewerModel::observed() const {
@@ -823,6 +965,16 @@ Observed ViewerModel::observed() const {
     o.names = names_;
     o.chosen = chosen_;
     o.rows = rows_.empty() ? std::vector<std::string>{"="} : rows_;
+    o.columns = nameColumn_ ? std::vector<std::string>{"Key", "Name", "Value"}
+                            : std::vector<std::string>{"Key", "Value"};
+    if (nameColumn_) {
+        for (const std::string& row : rows_) {
+            o.rowNames.push_back(nameOf(rowKey(row)));
+        }
+        if (rows_.empty()) {
+            o.rowNames.push_back("");
+        }
+    }
     o.status = status_;
     o.shown = shown_;
     o.visible = visible_;

@@ -1,11 +1,12 @@
 // An executable model of the viewer as its users are told it behaves: File > Open with a
 // confirmed name or a cancel, the table choice by mouse, navigation keys, type-ahead and
-// Backspace, About, File > Exit, Find, F3 and Shift+F3, the Copy commands, and input met while a
-// command handles its waiting messages. Plain C++: it keeps its own file name, loaded bytes,
-// table directory, list, grid, status line, boxes, find bar and clipboard, and reads the
-// directory itself. A table's rows and how reading them ends come from the reader through a
-// recording window; the reader is checked on its own elsewhere. What a find finds the model
-// works out itself, from those rows, with its own folding of letters.
+// Backspace, About, File > Exit, Find, F3 and Shift+F3, the Copy commands, Key names..., and
+// input met while a command handles its waiting messages. Plain C++: it keeps its own file
+// name, loaded bytes, table directory, list, grid, status line, boxes, find bar, clipboard and
+// key names, and reads the directory itself. A table's rows and how reading them ends come from
+// the reader through a recording window; the reader is checked on its own elsewhere. What a
+// find finds the model works out itself, from those rows, with its own folding of letters; what
+// each names list holds, or why it cannot be read, the model is told.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,9 @@ private:
     void goToHit(std::size_t table, std::size_t row);
     bool gridShows(std::size_t table, int load) const;
     void copy(CopyKind kind);
+    void keyNames(std::optional<NamesList> list);
+    std::string nameOf(std::uint32_t key) const;
+    bool nameFinds(std::uint32_t key, const std::string& text) const;
     void handleWaitingMessages();
     void runInner(const InnerStep& step);
     template <typename Commands>
@@ -121,6 +126,12 @@ private:
     std::string note_;
     std::optional<std::string> lastQuery_;
     std::string clipboard_;
+
+    // Key names: each key's names in the order they were met, as first written, and every name
+    // met, with its ASCII letters in upper case; whether the grid has the column Name.
+    std::map<std::uint32_t, std::vector<std::string>> keyNames_;
+    std::set<std::string> namesMet_;
+    bool nameColumn_ = false;
 
     // Type-ahead: the prefix and the time of the previous key typed in the list.
     std::string prefix_;

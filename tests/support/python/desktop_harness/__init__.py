@@ -13,6 +13,7 @@ One module a job:
     xprops        X windows: their properties and geometry
     other_window  another program's window, to take the focus away
     accessible    the accessible tree, read over the accessibility bus (AT-SPI)
+    clipboard     the clipboard, read and taken by another program (xclip)
     viewer        the built viewer, started on the desktop and read there
     case          the test-case base, with the steps a user takes
     xdnd          a drag source speaking XDND
@@ -29,6 +30,7 @@ import sys
 
 from .accessible import atspi, children, click_on, current_row, extents, find, role, states
 from .case import BINARY, SAMPLE, SAMPLE_TABLES, SOURCE_DIR, DesktopTestCase, write_file
+from .clipboard import clipboard, set_clipboard
 from .other_window import OtherWindow
 from .session import (
     SCREEN_HEIGHT,
@@ -62,12 +64,12 @@ from .xprops import (
 
 __all__ = [
     "BINARY", "SAMPLE", "SAMPLE_TABLES", "SCREEN_HEIGHT", "SCREEN_WIDTH", "SOURCE_DIR", "TIMEOUT",
-    "TMP", "DesktopTestCase", "OtherWindow", "Rect", "Timeout", "Viewer", "active_window",
-    "atoms", "atspi", "children", "click", "click_on", "client_environment", "client_leader",
-    "client_rect", "current_row", "drag", "extents", "find", "frame_extents", "frame_rect", "key", "motif_hints",
-    "move_pointer", "pointer", "role", "run", "size_limits", "stable_frame", "start_desktop",
-    "states", "transient_for", "type_text", "wait_until", "window_title", "window_types",
-    "windows_of", "write_file",
+    "TMP", "DesktopTestCase", "OtherWindow", "Rect", "Timeout", "Viewer", "active_window", "atoms",
+    "atspi", "children", "click", "click_on", "client_environment", "client_leader", "client_rect",
+    "clipboard", "current_row", "drag", "extents", "find", "frame_extents", "frame_rect", "key",
+    "motif_hints", "move_pointer", "pointer", "role", "run", "set_clipboard", "size_limits",
+    "stable_frame", "start_desktop", "states", "transient_for", "type_text", "wait_until",
+    "window_title", "window_types", "windows_of", "write_file",
 ]
 
 # A Wayland session in place of the X desktop, when one is asked for.

@@ -61,14 +61,15 @@ class DesktopTestCase(unittest.TestCase):
         # Before the viewer is ended: whether it still ran then.
         self._ended = (self.viewer, self.viewer.process.poll())
 
-    def _end_viewer(self):
-        if self.viewer.running():
-            self.viewer.close()
-        self.assert_no_sanitizer_report()
+    def _end_viewer(self, shown=None):
+        shown = shown if shown is not None else self.viewer
+        if shown.running():
+            shown.close()
+        self.assert_no_sanitizer_report(shown)
 
-    def assert_no_sanitizer_report(self):
+    def assert_no_sanitizer_report(self, shown=None):
         # In the sanitizer build, reports end up in the viewer's error output.
-        error_output = self.viewer.error_output()
+        error_output = (shown if shown is not None else self.viewer).error_output()
         for marker in ("ERROR: AddressSanitizer", "runtime error:", "LeakSanitizer"):
             at = error_output.find(marker)
             if at >= 0:
@@ -78,9 +79,23 @@ class DesktopTestCase(unittest.TestCase):
 
     # --- steps a user takes
 
+    def start_viewer(self, *args, cwd=None, box=False):
+        """For a test whose setUp started no viewer: the viewer started with these arguments (box:
+        as Viewer takes it), ended when the test ends. A test may start several, one after the
+        other; a failure reports on the one started last."""
+        started = viewer.Viewer(BINARY, cwd=cwd, args=args, box=box)
+        self.viewer = started
+        self.addCleanup(self._end_viewer, started)
+        self.addCleanup(self._keep_report)
+        return started
+
     def open_dialog(self, keys=("alt+f", "o")):
         xinput.key(*keys)
-        dialog = wait_until(lambda: self.viewer.dialog("Open"), "the open dialog")
+        return self.wait_file_dialog("Open")
+
+    def wait_file_dialog(self, title):
+        """The viewer's file dialog of that title, once its name field has the keyboard."""
+        dialog = wait_until(lambda: self.viewer.dialog(title), f"the dialog {title!r}")
         edit = wait_until(lambda: self.name_field(dialog), "the dialog's name field")
         wait_until(lambda: "focused" in a11y.states(edit), "the name field to have the focus")
         return dialog
@@ -100,9 +115,11 @@ class DesktopTestCase(unittest.TestCase):
         """File > Open by its mnemonics, then type_and_confirm."""
         self.type_and_confirm(self.open_dialog(), path, box)
 
-    def type_and_confirm(self, dialog, path, box=False):
-        """In the open dialog: the name typed over whatever is offered, Enter; then, unless a
-        box is expected, the keyboard back on the list."""
+    def type_and_confirm(self, dialog, path, box=False, back_to=None):
+        """In a file dialog (the open dialog, or another of the same kind): the name typed over
+        whatever is offered, Enter; then, unless a box is expected, the keyboard back on back_to
+        (by default the list)."""
+        title = dialog.name
         xinput.key("ctrl+a")
         xinput.type_text(path, delay_ms=5)
         # Once the dialog has loaded the folder that the typed path names, it may put the file it
@@ -112,14 +129,15 @@ class DesktopTestCase(unittest.TestCase):
         wait_until(lambda: self.offered_name(dialog) in typed, "the typed name in the field")
         xinput.key("Return")
         try:
-            wait_until(lambda: not self.viewer.dialog("Open"), "the dialog to close", timeout=3)
+            wait_until(lambda: not self.viewer.dialog(title), "the dialog to close", timeout=3)
         except Timeout:
             # The name completer, popping up over the field as it does for a user typing, may
             # take the Enter for its proposal (the name typed): the second one confirms.
             xinput.key("Return")
-            wait_until(lambda: not self.viewer.dialog("Open"), "the open dialog to close")
+            wait_until(lambda: not self.viewer.dialog(title), f"the dialog {title!r} to close")
         if not box:
-            wait_until(lambda: self.viewer.list_focused(), "the list to have the focus again")
+            back = back_to if back_to is not None else self.viewer.list
+            wait_until(lambda: "focused" in a11y.states(back), "the keyboard back where it was")
 
     def load_sample(self):
         self.confirm_name(SAMPLE)
@@ -136,3 +154,71 @@ class DesktopTestCase(unittest.TestCase):
         """Waits until the grid shows the table's first row and the list has it chosen."""
         wait_until(lambda: self.viewer.chosen() == [table], f"{table} to be chosen")
         wait_until(lambda: self.viewer.status() != "Loading values, please wait...", "the table")
+
+    def message_box_texts(self, wait=True):
+        """The texts of the viewer's message or error box (captioned with the program's title),
+        once it is shown; without wait, none when no box is shown now."""
+        box = self.viewer.dialog(self.viewer.CAPTION)
+        if box is None and wait:
+            box = wait_until(lambda: self.viewer.dialog(self.viewer.CAPTION), "the message box")
+        if box is None:
+            return []
+        return [c.name for c in a11y.children(box) if a11y.role(c) == "label" and c.name]
+
+    # --- the grid, its context menu and the find bar
+
+    def click_cell(self, row, column=1, button=1):
+        """A click on a cell of the grid; columns are numbered as the accessibility bus numbers
+        them, Key 0, Value 1 and, with a names list, Name 2, wherever each is shown."""
+        cell = self.viewer.grid.queryTable().getAccessibleAt(row, column)
+        x, y, width, height = a11y.extents(cell)
+        xinput.click(x + width // 2, y + height // 2, button=button)
+
+    def click_table(self, name, button=1):
+        item = next(c for c in a11y.children(self.viewer.list) if c.name == name)
+        x, y, width, height = a11y.extents(item)
+        xinput.click(x + width // 2, y + height // 2, button=button)
+
+    def context_menu(self, open_it, mnemonic):
+        """The context menu that open_it opens (a right click), and its item of that mnemonic."""
+        before = self.viewer.surfaces()
+        open_it()
+        menu = wait_until(lambda: self.viewer.surfaces() - before, "the context menu")
+        xinput.key(mnemonic)
+        # The menu's own surfaces, not any new one: an item may open a dialog at once, before
+        # the menu is seen gone.
+        wait_until(lambda: not (self.viewer.surfaces() & menu), "the context menu to close")
+
+    def wait_at(self, table, row, text):
+        """Waits until the table is chosen and its row is the grid's current one; that row's text
+        is text."""
+        wait_until(lambda: self.viewer.chosen() == [table], f"{table} chosen")
+        wait_until(lambda: a11y.current_row(self.viewer) == row, f"row {row} current")
+        self.assertEqual(self.viewer.cell(row, 1), text)
+
+    def find_field(self):
+        for role in ("text", "entry"):
+            found = find(self.viewer.frame, role, "Find")
+            if found is not None:
+                return found
+        return None
+
+    def find_field_focused(self):
+        field = self.find_field()
+        return field is not None and "focused" in a11y.states(field)
+
+    def find_bar_open(self):
+        field = self.find_field()
+        return field is not None and "showing" in a11y.states(field)
+
+    def note_shown(self, text):
+        label = find(self.viewer.frame, "label", text)
+        return label is not None and "showing" in a11y.states(label)
+
+    def open_find(self, query):
+        """Ctrl+F, then the query typed over the field's text."""
+        xinput.key("ctrl+f")
+        wait_until(self.find_field_focused, "the find field to have the focus")
+        xinput.key("ctrl+a")
+        xinput.type_text(query, delay_ms=10)
+        wait_until(lambda: self.find_field().queryText().getText(0, -1) == query, "the query typed")
