@@ -174,7 +174,12 @@ bool holdsInUpperCase(std::string_view text, std::string_view upperPart) noexcep
         return false;
     }
     for (std::size_t at = 0; at + upperPart.size() <= text.size(); ++at) {
-        if (sameInUpperCase(text.substr(at, upperPart.size()), upperPart)) {
+        std::size_t i = 0;
+        while (i < upperPart.size() && upper(static_cast<unsigned char>(text[at + i])) ==
+                                           static_cast<unsigned char>(upperPart[i])) {
+            ++i;
+        }
+        if (i == upperPart.size()) {
             return true;
         }
     }
