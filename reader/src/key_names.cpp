@@ -108,8 +108,8 @@ namespace {
 
 // What a byte is to a line of a names list.
 enum ByteClass : unsigned char {
-    kBlank = 1,     // leading and trailing blanks, and what ends a name
-    kEndsName = 2,  // a blank or '='
+    kBlank = 1,     // skipped before the name: ' ', '\t', '\r', '\f', '\v'
+    kEndsName = 2,  // ends the name: a blank or '='
 };
 
 constexpr std::array<unsigned char, 256> kByteClass = [] {

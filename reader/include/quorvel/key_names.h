@@ -79,8 +79,10 @@ private:
     void reserveKeys(std::size_t held);
     // Where the search for `key` in keys_ starts: the high bits of a multiplicative hash.
     std::size_t homeSlot(std::uint32_t key) const noexcept;
-    // Takes names_[index], unless one of its key's names is the same in upper case.
+    // Takes names_[index] into keys_, unless one of its key's names is the same in upper case;
+    // returns whether it did.
     bool take(std::size_t index) noexcept;
+    // Sets, and tells, the key's bit of filter_.
     void mark(std::uint32_t key) noexcept;
     bool marked(std::uint32_t key) const noexcept;
     // Calls f with each name of `key` in the order met, until it returns false.
@@ -97,8 +99,8 @@ private:
     std::vector<KeySlot, LargeAllocator<KeySlot>> keys_;
     int keyBits_ = 0;  // log2 of keys_.size()
     // One bit per key hash (kFilterBits more bits of it than keys_ takes), set for the keys that
-    // have names: a key without one, as most keys of a file are, is told by this table, which
-    // is an eighth of the size of keys_ and stays in the cache, without a look at keys_.
+    // have names: a key without one, as most keys of a file are, is told by this bitmap, an
+    // eighth of the size of keys_ and so far more often in the cache, without a look at keys_.
     static constexpr int kFilterBits = 3;
     std::vector<std::uint64_t, LargeAllocator<std::uint64_t>> filter_;
 };
