@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "gxt_builder.h"
+#include "quorvel/key_names.h"
 
 namespace quorvel::bench {
 
@@ -81,6 +82,7 @@ std::vector<TableSpec> largeTables() {
             tables[t].entries.emplace_back(static_cast<std::uint32_t>(rng()), randomText(rng));
         }
     }
+    tables[99].entries[150].first = keyOfName(kLoneHitName);
     tables[99].entries[150].second.append(" ").append(kLoneHitWord);
     return tables;
 }
@@ -111,11 +113,15 @@ BenchFile makeLargeFile(const std::string& dir) {
     return finish(dir + "/large.gxt", b, kBigRows);
 }
 
-BenchFile makeNamesList(const std::string& dir) {
+namespace {
+
+// The names list's names, in list order, as written.
+std::vector<std::string> listNames() {
     static constexpr char kNameChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";
     std::mt19937 rng(1216);
     std::unordered_set<std::string> seen;
-    std::string text;
+    std::vector<std::string> names;
+    names.reserve(kListNames);
     std::string name;
     while (seen.size() < kListNames) {
         name.clear();
@@ -131,8 +137,19 @@ BenchFile makeNamesList(const std::string& dir) {
                 c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
             }
         }
+        names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+BenchFile makeNamesList(const std::string& dir) {
+    std::string text;
+    std::size_t n = 0;
+    for (const std::string& name : listNames()) {
         text += name;
-        if (seen.size() % 10 == 0) {
+        if (++n % 10 == 0) {
             text += " = a note on the name";
         }
         text += '\n';
@@ -141,6 +158,19 @@ BenchFile makeNamesList(const std::string& dir) {
     std::ofstream(path, std::ios::binary)
         .write(text.data(), static_cast<std::streamsize>(text.size()));
     return {path, text.size(), kListNames};
+}
+
+BenchFile makeNamedFile(const std::string& dir) {
+    std::mt19937 rng(1217);
+    std::vector<TableSpec> tables(1);
+    tables[0].name = "MAIN";
+    tables[0].entries.reserve(kListNames);
+    for (const std::string& name : listNames()) {
+        tables[0].entries.emplace_back(keyOfName(name), randomText(rng));
+    }
+    GxtBuilder b;
+    b.bytes = makeGxt(tables);
+    return finish(dir + "/named.gxt", b, kListNames);
 }
 
 BenchFile makeChangedLargeFile(const std::string& dir) {

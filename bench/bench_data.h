@@ -16,11 +16,15 @@ struct BenchFile {
 // One table of 1,000,000 entries (texts of 1 to 14 words of 2 to 9 letters, some bytes above
 // 0x7F, random keys), then 99 tables of 200 entries: about 57 MB. Every 100th text of the big
 // table ends with the word kManyHitsWord, and one text of the last table with kLoneHitWord; no
-// other text holds either, in any case (random words are shorter).
+// other text holds either, in any case (random words are shorter). The key of that one row of
+// the last table is kLoneHitName's (quorvel::keyOfName), which no text holds (no random word has
+// an underscore).
 BenchFile makeLargeFile(const std::string& dir);
 inline constexpr const char* kManyHitsWord = "Lighthouses";
 inline constexpr std::uint64_t kManyHits = 10'000;
 inline constexpr const char* kLoneHitWord = "Thimbleberry";
+inline constexpr const char* kLoneHitName = "LONE_HIT_KEY";
+inline constexpr const char* kLoneHitNamePart = "LONE_HIT";
 
 // A directory of 1,000,000 tables (12 MB) whose records all point at one small table.
 BenchFile makeManyTablesFile(const std::string& dir);
@@ -45,6 +49,9 @@ BenchFile makeOneNameTablesFile(const std::string& dir);
 // lower case; about 17 MB (bigTableRows: the names' count).
 BenchFile makeNamesList(const std::string& dir);
 inline constexpr std::uint64_t kListNames = 1'000'000;
+// One table of kListNames entries whose keys are the names list's names' keys, in list order,
+// each with a text as the large file's: every row has a name.
+BenchFile makeNamedFile(const std::string& dir);
 // A copy of a file's bytes under another name.
 BenchFile copyOf(const BenchFile& file, const std::string& path);
 

@@ -5,6 +5,7 @@
 //     quorvel-bench --dump-formats [DIR]     (only quorvel-dump's csv, jsonl and --names figures)
 //     quorvel-bench --find [DIR]     (only the find figures)
 //     quorvel-bench --compare [DIR]     (only quorvel-dump --compare's figures)
+//     quorvel-bench --names [DIR]     (only the key names figures: finds, painting, dump)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -182,17 +183,25 @@ struct Loaded {
 };
 
 // A find forward from before the first table's first row.
-std::optional<FindHit> findFromTheStart(const GxtState& state, const char* text) {
-    return state.findNext(FindQuery(text), {0, std::nullopt}, FindDirection::Forward);
+std::optional<FindHit> findFromTheStart(const GxtState& state, const FindQuery& query) {
+    return state.findNext(query, {0, std::nullopt}, FindDirection::Forward);
 }
 
-std::uint64_t findAllCount(const GxtState& state, const char* text) {
+std::optional<FindHit> findFromTheStart(const GxtState& state, const char* text) {
+    return findFromTheStart(state, FindQuery(text));
+}
+
+std::uint64_t findAllCount(const GxtState& state, const FindQuery& query) {
     std::uint64_t hits = 0;
-    state.findAll(FindQuery(text), [&](const FindHit&) {
+    state.findAll(query, [&](const FindHit&) {
         ++hits;
         return true;
     });
     return hits;
+}
+
+std::uint64_t findAllCount(const GxtState& state, const char* text) {
+    return findAllCount(state, FindQuery(text));
 }
 
 // The search's peak memory: a fresh process opens the file and lists its tables, then runs the
@@ -238,9 +247,42 @@ void failed(const char* what) {
     std::exit(1);
 }
 
+// The lone hit's row found by a name, from the first table on, as the text find finds it: the
+// name whose key the row has, and a part of that name with the names list in use (the million
+// names and that name), each against the text find of the same one row.
+void nameFindFigures(const GxtState& state, const FindHit& textHit, double textFind,
+                     const BenchFile& namesList) {
+    const auto check = [&](const FindQuery& query) {
+        const auto hit = findFromTheStart(state, query);
+        if (!hit || hit->table != textHit.table || hit->row != textHit.row ||
+            findAllCount(state, query) != 1) {
+            failed("a name does not find the lone hit alone");
+        }
+    };
+    const FindQuery byName(kLoneHitName);
+    check(byName);
+    report.ratio(std::string("find by name (") + kLoneHitName +
+                     ", the lone hit's key) from the first table to the last",
+                 bestSeconds(kReps, [&] { findFromTheStart(state, byName); }), textFind,
+                 "the text find's", 1.25);
+    KeyNameList names;
+    names.addFile(namesList.path);
+    names.addText(std::string(kLoneHitName) + "\n", "the lone hit's name");
+    FindQuery part(kLoneHitNamePart);
+    part.useNames(&names);
+    check(part);
+    report.ratio(std::string("find of a part of a name (") + kLoneHitNamePart + ") with " +
+                     std::to_string(names.size()) +
+                     " names in use, from the first table to the last",
+                 bestSeconds(kReps, [&] { findFromTheStart(state, part); }), textFind,
+                 "the text find's", 1.25);
+}
+
 // Find: the lone hit in the last table and the 10,000 hits of the big table, each against grep
-// over the same file; peak memory; the hostile files against the large file.
-void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFile& nested) {
+// over the same file; the lone hit found by name; peak memory; the hostile files against the
+// large file.
+void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFile& nested,
+                 const BenchFile& namesList) {
     const double grepLone = grepSeconds(kLoneHitWord, large.path);
     const double grepMany = grepSeconds(kManyHitsWord, large.path);
     if (grepLone < 0 || grepMany < 0) {
@@ -263,10 +305,11 @@ void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFi
         }
         lone = bestSeconds(kReps, [&] { findFromTheStart(loaded.state, kLoneHitWord); });
         all = bestSeconds(kReps, [&] { findAllCount(loaded.state, kManyHitsWord); });
+        report.ratio("find from the first table to the lone hit in the last one (the file loaded)",
+                     lone, grepLone, "G", 1.5);
+        report.ratio("find all of a text with 10,000 hits in the big table", all, grepMany, "G", 3);
+        nameFindFigures(loaded.state, *hit, lone, namesList);
     }
-    report.ratio("find from the first table to the lone hit in the last one (the file loaded)",
-                 lone, grepLone, "G", 1.5);
-    report.ratio("find all of a text with 10,000 hits in the big table", all, grepMany, "G", 3);
     const double zLone = grepSeconds(kLoneHitWord, large.path, true);
     const double zMany = grepSeconds(kManyHitsWord, large.path, true);
     report.plain("for comparison, grep -z (each text a record of its own)",
@@ -317,7 +360,7 @@ void manyTablesFigures(const BenchFile& file) {
 
 // quorvel-dump's csv and jsonl output of every table of the large file, each against its tsv
 // output measured beside it; then the same with each row's name from a list of a million names.
-void dumpFormatFigures(const BenchFile& large, const std::string& dir) {
+void dumpFormatFigures(const BenchFile& large, const BenchFile& names) {
     const double tsv = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", large.path});
     const std::string baseline = "tsv's " + std::to_string(static_cast<int>(ms(tsv) + 0.5)) + " ms";
     for (const std::string format : {"csv", "jsonl"}) {
@@ -326,7 +369,6 @@ void dumpFormatFigures(const BenchFile& large, const std::string& dir) {
         report.ratio("quorvel-dump --all --format=" + format + " of the large file to /dev/null",
                      seconds, tsv, baseline, 1.3);
     }
-    const BenchFile names = makeNamesList(dir);
     const std::string list = "a list of " + std::to_string(names.bigTableRows) + " names (" +
                              megabytes(static_cast<double>(names.size)) + ")";
     const double named =
@@ -340,6 +382,33 @@ void dumpFormatFigures(const BenchFile& large, const std::string& dir) {
         "for comparison, quorvel-dump --names LIST FILE (the list read, the table list "
         "printed)",
         milliseconds(listOnly));
+}
+
+// The viewer's grid painted with the names column and without it, the same pages of a table
+// whose every row has a name, against each other; for comparison the same with the large file,
+// whose rows almost all have no name: the column's lookups and cells without their texts.
+void namesPaintFigure(const BenchFile& large, const BenchFile& names, const std::string& dir) {
+    const BenchFile named = makeNamedFile(dir);
+    const PaintFigure without = viewerPaint(kReps, named.path, "");
+    const PaintFigure with = viewerPaint(kReps, named.path, names.path);
+    const PaintFigure largeWithout = viewerPaint(kReps, large.path, "");
+    const PaintFigure largeWith = viewerPaint(kReps, large.path, names.path);
+    if (with.pages == 0 || with.pages != without.pages || largeWith.pages != with.pages ||
+        largeWithout.pages != with.pages) {
+        failed("the painting figures did not paint");
+    }
+    const std::string list = "(a list of " + std::to_string(names.bigTableRows) + " names)";
+    report.ratio("viewer: " + std::to_string(with.pages) + " pages of a table of " +
+                     std::to_string(named.bigTableRows) +
+                     " rows, each row named, painted with the names column " + list,
+                 with.seconds, without.seconds, "without it, " + milliseconds(without.seconds),
+                 1.5);
+    report.plain(
+        "for comparison, the same pages of the large file's big table (almost no row "
+        "named) with the names column " +
+            list,
+        milliseconds(largeWith.seconds) + ", " + times(largeWith.seconds / largeWithout.seconds) +
+            " without it, " + milliseconds(largeWithout.seconds));
 }
 
 // quorvel-dump --compare of one file against another, with its status checked: 1 when rows were
@@ -462,7 +531,9 @@ int run(const std::string& dir) {
     }
     memoryLine("peak memory, viewer showing the large file", shown.peakBytes, large);
     manyTablesFigures(manyTables);
-    findFigures(large, oneText, nested);
+    const BenchFile names = makeNamesList(dir);
+    findFigures(large, oneText, nested, names);
+    namesPaintFigure(large, names, dir);
     const ScrollFigure scroll = viewerScroll(large.path);
     // Smooth at any depth: a page deep in the table costs what the first one does.
     report.ratio("viewer: scroll " + std::to_string(large.bigTableRows) + " rows top to bottom, " +
@@ -480,7 +551,7 @@ int run(const std::string& dir) {
         bestProgramSeconds(kReps, {QUORVEL_MINIMAL_DUMP, large.path, "0", "huge"});
     report.plain("for comparison, the minimal dump with its buffers taken as the reader takes them",
                  milliseconds(minimalHuge));
-    dumpFormatFigures(large, dir);
+    dumpFormatFigures(large, names);
     compareFigures(large, dir);
     return 0;
 }
@@ -491,12 +562,33 @@ int runCompare(const std::string& dir) {
 }
 
 int runFind(const std::string& dir) {
-    findFigures(makeLargeFile(dir), makeOneTextFile(dir), makeNestedTextsFile(dir));
+    findFigures(makeLargeFile(dir), makeOneTextFile(dir), makeNestedTextsFile(dir),
+                makeNamesList(dir));
     return 0;
 }
 
 int runDumpFormats(const std::string& dir) {
-    dumpFormatFigures(makeLargeFile(dir), dir);
+    dumpFormatFigures(makeLargeFile(dir), makeNamesList(dir));
+    return 0;
+}
+
+int runNames(const std::string& dir) {
+    const BenchFile large = makeLargeFile(dir);
+    const BenchFile names = makeNamesList(dir);
+    {
+        Loaded loaded(large.path);
+        const auto hit = findFromTheStart(loaded.state, kLoneHitWord);
+        if (!hit) {
+            failed("the lone hit is not found");
+        }
+        const double lone =
+            bestSeconds(kReps, [&] { findFromTheStart(loaded.state, kLoneHitWord); });
+        report.plain("the text find from the first table to the lone hit in the last one",
+                     milliseconds(lone));
+        nameFindFigures(loaded.state, *hit, lone, names);
+    }
+    namesPaintFigure(large, names, dir);
+    dumpFormatFigures(large, names);
     return 0;
 }
 
@@ -524,6 +616,9 @@ int main(int argc, char** argv) {
         if (figure == "viewer-scroll") {
             return quorvel::bench::viewerScrollChild(argv[3]);
         }
+        if (figure == "viewer-paint") {
+            return quorvel::bench::viewerPaintChild(argv[3]);
+        }
         if (figure == "program-peak") {
             return quorvel::bench::programPeakChild(argv[3]);
         }
@@ -534,7 +629,8 @@ int main(int argc, char** argv) {
     const bool onlyDumpFormats = argc > 1 && std::string(argv[1]) == "--dump-formats";
     const bool onlyFind = argc > 1 && std::string(argv[1]) == "--find";
     const bool onlyCompare = argc > 1 && std::string(argv[1]) == "--compare";
-    if (onlyDumpFormats || onlyFind || onlyCompare) {
+    const bool onlyNames = argc > 1 && std::string(argv[1]) == "--names";
+    if (onlyDumpFormats || onlyFind || onlyCompare || onlyNames) {
         --argc;
         ++argv;
     }
@@ -555,6 +651,7 @@ int main(int argc, char** argv) {
     const int status = onlyDumpFormats ? quorvel::bench::runDumpFormats(dir)
                        : onlyFind      ? quorvel::bench::runFind(dir)
                        : onlyCompare   ? quorvel::bench::runCompare(dir)
+                       : onlyNames     ? quorvel::bench::runNames(dir)
                                        : quorvel::bench::run(dir);
     if (status == 0) {
         quorvel::bench::report.printTable();

@@ -127,6 +127,36 @@ int viewerScrollChild(const std::string& path) {
                           });
 }
 
+// arg: the file's path, then kArgumentSeparator and the names list's path when there is one.
+int viewerPaintChild(const std::string& arg) {
+    const std::size_t separator = arg.find(kArgumentSeparator);
+    const std::string path = arg.substr(0, separator);
+    std::unique_ptr<Viewer> viewer;
+    return runChildFigure(
+        [&] {
+            viewer = std::make_unique<Viewer>(path);
+            viewer->openAndShow();
+            if (separator != std::string::npos) {
+                viewer->form->loadKeyNames(QString::fromStdString(arg.substr(separator + 1)));
+                if (viewer->form->grid()->columnCount() <= GridModel::kNameColumn) {
+                    std::exit(1);
+                }
+            }
+        },
+        [&](ChildFigure& out) {
+            QWidget* viewport = viewer->form->ValueListEditor1->viewport();
+            QScrollBar* bar = viewer->form->ValueListEditor1->verticalScrollBar();
+            const auto start = Clock::now();
+            for (int page = 0; page < kPaintedPages; ++page) {
+                bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * page /
+                                               (kPaintedPages - 1)));
+                viewport->repaint();
+            }
+            out.values["seconds"] = since(start);
+            out.values["pages"] = kPaintedPages;
+        });
+}
+
 namespace {
 
 // The fastest of `reps` fresh processes, with the highest peak any of them reached.
@@ -157,6 +187,20 @@ ScrollFigure viewerScroll(const std::string& path) {
     const ChildFigure f = inChild("viewer-scroll", path);
     return {f.value("seconds"), f.value("first-page-seconds"),
             static_cast<std::uint64_t>(f.value("pages"))};
+}
+
+PaintFigure viewerPaint(int reps, const std::string& path, const std::string& names) {
+    const std::string arg = names.empty() ? path : path + kArgumentSeparator + names;
+    PaintFigure best{std::numeric_limits<double>::infinity(), 0};
+    for (int r = 0; r < reps; ++r) {
+        const ChildFigure f = inChild("viewer-paint", arg);
+        if (!f.ok) {
+            return {};
+        }
+        best.seconds = std::min(best.seconds, f.value("seconds"));
+        best.pages = static_cast<std::uint64_t>(f.value("pages"));
+    }
+    return best;
 }
 
 }  // namespace quorvel::bench

@@ -28,9 +28,21 @@ struct ScrollFigure {
 // Shows the first table, then scrolls the grid page by page to the bottom, painting each page.
 ScrollFigure viewerScroll(const std::string& path);
 
+struct PaintFigure {
+    double seconds = 0;  // all the pages, each painted
+    std::uint64_t pages = 0;
+};
+
+// Runs in `reps` fresh processes and keeps the fastest: each shows the first table of `path`,
+// loads the names list `names` (none when empty) as Key names… does, then paints kPaintedPages
+// pages spread evenly over the table, each scrolled to and painted.
+PaintFigure viewerPaint(int reps, const std::string& path, const std::string& names);
+inline constexpr int kPaintedPages = 500;
+
 // The figures' work, in the process the benchmark starts for each.
 int viewerShowChild(const std::string& path);
 int viewerListChild(const std::string& path);
 int viewerScrollChild(const std::string& path);
+int viewerPaintChild(const std::string& arg);
 
 }  // namespace quorvel::bench

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "quorvel/bytes.h"
+#include "quorvel/large_memory.h"
+
 namespace quorvel {
 
 // The key of a name: its ASCII letters taken in upper case, every other byte as it is.
@@ -55,41 +58,51 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-    // A name: where its spelling as first written starts in text_ (its upper-case spelling
-    // follows it), its length, its hash's slot owner, and the next name of the same key.
+    // A name: its spelling as first written, a view into its list's bytes, and its key.
     struct Name {
-        std::size_t start;
+        const char* spelling;
         std::uint32_t length;
-        std::uint32_t next = kNone;
+        std::uint32_t key;
     };
-    // A key with its first and last name.
+    // A name's key and its place in names_; an empty slot has kNone there.
     struct KeySlot {
-        std::uint32_t key = 0;
-        std::uint32_t first = kNone;
-        std::uint32_t last = kNone;
+        std::uint32_t key;
+        std::uint32_t name;
     };
 
-    std::string_view spelling(const Name& name) const {
-        return {text_.data() + name.start, name.length};
-    }
-    std::string_view upper(const Name& name) const {
-        return {text_.data() + name.start + name.length, name.length};
-    }
-    // The slot of `key` in keys_: its own, or the empty one where it would go.
-    std::size_t keySlot(std::uint32_t key) const noexcept;
-    // Adds a name met for the first time (in upper case: `upperName`), unless met before.
-    void add(std::string_view name, std::uint32_t key);
-    void growTables();
+    std::string_view spelling(const Name& name) const { return {name.spelling, name.length}; }
+    // Adds the names of a list's bytes, which the names then view.
+    void addBytes(SharedBytes bytes, const std::string& label);
+    // Appends the names of each line of `text` to names_ (names met before too, for now).
+    void readLines(std::string_view text, const std::string& label);
+    // Makes room in keys_ for names_ as it now is, keeping the names of names_[0, held).
+    void reserveKeys(std::size_t held);
+    // Where the search for `key` in keys_ starts: the high bits of a multiplicative hash.
+    std::size_t homeSlot(std::uint32_t key) const noexcept;
+    // Takes names_[index] into keys_, unless one of its key's names is the same in upper case;
+    // returns whether it did.
+    bool take(std::size_t index) noexcept;
+    // Sets, and tells, the key's bit of filter_.
+    void mark(std::uint32_t key) noexcept;
+    bool marked(std::uint32_t key) const noexcept;
+    // Calls f with each name of `key` in the order met, until it returns false.
+    template <typename F>
+    void forEachName(std::uint32_t key, F f) const;
 
-    // Every name as first written, then in upper case, one after the other.
-    std::string text_;
-    std::vector<Name> names_;
-    // Open-addressing tables, a power of two long and at most half full: the keys, and the
-    // names by their upper-case spelling (a name's index + 1; 0 is an empty slot). A million
-    // names cost a few allocations, not one or two each.
-    std::vector<KeySlot> keys_;
-    std::vector<std::uint32_t> uppers_;
-    std::size_t keyCount_ = 0;
+    // The lists' bytes, for as long as their names are held.
+    std::vector<SharedBytes> lists_;
+    std::vector<Name, LargeAllocator<Name>> names_;
+    // An open-addressing table of the names by their keys, a power of two long and at most
+    // half full, with linear probing: the names of a key are the slots of that key from its home
+    // slot to the next empty one, in the order met. Names equal in upper case have the same key,
+    // so a name is told from those met before by its key's names alone.
+    std::vector<KeySlot, LargeAllocator<KeySlot>> keys_;
+    int keyBits_ = 0;  // log2 of keys_.size()
+    // One bit per key hash (kFilterBits more bits of it than keys_ takes), set for the keys that
+    // have names: a key without one, as most keys of a file are, is told by this bitmap, an
+    // eighth of the size of keys_ and so far more often in the cache, without a look at keys_.
+    static constexpr int kFilterBits = 3;
+    std::vector<std::uint64_t, LargeAllocator<std::uint64_t>> filter_;
 };
 
 }  // namespace quorvel
