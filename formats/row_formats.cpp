@@ -373,23 +373,38 @@ std::string compareTextLine(Format format, std::string_view kind, std::string_vi
 
 std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
                         std::optional<std::string_view> table) {
+    // Appended piece by piece: GCC 12's optimizer warns falsely (-Wrestrict) about a literal
+    // put before a temporary string.
     const std::string number = std::to_string(count);
+    std::string line;
     switch (format) {
         case Format::Tsv:
-            return field(format, kind) + "\t" + number +
-                   (table ? "\t" + field(format, *table) : "") + "\n";
+            line = field(format, kind) + "\t" + number;
+            if (table) {
+                line += '\t';
+                line += field(format, *table);
+            }
+            line += '\n';
+            return line;
         case Format::Csv:
+            line = field(format, kind) + "," + number + ",";
             // A table's empty name is written "" to tell it from the totals' empty field.
-            return field(format, kind) + "," + number + "," +
-                   (!table           ? ""
-                    : table->empty() ? "\"\""
-                                     : field(format, *table)) +
-                   "\r\n";
+            if (table) {
+                line += table->empty() ? std::string("\"\"") : field(format, *table);
+            }
+            line += "\r\n";
+            return line;
         case Format::Jsonl:
             break;
     }
-    return "{\"kind\":\"" + field(format, kind) + "\",\"count\":" + number +
-           (table ? ",\"table\":\"" + field(format, *table) + "\"" : "") + "}\n";
+    line = "{\"kind\":\"" + field(format, kind) + "\",\"count\":" + number;
+    if (table) {
+        line += ",\"table\":\"";
+        line += field(format, *table);
+        line += '"';
+    }
+    line += "}\n";
+    return line;
 }
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
