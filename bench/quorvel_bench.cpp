@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -382,6 +383,21 @@ void dumpFormatFigures(const BenchFile& large, const BenchFile& names) {
         "for comparison, quorvel-dump --names LIST FILE (the list read, the table list "
         "printed)",
         milliseconds(listOnly));
+    // A font's own letters on ASCII bytes (so that no run of plain ASCII is copied as it is)
+    // and on high ones, a byte of two characters among them.
+    const std::string table =
+        (std::filesystem::path(large.path).parent_path() / "characters.txt").string();
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "# Cyrillic on Latin look-alikes\n43 = \u0421\n61 = \u0430\n63 = \u0441\n"
+               "65 = \u0435\n6F = \u043E\nA6 = \u0442\n9C = U+0438\nE5 = ll\n";
+    }
+    const double shown =
+        bestProgramSeconds(kReps, {QUORVEL_DUMP, "--characters", table, "--all", large.path});
+    report.ratio(
+        "quorvel-dump --characters TABLE --all of the large file to /dev/null, a table "
+        "of ASCII and high bytes",
+        shown, tsv, "--all's " + std::to_string(static_cast<int>(ms(tsv) + 0.5)) + " ms", 1.5);
 }
 
 // The viewer's grid painted with the names column and without it, the same pages of a table
