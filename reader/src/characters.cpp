@@ -18,6 +18,7 @@
 
 namespace quorvel {
 
+using detail::hexValue;
 using detail::nextCodePoint;
 
 namespace {
@@ -54,19 +55,6 @@ constexpr FoldPair kFolding[] = {
 std::string hexByte(unsigned char byte) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     return {kDigits[byte >> 4], kDigits[byte & 0xF]};
-}
-
-int hexValue(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool isBlank(char c) noexcept {

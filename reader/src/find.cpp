@@ -19,23 +19,6 @@ namespace quorvel {
 
 using namespace detail;
 
-namespace {
-
-int hexDigit(char c) noexcept {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
-
 FindQuery::FindQuery(std::string_view utf8, const Characters& characters) : empty_(utf8.empty()) {
     if (isKeyName(utf8)) {
         nameKey_ = keyOfName(utf8);
@@ -48,7 +31,7 @@ FindQuery::FindQuery(std::string_view utf8, const Characters& characters) : empt
         std::uint32_t value = 0;
         int digits = 0;
         for (const char ch : utf8) {
-            const int digit = hexDigit(ch);
+            const int digit = hexValue(ch);
             if (digit < 0) {
                 break;
             }

@@ -1,4 +1,4 @@
-// UTF-8 read and written code point by code point.
+// UTF-8 read and written code point by code point, and the hex digits of texts the user writes.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +65,20 @@ inline char16_t* putUtf16(char32_t c, char16_t* out) noexcept {
         *out++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
     }
     return out;
+}
+
+// A hexadecimal digit's value, in either case; -1 for any other character.
+inline int hexValue(char c) noexcept {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
 }
 
 }  // namespace quorvel::detail

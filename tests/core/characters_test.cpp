@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "cyrillic_fixture.h"
 
 namespace quorvel::testing {
 namespace {
@@ -19,14 +20,8 @@ class CharactersCommand : public CoreTest {
 protected:
     CharactersCommand() {
         // A Cyrillic font on Latin look-alikes: "Ста" and "Статистика" as the table shows them.
-        path = write("cyrillic.gxt", makeGxt({{"C\xA6"
-                                               "a",
-                                               {{1,
-                                                 "C\xA6"
-                                                 "a\xA6\x9C"
-                                                 "c\xA6\x9Cka"},
-                                                {2, "\xD6uk"}}}}));
-        table = write("cyrillic.txt", "43 = С\nA6 = т\n61 = а\n9C = и\n63 = с\n6B = к\n");
+        path = write("cyrillic.gxt", cyrillicFile());
+        table = write("cyrillic.txt", kCyrillicTable);
         core.openFile(path);
         choose(0);
         window.take();

@@ -21,16 +21,10 @@ import shutil
 import subprocess
 import sys
 
+from dump_output import tsv_unescape, windows1252_byte
 from gxt_builder import make_gxt
 
 CODE_PAGES = [874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258]
-
-
-def windows1252(b):
-    try:
-        return bytes([b]).decode("cp1252")
-    except UnicodeDecodeError:
-        return chr(b)
 
 
 def shown(code_page, b):
@@ -38,7 +32,7 @@ def shown(code_page, b):
     try:
         return bytes([b]).decode("cp%d" % code_page)
     except UnicodeDecodeError:
-        return windows1252(b)
+        return windows1252_byte(b)
 
 
 def fold(ch):
@@ -48,19 +42,6 @@ def fold(ch):
         if len(folded) == 1:
             return folded
     return ch
-
-
-def tsv_unescape(field):
-    out = []
-    i = 0
-    while i < len(field):
-        c = field[i]
-        if c == "\\":
-            i += 1
-            c = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}[field[i]]
-        out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def run(program, *args):

@@ -28,19 +28,13 @@ import sys
 import threading
 import zlib
 
+from dump_output import tsv_unescape, windows1252_byte
 from gxt_builder import make_gxt
 
 
 def windows1252(raw):
-    """The reader's code page: Windows-1252, with its five unassigned bytes kept as the C1
-    controls of the same value (Python's codec refuses them)."""
-    out = []
-    for b in raw:
-        try:
-            out.append(bytes([b]).decode("cp1252"))
-        except UnicodeDecodeError:
-            out.append(chr(b))
-    return "".join(out)
+    """The reader's code page as the tool shows it."""
+    return "".join(windows1252_byte(b) for b in raw)
 
 
 def awkward_tables():
@@ -96,19 +90,6 @@ def expected_of_sample(sample_txt):
                 tables.append((name, []))
             tables[-1][1].append((key, text))
     return tables
-
-
-def tsv_unescape(field):
-    out = []
-    i = 0
-    while i < len(field):
-        c = field[i]
-        if c == "\\":
-            i += 1
-            c = {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}[field[i]]
-        out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def tsv(text):

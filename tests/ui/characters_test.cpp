@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "context_menu.h"
+#include "cyrillic_fixture.h"
 #include "find_bar.h"
 #include "find_hits_model.h"
 #include "ui_fixture.h"
@@ -21,13 +22,7 @@ class CharactersInWindow : public FormTest {
 protected:
     void SetUp() override {
         showForm();
-        path = write("cyrillic.gxt", makeGxt({{"C\xA6"
-                                               "a",
-                                               {{1,
-                                                 "C\xA6"
-                                                 "a\xA6\x9C"
-                                                 "c\xA6\x9Cka"},
-                                                {2, "\xD6uk"}}}}));
+        path = write("cyrillic.gxt", cyrillicFile());
         open(path);
         clickTable(0);
     }
@@ -46,7 +41,7 @@ TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
     EXPECT_EQ(form.charactersAction->text(), QStringLiteral("C&haracters\u2026"));
     EXPECT_EQ(listNames(), (std::vector<QString>{QStringLiteral("C\u00A6a")}));
 
-    const QString table = write("cyrillic.txt", "43 = С\nA6 = т\n61 = а\n9C = и\n63 = с\n6B = к\n");
+    const QString table = write("cyrillic.txt", kCyrillicTable);
     form.setCharactersDialogRunner([&table] {
         return CharactersChoice{Kind::File, 0, table.toStdString()};
     });
@@ -74,9 +69,7 @@ TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
     settle();
     EXPECT_EQ(gridRows()[1], QStringLiteral("00000002=\u0426uk"));
     EXPECT_EQ(form.findHits()->index(0, FindHitsModel::kTextColumn).data().toString(),
-              QString::fromStdString(Characters::codePage(1251).toUtf8("C\xA6"
-                                                                       "a\xA6\x9C"
-                                                                       "c\xA6\x9Cka")));
+              QString::fromStdString(Characters::codePage(1251).toUtf8(kCyrillicText)));
     EXPECT_TRUE(messages.empty());
 }
 
