@@ -61,6 +61,13 @@ quorvel_stage "[4/5] the Debian packages in build-deb/"
 scripts/build-deb.sh build-deb
 scripts/check-deb.sh build-deb
 
-quorvel_stage "[5/5] the Windows programs in build-windows/, tested under Wine"
-scripts/test-windows.sh
+# QUORVEL_WINDOWS_TESTS=0 builds the Windows programs and their packages without testing them
+# under Wine (CI's Debian 13 part: the same tests ran in its Debian 12 part), said aloud.
+if [ "${QUORVEL_WINDOWS_TESTS:-1}" = 0 ]; then
+    quorvel_stage "[5/5] the Windows programs in build-windows/ (built only: QUORVEL_WINDOWS_TESTS=0)"
+    scripts/build-windows.sh build-windows/out
+else
+    quorvel_stage "[5/5] the Windows programs in build-windows/, tested under Wine"
+    scripts/test-windows.sh
+fi
 quorvel_stage "every test passed, in $(quorvel_elapsed "$started")"
