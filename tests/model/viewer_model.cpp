@@ -984,6 +984,9 @@ void ViewerModel::copy(CopyKind kind) {
             return;
         }
         note(name + ": the chosen table's name");
+        if (table_ != CharactersTable::Standard) {
+            note("copy: a table's name through a table other than the standard");
+        }
         clipboard_ = names_.at(static_cast<std::size_t>(chosen_));
         return;
     }
@@ -1013,6 +1016,9 @@ void ViewerModel::copy(CopyKind kind) {
             break;
     }
     note(name + (current_ > 0 ? ": a row other than the first" : ": the first row"));
+    if (table_ != CharactersTable::Standard) {
+        note("copy: a text through a table other than the standard");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1109,9 +1115,13 @@ void ViewerModel::chooseCharacters(std::optional<CharactersTable> table) {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         rows_[r] = rows_[r].substr(0, 9) + shownText(rowTexts_[r]);
     }
+    const bool gridKept = !rows_.empty();
     if (names_.empty()) {
         note(load_ == 0 ? "characters: before any file, only the characters change"
                         : "characters: an empty list, only the characters change");
+        if (gridKept) {
+            note("characters: the grid's rows shown through the new table");
+        }
         return;
     }
     const int chosen = chosen_;
@@ -1124,6 +1134,9 @@ void ViewerModel::chooseCharacters(std::optional<CharactersTable> table) {
     }
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= names_.size()) {
         note("characters: the list read again, no table chosen");
+        if (gridKept) {
+            note("characters: the grid's rows shown through the new table");
+        }
         return;
     }
     note("characters: the list and the table chosen read again");
