@@ -89,7 +89,7 @@ inline constexpr const char* kFindQueries[] = {
     "ЖИВ",     // capitals over a capital and small letters (1251)
     "ΣΟΦΊΑΣ",  // capitals over small letters ending in a final sigma (1253)
     "σ",       // a sigma, a capital sigma, a final sigma (1253)
-    "μ",       // a mu and a micro sign, which folds to it (1253); not in Windows-1252
+    "μ",       // a mu and a micro sign, which folds to it (1253); in Windows-1252 the micro sign
     "ΩΛ",      // the letters table's byte of two characters, in capitals
     "Ω",       // a part of that byte's text only: under the letters table no byte shows it alone
     "àá",      // Windows-1252's letters, shown as others under the code pages and the table
