@@ -1,8 +1,10 @@
 // The viewer against its model: random sequences from fixed seeds, every step compared, and
 // every rule of the model reached by them.
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,36 @@ const std::vector<std::string> kRules = {
     "Copy name of the grid: a key without a name, nothing copied",
     "Copy name of the grid: no rows, nothing copied",
     "Copy name of the grid: not in the menu without a names list",
+    "step: Characters",
+    "characters: the dialog cancelled",
+    "characters: standard",
+    "characters: code page 1251",
+    "characters: code page 1253",
+    "characters: letters",
+    "characters: letters, chosen again",
+    "characters: a table that cannot be read, twice",
+    "characters: a table that cannot be read, not-a-byte",
+    "characters: a table that cannot be read, too-long",
+    "characters: a table that cannot be read, no-character",
+    "characters: a table that cannot be read, two-texts",
+    "characters: a table that cannot be read, not-utf8",
+    "characters: a table that cannot be read, missing",
+    "characters: a table that cannot be read, folder",
+    "characters: before any file, only the characters change",
+    "characters: an empty list, only the characters change",
+    "characters: the list and the table chosen read again",
+    "characters: the list read again, no table chosen",
+    "characters: the list read again ends in the range error",
+    "characters: the grid's rows shown through the new table",
+    "find: a text under code page 1251",
+    "find: a text under code page 1253",
+    "find: a text under letters",
+    "find: a byte of several characters",
+    "find: a letter that another byte shows too",
+    "find: a letter that folds to another than its small letter",
+    "find: a query the code page cannot hold",
+    "copy: a text through a table other than the standard",
+    "copy: a table's name through a table other than the standard",
 };
 
 // Where a file can be made unreadable: these, besides the rules above that the run without
@@ -231,6 +263,33 @@ TEST(ViewerModel, KeptSequencesAgree) {
     copyKeyName.kind = StepKind::Copy;
     copyKeyName.copy = CopyKind::KeyName;
 
+    const auto characters = [](CharactersTable table) {
+        Step s;
+        s.kind = StepKind::Characters;
+        s.characters = table;
+        return s;
+    };
+    const auto findText = [](std::string_view query) {
+        Step s;
+        s.kind = StepKind::Find;
+        s.query =
+            static_cast<int>(std::find(std::begin(kFindQueries), std::end(kFindQueries), query) -
+                             std::begin(kFindQueries));
+        return s;
+    };
+    const auto copyOf = [](CopyKind kind) {
+        Step s;
+        s.kind = StepKind::Copy;
+        s.copy = kind;
+        return s;
+    };
+    const auto click = [](int row) {
+        Step s;
+        s.kind = StepKind::Click;
+        s.row = row;
+        return s;
+    };
+
     struct Case {
         const char* name;
         Sequence steps;
@@ -254,6 +313,24 @@ TEST(ViewerModel, KeptSequencesAgree) {
           findTwins, copyKeyName},
          {"names: a second name of a key", "find: in a key's name",
           "Copy name of the grid: a key's two names"}},
+        {"the letters table: a byte of two characters found and copied; a bad table changes "
+         "nothing; code page 1253 reads the table shown again, a final sigma found by a sigma",
+         {open(kLettersSlot), characters(CharactersTable::Letters), findText("ΩΛ"),
+          copyOf(CopyKind::Text), characters(CharactersTable::Twice),
+          characters(CharactersTable::Greek), findText("ΣΟΦΊΑΣ"), copyOf(CopyKind::Row)},
+         {"find: a byte of several characters", "characters: a table that cannot be read, twice",
+          "characters: the list and the table chosen read again",
+          "find: a letter that folds to another than its small letter"}},
+        {"a code page chosen before any file shows the file opened after it",
+         {characters(CharactersTable::Cyrillic), open(kLettersSlot), click(0), findText("ЖИВ"),
+          copyOf(CopyKind::Name)},
+         {"characters: before any file, only the characters change",
+          "find: a text under code page 1251",
+          "copy: a table's name through a table other than the standard"}},
+        {"rows an Open left in the grid show through the new table though the list is read anew",
+         {open(kLettersSlot), click(1), open(static_cast<int>(Content::One)),
+          characters(CharactersTable::Greek)},
+         {"characters: the grid's rows shown through the new table"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,8 @@ const char* kindName(Shown::Kind kind) {
             return "standard error";
         case Shown::Kind::NamesDialog:
             return "names dialog";
+        case Shown::Kind::CharactersDialog:
+            return "characters dialog";
     }
     return "?";
 }

@@ -10,7 +10,16 @@
 namespace quorvel::model {
 
 struct Shown {
-    enum class Kind { Dialog, Message, Error, About, Exit, StandardError, NamesDialog };
+    enum class Kind {
+        Dialog,
+        Message,
+        Error,
+        About,
+        Exit,
+        StandardError,
+        NamesDialog,
+        CharactersDialog
+    };
     Kind kind;
     std::string text;    // the box's text; for the open dialog the name offered; for Exit whether
                          // the window is still shown right after it; for StandardError the

@@ -47,6 +47,8 @@ const char* contentName(Content content) {
             return "words";
         case Content::Named:
             return "named";
+        case Content::Letters:
+            return "letters";
     }
     return "?";
 }
@@ -142,6 +144,21 @@ std::vector<unsigned char> contentBytes(Content content) {
                   {0x21, "plain"},
                   {nameKey("hello"), "Hello again"}}},
             });
+        case Content::Letters:
+            // Under code page 1251 "\xC6\xE8\xE2\xEE\xE9" is a capital and small letters; under
+            // 1253 the second table holds a final sigma, a sigma, a micro sign and a mu; the
+            // letters table shows C0 and C1 as one capital, E0 and E1 as its small letter and C2 as
+            // two characters.
+            return makeGxt({
+                {"CYRIL",
+                 {{0x100, "\xC6\xE8\xE2\xEE\xE9"}, {0x101, "\xE6\xC8 ok"}, {0x102, "plain"}}},
+                {"GREEK",
+                 {{0x200, "\xD3\xEF\xF6\xDF\xE1\xF2"},
+                  {0x201, "\xF3\xB5\xEC"},
+                  {0x202, "\xC1\xD9"}}},
+                {"FONT\xC0",
+                 {{0x300, "\xC0\xE1"}, {0x301, "x\xC2y"}, {0x302, "\xC1\tx"}, {0x303, "\xE0"}}},
+            });
     }
     return {};
 }
@@ -216,6 +233,9 @@ std::optional<Content> firstContent(int slot) {
     if (slot == kNamedSlot) {
         return Content::Named;
     }
+    if (slot == kLettersSlot) {
+        return Content::Letters;
+    }
     if (slot < kFileSlots && slot != kMissingSlot) {
         return static_cast<Content>(slot);
     }
@@ -235,7 +255,88 @@ std::string slotName(int slot) {
     if (slot == kNamedSlot) {
         return "named.gxt";
     }
+    if (slot == kLettersSlot) {
+        return "letters.gxt";
+    }
     return std::string(contentName(static_cast<Content>(slot))) + ".gxt";
+}
+
+const char* charactersTableName(CharactersTable table) {
+    switch (table) {
+        case CharactersTable::Standard:
+            return "standard";
+        case CharactersTable::Cyrillic:
+            return "code page 1251";
+        case CharactersTable::Greek:
+            return "code page 1253";
+        case CharactersTable::Letters:
+            return "letters";
+        case CharactersTable::Twice:
+            return "twice";
+        case CharactersTable::NotAByte:
+            return "not-a-byte";
+        case CharactersTable::TooLong:
+            return "too-long";
+        case CharactersTable::NoCharacter:
+            return "no-character";
+        case CharactersTable::TwoTexts:
+            return "two-texts";
+        case CharactersTable::NotUtf8:
+            return "not-utf8";
+        case CharactersTable::Missing:
+            return "missing";
+        case CharactersTable::Folder:
+            return "folder";
+    }
+    return "?";
+}
+
+int codePageOf(CharactersTable table) {
+    return table == CharactersTable::Cyrillic ? 1251 : table == CharactersTable::Greek ? 1253 : 0;
+}
+
+bool isTableFile(CharactersTable table) {
+    return table != CharactersTable::Standard && codePageOf(table) == 0;
+}
+
+std::string charactersFile(CharactersTable table) {
+    if (table == CharactersTable::Folder) {
+        return slotName(kFolderSlot);
+    }
+    return std::string(charactersTableName(table)) + "-characters.txt";
+}
+
+std::optional<std::string> charactersText(CharactersTable table) {
+    switch (table) {
+        case CharactersTable::Letters:
+            // Each way of writing a line: '=', a tab, blanks, 0x, small hex digits, U+.
+            return "# a font's own letters\n"
+                   "C0=\u0416\n"
+                   "0xC1\tU+0416   # the same capital\n"
+                   "\n"
+                   "E0 = \u0436\n"
+                   "0xe1 \u0436\n"
+                   "C2=\u03a9\u03bb\n";
+        case CharactersTable::Twice:
+            return "C0=\u0416\n# again\nC0=\u0436\n";
+        case CharactersTable::NotAByte:
+            return "C0=\u0416\nG0=\u0436\n";
+        case CharactersTable::TooLong:
+            return "C2=abcde\n";
+        case CharactersTable::NoCharacter:
+            return "\nC0=\n";
+        case CharactersTable::TwoTexts:
+            return "C0=\u0416 \u0436\n";
+        case CharactersTable::NotUtf8:
+            return "C0=\xC9\n";
+        case CharactersTable::Standard:
+        case CharactersTable::Cyrillic:
+        case CharactersTable::Greek:
+        case CharactersTable::Missing:
+        case CharactersTable::Folder:
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvel::model

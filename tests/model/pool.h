@@ -1,7 +1,8 @@
 // The files the random runs open: a small pool of slots in one folder, each holding one of a few
 // contents (good files of one and of several tables, and one of each kind of bad file), a name
-// that does not exist at first, a folder, and a file of texts for the find steps. Steps may
-// rewrite or remove a slot's file.
+// that does not exist at first, a folder, a file of texts for the find steps, a named file for
+// the key names steps and a letters file for the characters steps; beside them the names lists
+// and the character tables. Steps may rewrite or remove a slot's file.
 #pragma once
 
 #include <array>
@@ -27,9 +28,11 @@ enum class Content {
     NoTables,   // a header with an empty directory
     Words,      // texts beyond ASCII in several tables, one with a bad block, the last one cut
     Named,      // keys made from the names of the names lists, and keys no list names
+    Letters,    // texts and a table name in bytes that the code pages and the letters table show
+                // as letters of their own
 };
-// The contents a rewrite draws from (Words and Named only ever are the words and the named
-// file's).
+// The contents a rewrite draws from (Words, Named and Letters only ever are the words, the named
+// and the letters file's).
 inline constexpr int kContentCount = 11;
 
 const char* contentName(Content content);
@@ -38,15 +41,16 @@ std::vector<unsigned char> contentBytes(Content content);
 // Slots 0 to kFileSlots - 1 are files, slot i holding Content(i) at first; slot kMissingSlot has
 // no file at first; slot kFolderSlot is a folder and stays one. The steps drawn first name slots
 // below kSlotCount; slot kWordsSlot, the words file, is named by the find steps' opens only, and
-// slot kNamedSlot, the named file, by the key names steps' opens only; no step rewrites, removes
-// or locks either.
+// slot kNamedSlot, the named file, by the key names steps' opens only, and slot kLettersSlot, the
+// letters file, by the characters steps' opens only; no step rewrites, removes or locks these.
 inline constexpr int kFileSlots = 12;
 inline constexpr int kMissingSlot = 11;
 inline constexpr int kFolderSlot = 12;
 inline constexpr int kSlotCount = 13;
 inline constexpr int kWordsSlot = 13;
 inline constexpr int kNamedSlot = 14;
-inline constexpr int kAllSlots = 15;
+inline constexpr int kLettersSlot = 15;
+inline constexpr int kAllSlots = 16;
 
 // What slot holds when a run starts: nothing for the missing name and the folder.
 std::optional<Content> firstContent(int slot);
@@ -76,5 +80,33 @@ const char* namesListName(NamesList list);
 std::string namesListFile(NamesList list);
 // The bytes of its file; none for the missing list and the folder, which no one writes.
 std::optional<std::string> namesListText(NamesList list);
+
+// The choices Characters... makes: the standard table, two code pages whose letters are not
+// Latin ones, a good character table file in the pool's folder, and one of each kind of table
+// that cannot be read.
+enum class CharactersTable {
+    Standard,     // Windows-1252
+    Cyrillic,     // code page 1251
+    Greek,        // code page 1253 (a final sigma, a micro sign beside the letter mu)
+    Letters,      // a table file: two bytes for each case of one letter, a byte of two characters
+    Twice,        // a byte listed on its first and its third line
+    NotAByte,     // a line that starts with no hex byte
+    TooLong,      // five characters for one byte
+    NoCharacter,  // a byte and nothing after it
+    TwoTexts,     // two texts for one byte
+    NotUtf8,      // a Windows-1252 letter
+    Missing,      // no such file
+    Folder,       // the pool's folder
+};
+inline constexpr int kCharactersTableCount = 12;
+
+const char* charactersTableName(CharactersTable table);
+// The code page of a code page's choice; 0 for the others.
+int codePageOf(CharactersTable table);
+// Whether the choice is a table file (its path is the pool folder's charactersFile).
+bool isTableFile(CharactersTable table);
+std::string charactersFile(CharactersTable table);
+// The bytes of a table file; none for the missing table and the folder, which no one writes.
+std::optional<std::string> charactersText(CharactersTable table);
 
 }  // namespace quorvel::model

@@ -78,6 +78,12 @@ RealViewer::RealViewer(std::string folder)
             std::ofstream(folder_ + '/' + namesListFile(names), std::ios::binary) << *text;
         }
     }
+    for (int table = 0; table < kCharactersTableCount; ++table) {
+        const auto characters = static_cast<CharactersTable>(table);
+        if (const std::optional<std::string> text = charactersText(characters)) {
+            std::ofstream(folder_ + '/' + charactersFile(characters), std::ios::binary) << *text;
+        }
+    }
     // What an earlier run copied is no longer there.
     QGuiApplication::clipboard()->clear();
 
@@ -92,6 +98,15 @@ RealViewer::RealViewer(std::string folder)
         }
         const std::optional<QString> chosen = *namesAnswer_;
         namesAnswer_.reset();
+        return chosen;
+    });
+    form_.setCharactersDialogRunner([this] {
+        record(Shown::Kind::CharactersDialog, QString());
+        if (!charactersAnswer_) {
+            throw std::logic_error("the characters dialog ran without an answer");
+        }
+        const std::optional<CharactersChoice> chosen = *charactersAnswer_;
+        charactersAnswer_.reset();
         return chosen;
     });
     form_.ListBox1->setClock([this] { return nowMs_; });
@@ -186,6 +201,21 @@ void RealViewer::perform(const Step& step) {
                                             folder_ + '/' + namesListFile(*step.names)))
                                       : std::optional<QString>();
             form_.keyNamesAction->trigger();
+            break;
+        case StepKind::Characters:
+            charactersAnswer_ = std::optional<CharactersChoice>();
+            if (step.characters) {
+                CharactersChoice choice;
+                if (const int page = codePageOf(*step.characters)) {
+                    choice.kind = CharactersChoice::Kind::CodePage;
+                    choice.codePage = page;
+                } else if (isTableFile(*step.characters)) {
+                    choice.kind = CharactersChoice::Kind::File;
+                    choice.path = folder_ + '/' + charactersFile(*step.characters);
+                }
+                charactersAnswer_ = std::optional<CharactersChoice>(choice);
+            }
+            form_.charactersAction->trigger();
             break;
     }
 }

@@ -1,7 +1,8 @@
 // The real main window driven through the same steps as the model: the open dialog, the names
-// dialog and both boxes replaced by recorders, the list's clock injected, input sent as mouse and
-// key events (menu and context-menu commands triggered as their items are), and a second step
-// posted so that the first command's handling of waiting messages meets it.
+// and the characters dialogs and both boxes replaced by recorders, the list's clock injected,
+// input sent as mouse and key events (menu and context-menu commands triggered as their items
+// are), and a second step posted so that the first command's handling of waiting messages meets
+// it.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "characters_choice.h"
 #include "dialog_answers.h"
 #include "observed.h"
 #include "steps.h"
@@ -56,6 +58,8 @@ private:
     std::int64_t nowMs_ = 1'000'000;
     // What the names dialog answers next: a list's path, or nothing (cancelled).
     std::optional<std::optional<QString>> namesAnswer_;
+    // What the characters dialog answers next: a choice, or nothing (cancelled).
+    std::optional<std::optional<CharactersChoice>> charactersAnswer_;
 };
 
 }  // namespace quorvel::model

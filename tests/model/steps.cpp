@@ -128,6 +128,12 @@ std::string describe(const Step& s) {
         case StepKind::KeyNames:
             out << "Key names, " << (s.names ? namesListFile(*s.names) : "cancel");
             break;
+        case StepKind::Characters:
+            out << "Characters, "
+                << (!s.characters                ? std::string("cancel")
+                    : isTableFile(*s.characters) ? charactersFile(*s.characters)
+                                                 : std::string(charactersTableName(*s.characters)));
+            break;
     }
     for (const InnerStep& inner : s.inner) {
         out << " [meets: ";
@@ -275,11 +281,59 @@ void addKeyNamesSteps(std::uint64_t seed, Sequence& steps) {
             } else if (r < 82) {
                 s.kind = StepKind::Find;
                 s.query = pick(3) == 0 ? pick(kFindQueryCount)
-                                       : kFindQueryCount + pick(kAllFindQueries - kFindQueryCount);
+                                       : kFindQueryCount + pick(kNamesQueryEnd - kFindQueryCount);
                 s.backward = pick(4) == 0;
             } else {
                 s.kind = StepKind::Copy;
                 s.copy = CopyKind::KeyName;
+            }
+            mixed.push_back(s);
+        }
+    }
+    steps = std::move(mixed);
+}
+
+// The characters steps, drawn from a generator of their own and put between the steps drawn
+// before, which stay what they were for every seed; a third of the seeds get none. Beside
+// Characters... itself: the letters file and the words file opened, a table chosen, finds of the
+// letters the tables show, and the Copy commands of texts and table names.
+void addCharactersSteps(std::uint64_t seed, Sequence& steps) {
+    std::mt19937_64 random(seed ^ 0x4348415253ULL);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    if (pick(3) == 0) {
+        return;
+    }
+    Sequence mixed;
+    for (const Step& old : steps) {
+        mixed.push_back(old);
+        while (pick(100) < 25) {
+            Step s;
+            const int r = pick(100);
+            if (r < 30) {
+                s.kind = StepKind::Characters;
+                // The good choices twice as often as each bad one.
+                const int table = pick(kCharactersTableCount + 5);
+                if (table < kCharactersTableCount) {
+                    s.characters = static_cast<CharactersTable>(table);
+                } else if (table < kCharactersTableCount + 4) {
+                    s.characters = static_cast<CharactersTable>(table - kCharactersTableCount);
+                }
+            } else if (r < 47) {
+                s.kind = StepKind::OpenConfirm;
+                s.slot = pick(4) == 0 ? kWordsSlot : kLettersSlot;
+            } else if (r < 60) {
+                s.kind = StepKind::Click;
+                s.row = pick(3);
+            } else if (r < 85) {
+                s.kind = StepKind::Find;
+                s.query = pick(4) == 0 ? pick(kFindQueryCount)
+                                       : kNamesQueryEnd + pick(kAllFindQueries - kNamesQueryEnd);
+                s.backward = pick(4) == 0;
+            } else {
+                s.kind = StepKind::Copy;
+                static constexpr CopyKind kCopies[] = {CopyKind::Text, CopyKind::Row,
+                                                       CopyKind::Table, CopyKind::Name};
+                s.copy = kCopies[pick(4)];
             }
             mixed.push_back(s);
         }
@@ -347,6 +401,7 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
     }
     addFindSteps(seed, steps);
     addKeyNamesSteps(seed, steps);
+    addCharactersSteps(seed, steps);
     // A third of the runs start with a name on the command line: a good file, a bad one, or one
     // that is no file. Drawn apart from the steps above, so that those stay what they were.
     std::mt19937_64 startRandom(seed ^ 0x5354415254ULL);

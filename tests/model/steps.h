@@ -33,6 +33,8 @@ enum class StepKind {
     Copy,         // a Copy command of the grid's or the list's context menu
     KeyNames,     // Key names... of the grid's context menu, the dialog choosing a names
                   // list (or cancelled, without one)
+    Characters,   // Characters... of the grid's context menu, the dialog choosing a table (or
+                  // cancelled, without one)
 };
 
 // Name: the list's Copy name, the chosen table's name; KeyName: the grid's Copy name, the
@@ -82,12 +84,25 @@ inline constexpr const char* kFindQueries[] = {
     "ning_h",   // a part of a name, in another case
     "brûl",     // a part of a name beyond ASCII
     "BRÛL",     // the same in capitals: names compare only ASCII letters without case
+    // The characters steps' queries, after the key names steps' own.
+    "ж",       // a small letter that code page 1251 and the letters table show, each from two bytes
+    "ЖИВ",     // capitals over a capital and small letters (1251)
+    "ΣΟΦΊΑΣ",  // capitals over small letters ending in a final sigma (1253)
+    "σ",       // a sigma, a capital sigma, a final sigma (1253)
+    "μ",       // a mu and a micro sign, which folds to it (1253); in Windows-1252 the micro sign
+    "ΩΛ",      // the letters table's byte of two characters, in capitals
+    "Ω",       // a part of that byte's text only: under the letters table no byte shows it alone
+    "àá",      // Windows-1252's letters, shown as others under the code pages and the table
 };
-// The find steps draw from the first kFindQueryCount queries, the key names steps from all.
+// The find steps draw from the first kFindQueryCount queries, the key names steps from those up to
+// kNamesQueryEnd, the characters steps from all.
 inline constexpr int kFindQueryCount = 20;
+inline constexpr int kNamesQueryEnd = 25;
 inline constexpr int kAllFindQueries = sizeof kFindQueries / sizeof kFindQueries[0];
 static_assert(std::string_view(kFindQueries[kFindQueryCount - 1]) == "Ω",
               "the find steps' queries end where the key names steps' start");
+static_assert(std::string_view(kFindQueries[kNamesQueryEnd - 1]) == "BRÛL",
+              "the key names steps' queries end where the characters steps' start");
 
 struct Step {
     StepKind kind = StepKind::OpenCancel;
@@ -100,8 +115,9 @@ struct Step {
     int query = -1;         // Find: an index into kFindQueries, or -1 for F3
     bool backward = false;  // Find
     CopyKind copy = CopyKind::Text;
-    std::optional<NamesList> names;  // KeyNames: the list chosen, none when cancelled
-    std::vector<InnerStep> inner;    // at most two; About only as the last
+    std::optional<NamesList> names;             // KeyNames: the list chosen, none when cancelled
+    std::optional<CharactersTable> characters;  // Characters: the table chosen, none: cancelled
+    std::vector<InnerStep> inner;               // at most two; About only as the last
 };
 
 using Sequence = std::vector<Step>;

@@ -6,11 +6,14 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 
-#include <quorvel/gxt.h>
+#include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
-#include "recording_output.h"
+#include <quorvel/gxt.h>
 
 namespace quorvel::model {
 
@@ -41,65 +44,127 @@ bool startsWithIgnoringCase(const std::string& name, const std::string& prefix) 
     return true;
 }
 
-// The letters the code page has in both cases: each capital, and at the same place its small
-// letter.
-constexpr std::string_view kCapitals =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŠŒŽŸ";
-constexpr std::string_view kSmalls = "abcdefghijklmnopqrstuvwxyzàáâãäåæçèéêëìíîïðñòóôõöøùúûüýþšœžÿ";
+// The UTF-8 of one code point.
+std::string utf8Of(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
 
-// UTF-8 text, one string per character.
-std::vector<std::string> characters(std::string_view utf8) {
-    std::vector<std::string> out;
+// The code points of valid UTF-8 text.
+std::u32string codePoints(std::string_view utf8) {
+    std::u32string out;
     for (std::size_t at = 0; at < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[at]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        out.emplace_back(utf8.substr(at, length));
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            c = c << 6 | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+        }
+        out.push_back(c);
         at += length;
     }
     return out;
 }
 
-// UTF-8 text with each capital letter made small.
-std::string folded(std::string_view utf8) {
-    static const std::map<std::string, std::string> smallOf = [] {
-        std::map<std::string, std::string> pairs;
-        const std::vector<std::string> capitals = characters(kCapitals);
-        const std::vector<std::string> smalls = characters(kSmalls);
-        for (std::size_t i = 0; i < capitals.size(); ++i) {
-            pairs[capitals[i]] = smalls.at(i);
+locale_t utf8Locale() {
+    static const locale_t utf8 = [] {
+        const locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        if (l == locale_t{}) {
+            throw std::runtime_error("the C library has no C.UTF-8 locale");
         }
-        return pairs;
+        return l;
     }();
-    std::string out;
-    for (const std::string& c : characters(utf8)) {
-        const auto small = smallOf.find(c);
-        out += small != smallOf.end() ? small->second : c;
+    return utf8;
+}
+
+char32_t smallLetter(char32_t c) {
+    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8Locale()));
+}
+
+// A letter folded to one case as the C library's UTF-8 locale has it: the small letter of its
+// capital, so that a final sigma and a sigma, or the micro sign and mu, are one letter. (It
+// differs from a simple case folding only for the dotted and dotless i, of code page 1254, which
+// the runs never choose.)
+char32_t foldLetter(char32_t c) {
+    return smallLetter(static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8Locale())));
+}
+
+std::u32string foldedText(std::string_view utf8) {
+    std::u32string out = codePoints(utf8);
+    for (char32_t& c : out) {
+        c = foldLetter(c);
     }
     return out;
 }
 
-// Whether each character of UTF-8 text is one of the code page's.
-bool inCodePage(std::string_view utf8) {
-    static const std::set<std::string> page = [] {
-        std::set<std::string> all;
-        for (int b = 1; b < 256; ++b) {
-            all.insert(windows1252ToUtf8(std::string(1, static_cast<char>(b))));
-        }
-        return all;
-    }();
-    for (const std::string& c : characters(utf8)) {
-        if (page.count(c) == 0) {
-            return false;
+// Each byte of a code page as the C library's iconv converts it; nothing for a byte the code
+// page leaves unassigned.
+std::array<std::optional<char32_t>, 256> iconvCodePage(int codePage) {
+    const std::string name = "CP" + std::to_string(codePage);
+    const iconv_t convert = iconv_open("WCHAR_T", name.c_str());
+    if (convert == reinterpret_cast<iconv_t>(-1)) {
+        throw std::runtime_error("iconv has no " + name);
+    }
+    std::array<std::optional<char32_t>, 256> out{};
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        wchar_t c = 0;
+        char* from = &in;
+        std::size_t fromLeft = 1;
+        char* to = reinterpret_cast<char*>(&c);
+        std::size_t toLeft = sizeof c;
+        iconv(convert, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(convert, &from, &fromLeft, &to, &toLeft) != static_cast<std::size_t>(-1) &&
+            toLeft == 0) {
+            out[static_cast<std::size_t>(b)] = static_cast<char32_t>(c);
         }
     }
-    return true;
+    iconv_close(convert);
+    return out;
 }
 
-// Whether a grid row ("KEY=text") holds the query: in its text or in its key's digits, letters
-// in either case.
-bool rowHolds(const std::string& row, const std::string& foldedQuery) {
-    return folded(row.substr(0, 8)).find(foldedQuery) != std::string::npos ||
-           folded(row.substr(9)).find(foldedQuery) != std::string::npos;
+// What a choice of Characters... makes each byte show: Windows-1252 as iconv has it, its five
+// unassigned bytes as the C1 controls of their values; a code page as iconv has it, its
+// unassigned bytes as in Windows-1252; the letters table as its file lists it (written out here
+// again), every other byte as in Windows-1252.
+ByteTexts byteTextsOf(CharactersTable table) {
+    ByteTexts t;
+    const auto standard = iconvCodePage(1252);
+    for (int b = 0; b < 256; ++b) {
+        t.shown[static_cast<std::size_t>(b)] =
+            utf8Of(standard[static_cast<std::size_t>(b)].value_or(static_cast<char32_t>(b)));
+    }
+    if (const int page = codePageOf(table)) {
+        const auto chosen = iconvCodePage(page);
+        for (std::size_t b = 0; b < 256; ++b) {
+            if (chosen[b]) {
+                t.shown[b] = utf8Of(*chosen[b]);
+            }
+        }
+    } else if (table == CharactersTable::Letters) {
+        t.shown[0xC0] = t.shown[0xC1] = "\u0416";
+        t.shown[0xE0] = t.shown[0xE1] = "\u0436";
+        t.shown[0xC2] = "\u03a9\u03bb";
+    }
+    for (std::size_t b = 0; b < 256; ++b) {
+        t.folded[b] = foldedText(t.shown[b]);
+    }
+    return t;
 }
 
 // A row's text as a line of a table copied: backslash, tab, line feed and carriage return
@@ -180,10 +245,59 @@ NamesRead namesIn(NamesList list) {
     return {};
 }
 
+// The reader's rows as they come, each with its key's digits and its text's bytes, and its
+// messages.
+class RawRows final : public ReaderOutput {
+public:
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::vector<std::string> messages;
+
+    void clearTableList() override {}
+    void appendTableName(std::string_view) override {}
+    void appendRow(const TableRow& row) override {
+        char keyText[8];
+        writeKeyText(row.entry.Key, keyText);
+        rows.emplace_back(std::string(keyText, 8), std::string(row.entry.Text));
+    }
+    void showMessage(std::string_view text) override { messages.emplace_back(text); }
+};
+
+// What the message of a table that cannot be read says after its path; nothing for the others.
+std::string charactersProblem(CharactersTable table) {
+    switch (table) {
+        case CharactersTable::Twice:
+            return ":3: byte C0 listed twice (first on line 1)";
+        case CharactersTable::NotAByte:
+            return ":2: not a byte and a character (a line is two hex digits or 0x and two, then "
+                   "'=', a tab or blanks, then the character)";
+        case CharactersTable::TooLong:
+            return ":1: more than 4 characters for byte C2";
+        case CharactersTable::NoCharacter:
+            return ":2: no character for byte C0";
+        case CharactersTable::TwoTexts:
+            return ":1: more than one text for byte C0 (a blank is written U+0020; a comment "
+                   "starts with '#')";
+        case CharactersTable::NotUtf8:
+            return ":1: not UTF-8 text";
+        case CharactersTable::Missing:
+            return ": File not found";
+        case CharactersTable::Folder:
+            return ": a folder, not a character table";
+        case CharactersTable::Standard:
+        case CharactersTable::Cyrillic:
+        case CharactersTable::Greek:
+        case CharactersTable::Letters:
+            return "";
+    }
+    return "";
+}
+
 }  // namespace
 
 ViewerModel::ViewerModel(std::string folder, Coverage* coverage)
-    : folder_(std::move(folder)), coverage_(coverage) {
+    : folder_(std::move(folder)),
+      coverage_(coverage),
+      characters_(byteTextsOf(CharactersTable::Standard)) {
     for (int slot = 0; slot < kAllSlots; ++slot) {
         files_[static_cast<std::size_t>(slot)] = firstContent(slot);
     }
@@ -312,6 +426,10 @@ void ViewerModel::run(const Step& step) {
         case StepKind::KeyNames:
             note("step: Key names");
             keyNames(step.names);
+            break;
+        case StepKind::Characters:
+            note("step: Characters");
+            chooseCharacters(step.characters);
             break;
     }
     // Input that no handling of waiting messages met is handled once the step is over; the
@@ -466,7 +584,7 @@ void ViewerModel::readCats() {
         }
         cats_[i].offset = u32At(bytes_, r + 8);
         const char* name = cats_[i].name.data();
-        names_.push_back(windows1252ToUtf8(std::string_view(name, strnlen(name, 8))));
+        names_.push_back(shownText(std::string_view(name, strnlen(name, 8))));
     }
 }
 
@@ -478,6 +596,7 @@ void ViewerModel::tableCommand() {
     status_ = kLoadingValues;
     handleWaitingMessages();
     rows_.clear();
+    rowTexts_.clear();
     current_ = 0;
     const int i = chosen_;
     shownTable_ = i;
@@ -492,6 +611,7 @@ void ViewerModel::tableCommand() {
     }
     const TableRead read = readTable(i);
     rows_ = read.rows;
+    rowTexts_ = read.texts;
     if (!rows_.empty()) {
         rowsBytes_ = bytes_;
     }
@@ -521,20 +641,18 @@ ViewerModel::TableRead ViewerModel::readTable(int i) const {
         reader.Cats[c].Name = cats_[c].name;
         reader.Cats[c].Offset = cats_[c].offset;
     }
-    testing::RecordingOutput window;
+    RawRows window;
     TableRead read;
     try {
         read.finished = reader.ReadCatEntries(i, window);
     } catch (const RangeError&) {
         read.rangeError = true;
     }
-    for (const std::string& event : window.events) {
-        if (event.rfind("row:", 0) == 0) {
-            read.rows.push_back(event.substr(4));
-        } else if (event.rfind("message:", 0) == 0) {
-            read.messages.push_back(event.substr(8));
-        }
+    for (auto& [key, text] : window.rows) {
+        read.rows.push_back(key + '=' + shownText(text));
+        read.texts.push_back(std::move(text));
     }
+    read.messages = std::move(window.messages);
     return read;
 }
 
@@ -733,7 +851,7 @@ void ViewerModel::findNext(bool backward) {
         hit = search(text, table, row, backward);
     }
     if (!hit) {
-        note(inCodePage(text) ? "find: not found" : "find: a query the code page cannot hold");
+        note(holds(text) ? "find: not found" : "find: a query the code page cannot hold");
         if (!barShown_) {
             note("find: not found, the bar opens with the query");
             barShown_ = true;
@@ -757,10 +875,10 @@ void ViewerModel::findNext(bool backward) {
 // table shows; a table whose block is bad has none.
 std::optional<ViewerModel::Hit> ViewerModel::search(const std::string& text, std::size_t table,
                                                     std::optional<std::size_t> row, bool backward) {
-    if (!inCodePage(text)) {
+    if (!holds(text)) {
         return std::nullopt;
     }
-    const std::string query = folded(text);
+    const std::u32string query = foldedText(text);
     const std::size_t n = cats_.size();
     for (std::size_t k = 0; k <= n; ++k) {
         const std::size_t t = backward ? (table + n - k % n) % n : (table + k) % n;
@@ -774,20 +892,24 @@ std::optional<ViewerModel::Hit> ViewerModel::search(const std::string& text, std
                 continue;
             }
             const bool byName = nameFinds(rowKey(read.rows[r]), text);
-            if (byName || rowHolds(read.rows[r], query)) {
+            const bool inKey =
+                foldedText(read.rows[r].substr(0, 8)).find(query) != std::u32string::npos;
+            const std::optional<std::string> inText =
+                byName || inKey ? std::nullopt : textHolds(read.texts[r], query);
+            if (byName || inKey || inText) {
                 const bool wrapped = k == n || (backward ? t > table : t < table);
                 const std::string rowText = read.rows[r].substr(9);
                 if (byName) {
                     note(canBeAName(text) && nameKey(text) == rowKey(read.rows[r])
                              ? "find: a name's key"
                              : "find: in a key's name");
-                } else if (folded(read.rows[r].substr(0, 8)).find(query) != std::string::npos) {
+                } else if (inKey) {
                     note("find: a key's digits");
-                } else if (rowText.find(text) == std::string::npos &&
-                           std::any_of(text.begin(), text.end(), [](char c) {
-                               return static_cast<unsigned char>(c) >= 0x80;
-                           })) {
-                    note("find: a letter beyond ASCII in its other case");
+                } else {
+                    if (table_ != CharactersTable::Standard) {
+                        note(std::string("find: a text under ") + charactersTableName(table_));
+                    }
+                    noteTextHit(*inText, rowText, text);
                 }
                 return Hit{t, r, wrapped};
             }
@@ -862,6 +984,9 @@ void ViewerModel::copy(CopyKind kind) {
             return;
         }
         note(name + ": the chosen table's name");
+        if (table_ != CharactersTable::Standard) {
+            note("copy: a table's name through a table other than the standard");
+        }
         clipboard_ = names_.at(static_cast<std::size_t>(chosen_));
         return;
     }
@@ -891,6 +1016,9 @@ void ViewerModel::copy(CopyKind kind) {
             break;
     }
     note(name + (current_ > 0 ? ": a row other than the first" : ": the first row"));
+    if (table_ != CharactersTable::Standard) {
+        note("copy: a text through a table other than the standard");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -956,6 +1084,134 @@ bool ViewerModel::nameFinds(std::uint32_t key, const std::string& text) const {
     return std::any_of(names->second.begin(), names->second.end(), [&](const std::string& name) {
         return upperAscii(name).find(upper) != std::string::npos;
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters
+
+// The dialog chooses a table (or is cancelled). A table that cannot be read changes nothing and
+// its message names the file (and the line). A good one shows every name and text through it
+// from then on: the list is read again from the loaded bytes, and the table chosen, if any, as a
+// click reads it; with an empty list only the characters change.
+void ViewerModel::chooseCharacters(std::optional<CharactersTable> table) {
+    show(Shown::Kind::CharactersDialog, "");
+    if (!table) {
+        note("characters: the dialog cancelled");
+        return;
+    }
+    if (const std::string problem = charactersProblem(*table); !problem.empty()) {
+        note(std::string("characters: a table that cannot be read, ") +
+             charactersTableName(*table));
+        shown_.push_back(
+            {Shown::Kind::Message, folder_ + '/' + charactersFile(*table) + problem, status_});
+        return;
+    }
+    note(std::string("characters: ") + charactersTableName(*table) +
+         (*table == table_ ? ", chosen again" : ""));
+    table_ = *table;
+    characters_ = byteTextsOf(*table);
+    // The grid shows its rows' bytes through the new table at once, also rows of a table that
+    // the list no longer holds.
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        rows_[r] = rows_[r].substr(0, 9) + shownText(rowTexts_[r]);
+    }
+    const bool gridKept = !rows_.empty();
+    if (names_.empty()) {
+        note(load_ == 0 ? "characters: before any file, only the characters change"
+                        : "characters: an empty list, only the characters change");
+        if (gridKept) {
+            note("characters: the grid's rows shown through the new table");
+        }
+        return;
+    }
+    const int chosen = chosen_;
+    try {
+        readCats();
+    } catch (const DirectoryPastTheEnd&) {
+        show(Shown::Kind::Error, kRangeError);
+        note("characters: the list read again ends in the range error");
+        return;
+    }
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= names_.size()) {
+        note("characters: the list read again, no table chosen");
+        if (gridKept) {
+            note("characters: the grid's rows shown through the new table");
+        }
+        return;
+    }
+    note("characters: the list and the table chosen read again");
+    chosen_ = chosen;
+    tableCommand();
+}
+
+std::string ViewerModel::shownText(std::string_view bytes) const {
+    std::string out;
+    for (const char b : bytes) {
+        out += characters_.shown[static_cast<unsigned char>(b)];
+    }
+    return out;
+}
+
+// Whether the query, its letters folded, is the folded texts of some bytes one after the other:
+// otherwise no text can hold it.
+bool ViewerModel::holds(const std::string& query) const {
+    const std::u32string q = foldedText(query);
+    std::vector<bool> reached(q.size() + 1, false);
+    reached[0] = true;
+    for (std::size_t at = 0; at < q.size(); ++at) {
+        if (!reached[at]) {
+            continue;
+        }
+        for (const std::u32string& piece : characters_.folded) {
+            if (!piece.empty() && q.compare(at, piece.size(), piece) == 0) {
+                reached[at + piece.size()] = true;
+            }
+        }
+    }
+    return !q.empty() && reached[q.size()];
+}
+
+// The first run of a text's bytes whose folded texts together are the query, if any: a match
+// starts and ends between bytes, so a byte of several characters is met only by all of them.
+std::optional<std::string> ViewerModel::textHolds(std::string_view bytes,
+                                                  const std::u32string& query) const {
+    for (std::size_t from = 0; from < bytes.size(); ++from) {
+        std::u32string run;
+        for (std::size_t to = from; to < bytes.size() && run.size() < query.size(); ++to) {
+            run += characters_.folded[static_cast<unsigned char>(bytes[to])];
+            if (run == query) {
+                return std::string(bytes.substr(from, to - from + 1));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void ViewerModel::noteTextHit(const std::string& matched, const std::string& rowText,
+                              const std::string& query) {
+    if (rowText.find(query) == std::string::npos &&
+        std::any_of(query.begin(), query.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        note("find: a letter beyond ASCII in its other case");
+    }
+    for (const char c : matched) {
+        const auto b = static_cast<unsigned char>(c);
+        const std::u32string shown = codePoints(characters_.shown[b]);
+        if (shown.size() > 1) {
+            note("find: a byte of several characters");
+        }
+        if (std::any_of(shown.begin(), shown.end(),
+                        [](char32_t l) { return foldLetter(l) != smallLetter(l); })) {
+            note("find: a letter that folds to another than its small letter");
+        }
+        for (int other = 0; other < 256; ++other) {
+            if (other != b &&
+                characters_.shown[static_cast<std::size_t>(other)] == characters_.shown[b]) {
+                note("find: a letter that another byte shows too");
+                break;
+            }
+        }
+    }
 }
 
 Observed ViewerModel::observed() const {

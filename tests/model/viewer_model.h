@@ -1,12 +1,14 @@
 // An executable model of the viewer as its users are told it behaves: File > Open with a
 // confirmed name or a cancel, the table choice by mouse, navigation keys, type-ahead and
-// Backspace, About, File > Exit, Find, F3 and Shift+F3, the Copy commands, Key names..., and
-// input met while a command handles its waiting messages. Plain C++: it keeps its own file
-// name, loaded bytes, table directory, list, grid, status line, boxes, find bar, clipboard and
-// key names, and reads the directory itself. A table's rows and how reading them ends come from
-// the reader through a recording window; the reader is checked on its own elsewhere. What a
-// find finds the model works out itself, from those rows, with its own folding of letters; what
-// each names list holds, or why it cannot be read, the model is told.
+// Backspace, About, File > Exit, Find, F3 and Shift+F3, the Copy commands, Key names...,
+// Characters..., and input met while a command handles its waiting messages. Plain C++: it keeps
+// its own file name, loaded bytes, table directory, list, grid, status line, boxes, find bar,
+// clipboard, key names and characters, and reads the directory itself. A table's keys and text
+// bytes, and how reading them ends, come from the reader through a recording window; the reader
+// is checked on its own elsewhere. What the bytes show as the model has from the C library's
+// iconv, and what a find finds it works out itself, with the C library's folding of letters;
+// what each names list and the letters table hold, or why a list or a table cannot be read, the
+// model is told.
 #pragma once
 
 #include <array>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "observed.h"
@@ -23,6 +26,13 @@
 #include "steps.h"
 
 namespace quorvel::model {
+
+// What each byte shows as under a choice of Characters..., as UTF-8, and the same with its
+// letters folded to one case.
+struct ByteTexts {
+    std::array<std::string, 256> shown;
+    std::array<std::u32string, 256> folded;
+};
 
 // How often each kind of step and each outcome was met.
 using Coverage = std::map<std::string, int>;
@@ -46,9 +56,11 @@ private:
         std::uint32_t offset = 0;
     };
     enum class Context { Open, Choice, About, Find };
-    // What reading a table shows: its rows ("KEY=text"), its messages, and how the read ended.
+    // What reading a table shows: its rows ("KEY=text"), each row's text as its bytes, its
+    // messages, and how the read ended.
     struct TableRead {
         std::vector<std::string> rows;
+        std::vector<std::string> texts;
         std::vector<std::string> messages;
         bool finished = false;
         bool rangeError = false;
@@ -83,6 +95,12 @@ private:
     void keyNames(std::optional<NamesList> list);
     std::string nameOf(std::uint32_t key) const;
     bool nameFinds(std::uint32_t key, const std::string& text) const;
+    void chooseCharacters(std::optional<CharactersTable> table);
+    std::string shownText(std::string_view bytes) const;
+    bool holds(const std::string& query) const;
+    std::optional<std::string> textHolds(std::string_view bytes, const std::u32string& query) const;
+    void noteTextHit(const std::string& matched, const std::string& rowText,
+                     const std::string& query);
     void handleWaitingMessages();
     void runInner(const InnerStep& step);
     template <typename Commands>
@@ -110,6 +128,7 @@ private:
     std::vector<std::string> names_;
     int chosen_ = -1;
     std::vector<std::string> rows_;
+    std::vector<std::string> rowTexts_;     // each grid row's text as its bytes
     std::vector<unsigned char> rowsBytes_;  // the bytes the grid's rows were read from
     std::size_t current_ = 0;               // the grid's current row
     // Each read of a file makes a new load; the table a choice read last, and from which load.
@@ -132,6 +151,10 @@ private:
     std::map<std::uint32_t, std::vector<std::string>> keyNames_;
     std::set<std::string> namesMet_;
     bool nameColumn_ = false;
+
+    // The characters the names and texts show in: the table chosen last, and what each byte shows.
+    CharactersTable table_ = CharactersTable::Standard;
+    ByteTexts characters_;
 
     // Type-ahead: the prefix and the time of the previous key typed in the list.
     std::string prefix_;
