@@ -11,6 +11,7 @@ status 1 when a program failed (a target not met is a figure, not a failure).
 """
 
 import os
+import resource
 import statistics
 import subprocess
 import sys
@@ -22,19 +23,27 @@ def fail(what):
     sys.exit(1)
 
 
+def processor_seconds():
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
+
+
 def timed(argv, env=None):
-    """Wall time of one run, standard output to /dev/null."""
+    """Wall time and processor time (user and system) of one run, standard output to /dev/null.
+    Under Wine the processor time is the program's process alone, without wineserver's."""
+    cpu = processor_seconds()
     start = time.perf_counter()
-    done = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    done = subprocess.run(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, env=env)
     seconds = time.perf_counter() - start
     if done.returncode != 0:
         fail("%s: status %d: %s" % (" ".join(argv), done.returncode, done.stderr.decode()))
-    return seconds
+    return seconds, processor_seconds() - cpu
 
 
 def values(argv, env=None):
     """A program's "name=value ..." line, as numbers by name."""
-    done = subprocess.run(argv, capture_output=True, env=env)
+    done = subprocess.run(argv, capture_output=True, stdin=subprocess.DEVNULL, env=env)
     if done.returncode != 0:
         fail("%s: status %d: %s%s" % (" ".join(argv), done.returncode, done.stdout.decode(),
                                       done.stderr.decode()))
@@ -100,12 +109,16 @@ def main():
     values([wine, timing, win_viewer, win_file])
 
     dumps = {"linux": [], "windows": [], "wine-start": []}
-    steps = {"linux-open": [], "linux-show": [], "windows-start": [], "windows-open": [],
-             "windows-show": [], "windows-listed": []}
+    cpu = {"linux": [], "windows": []}
+    steps = {"linux-open": [], "linux-show": [], "windows-desktop": [], "windows-start": [],
+             "windows-open": [], "windows-show": [], "windows-listed": []}
     for _ in range(runs):
-        dumps["linux"].append(timed([linux_dump, path, "0"]))
-        dumps["windows"].append(timed([wine, windows_dump, win_file, "0"]))
-        dumps["wine-start"].append(timed([wine, windows_dump, "--version"]))
+        for side, argv in (("linux", [linux_dump, path, "0"]),
+                           ("windows", [wine, windows_dump, win_file, "0"])):
+            seconds, used = timed(argv)
+            dumps[side].append(seconds)
+            cpu[side].append(used)
+        dumps["wine-start"].append(timed([wine, windows_dump, "--version"])[0])
         q = values([linux_bench, "--figure", "viewer-steps", path], offscreen)
         w = values([wine, timing, win_viewer, win_file])
         for name, shown in (("Qt viewer", q["rows"]), ("Windows viewer", w["rows"])):
@@ -113,6 +126,7 @@ def main():
                 fail("the %s showed %d rows, not the big table's %d" % (name, shown, rows))
         steps["linux-open"].append(q["open-seconds"])
         steps["linux-show"].append(q["show-seconds"])
+        steps["windows-desktop"].append(w["desktop"])
         steps["windows-start"].append(w["start"])
         steps["windows-open"].append(w["open"])
         steps["windows-show"].append(w["show"])
@@ -134,6 +148,11 @@ def main():
                  med["linux"], "Linux's", 1.5)
     report.plain("for comparison, quorvel-dump.exe --version under Wine (a program's start)",
                  med["wine-start"])
+    linux_cpu = statistics.median(cpu["linux"])
+    windows_cpu = statistics.median(cpu["windows"])
+    report.add("for comparison, the dumps' processor time (user + system; under Wine without "
+               "wineserver's)", "%.1f ms under Wine, %.1f ms on Linux, %.2f\u00d7"
+               % (windows_cpu * 1000, linux_cpu * 1000, windows_cpu / linux_cpu))
     report.plain("baseline: Qt viewer (offscreen), File > Open of the large file, painted",
                  med["linux-open"])
     report.plain("baseline: Qt viewer (offscreen), the big table chosen, painted",
@@ -149,6 +168,8 @@ def main():
                  "shows (start included)", med["windows-open"])
     report.plain("for comparison, the Windows viewer started without a file until Ready",
                  med["windows-start"])
+    report.plain("not timed: the timing program's own first window (Wine's desktop started "
+                 "again)", med["windows-desktop"])
     report.table()
     return 0
 

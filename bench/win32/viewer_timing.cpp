@@ -3,7 +3,10 @@
 //
 //     quorvel-viewer-timing QUORVEL_EXE FILE
 //
-// One run, three times, printed as "start=S open=S show=S rows=N" (seconds):
+// One run, printed as "desktop=S start=S open=S show=S rows=N" (seconds):
+//   desktop  this program's own hidden window made, before any clock: under Wine the first
+//          window after the last one closed may wait about 10 s for the desktop's process to
+//          start again; with this window open through the run the viewer's starts find it up;
 //   start  the viewer started without a file until its status line answers "Ready": what
 //          starting the program costs, for taking it off `open`;
 //   open   the viewer started with FILE until its status line shows the path (the file read and
@@ -49,6 +52,13 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring exe = argv[1];
     const std::wstring file = argv[2];
 
+    const auto d = Clock::now();
+    GetDesktopWindow();
+    HWND own = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    check(own != nullptr, "this program's hidden window is made");
+    const double desktop = since(d);
+
     double start = 0;
     {
         const auto t = Clock::now();
@@ -82,9 +92,11 @@ int wmain(int argc, wchar_t** argv) {
         check(viewer.chosenTable() == 0, "the first table chosen");
         exitViewer(viewer);
     }
+    DestroyWindow(own);
     if (failures != 0) {
         return 1;
     }
-    std::printf("start=%.6f open=%.6f show=%.6f rows=%d\n", start, open, show, rows);
+    std::printf("desktop=%.6f start=%.6f open=%.6f show=%.6f rows=%d\n", desktop, start, open, show,
+                rows);
     return 0;
 }
