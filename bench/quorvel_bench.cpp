@@ -6,6 +6,7 @@
 //     quorvel-bench --find [DIR]     (only the find figures)
 //     quorvel-bench --compare [DIR]     (only quorvel-dump --compare's figures)
 //     quorvel-bench --names [DIR]     (only the key names figures: finds, painting, dump)
+//     quorvel-bench --large-file DIR     (only makes the large file, and prints its path)
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -629,6 +630,9 @@ int main(int argc, char** argv) {
         if (figure == "viewer-list") {
             return quorvel::bench::viewerListChild(argv[3]);
         }
+        if (figure == "viewer-steps") {
+            return quorvel::bench::viewerStepsChild(argv[3]);
+        }
         if (figure == "viewer-scroll") {
             return quorvel::bench::viewerScrollChild(argv[3]);
         }
@@ -639,6 +643,14 @@ int main(int argc, char** argv) {
             return quorvel::bench::programPeakChild(argv[3]);
         }
         return 64;
+    }
+    // --large-file DIR: only makes the large file in DIR and prints its path (bench/wine.sh
+    // measures the Windows programs on it).
+    if (argc == 3 && std::string(argv[1]) == "--large-file") {
+        fs::create_directories(argv[2]);
+        const quorvel::bench::BenchFile large = quorvel::bench::makeLargeFile(argv[2]);
+        std::printf("%s\n", large.path.c_str());
+        return 0;
     }
     // --dump-formats [DIR]: only the dump format figures, on the large file; --find [DIR]: only
     // the find figures.

@@ -61,6 +61,11 @@ struct Viewer {
     // File > Open, then the first table chosen as a click would choose it, then painted.
     void openAndShow() {
         form->Open1Click();
+        chooseFirstTable();
+    }
+
+    // The first table chosen as a click would choose it, then painted.
+    void chooseFirstTable() {
         form->ListBox1->selectionModel()->setCurrentIndex(form->tableList()->index(0, 0),
                                                           QItemSelectionModel::ClearAndSelect);
         form->ListBox1Click();
@@ -98,6 +103,24 @@ int viewerShowChild(const std::string& path) {
 int viewerListChild(const std::string& path) {
     return timedViewerChild(path, &Viewer::openAndList,
                             [](const Viewer& v) { return v.form->tableList()->rowCount() > 0; });
+}
+
+int viewerStepsChild(const std::string& path) {
+    std::unique_ptr<Viewer> viewer;
+    return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
+                          [&](ChildFigure& out) {
+                              auto start = Clock::now();
+                              viewer->openAndList();
+                              out.values["open-seconds"] = since(start);
+                              start = Clock::now();
+                              viewer->chooseFirstTable();
+                              out.values["show-seconds"] = since(start);
+                              out.values["rows"] =
+                                  static_cast<double>(viewer->form->grid()->storedRows());
+                              if (viewer->form->grid()->storedRows() == 0) {
+                                  std::exit(1);
+                              }
+                          });
 }
 
 int viewerScrollChild(const std::string& path) {

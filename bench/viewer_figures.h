@@ -44,5 +44,9 @@ int viewerShowChild(const std::string& path);
 int viewerListChild(const std::string& path);
 int viewerScrollChild(const std::string& path);
 int viewerPaintChild(const std::string& arg);
+// File > Open and the first table's choice, each painted, timed apart in one process: prints
+// open-seconds, show-seconds and rows (for bench/wine.sh, which holds the Windows viewer's steps
+// against them).
+int viewerStepsChild(const std::string& path);
 
 }  // namespace quorvel::bench
