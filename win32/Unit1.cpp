@@ -184,6 +184,51 @@ void TForm1::createFonts() {
     notFoundBrush_ = CreateSolidBrush(RGB(255, 170, 170));
 }
 
+void TForm1::changeDpi(int dpi, const RECT& suggested) {
+    const int before = dpi_;
+    if (dpi > 0 && dpi != before) {
+        dpi_ = dpi;
+        HFONT oldFont = font_;
+        HFONT oldBoldFont = boldFont_;
+        font_ = quorvel::win32::createFormFont(dpi_);
+        boldFont_ = quorvel::win32::createFormFont(dpi_, true);
+        std::vector<HWND> controls = {ListBox1,    ValueListEditor1, findField_,   findPrevious_,
+                                      findNext_,   findAll_,         findNote_,    findClose_,
+                                      findHits_,   compareTitle_,    compareNote_, compareClose_,
+                                      compareRows_};
+        controls.insert(controls.end(), compareBoxes_.begin(), compareBoxes_.end());
+        for (HWND control : controls) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        }
+        SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, scaled(kListItemHeight));
+        HIMAGELIST oldRowHeight = rowHeight_;
+        rowHeight_ = ImageList_Create(1, scaled(kGridRowHeight), ILC_COLOR, 0, 0);
+        for (HWND view : {ValueListEditor1, compareRows_}) {
+            SendMessageW(view, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight_));
+        }
+        // The columns keep their widths in inches; the grid's value column then takes the rest.
+        for (HWND view : {ValueListEditor1, findHits_, compareRows_}) {
+            HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+            const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+            for (int column = 0; column < columns; ++column) {
+                const int width = static_cast<int>(
+                    SendMessageW(view, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+                SendMessageW(view, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                             MAKELPARAM(MulDiv(width, dpi_, before), 0));
+            }
+        }
+        if (oldRowHeight != nullptr) {
+            ImageList_Destroy(oldRowHeight);
+        }
+        DeleteObject(oldFont);
+        DeleteObject(oldBoldFont);
+    }
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    placeClientArea();
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
 void TForm1::createWindow(HINSTANCE instance) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -216,14 +261,16 @@ void TForm1::createListAndGrid() {
 
     // Virtual: the rows stay here and the view asks for the cells it paints, so a table of a
     // million rows costs the view nothing. No label editing: the grid is read-only.
-    ValueListEditor1 = createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                     WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
-                                         LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                     IDC_VALUELISTEDITOR1);
+    ValueListEditor1 =
+        createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                      WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
+                          LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                      IDC_VALUELISTEDITOR1);
     SendMessageW(ValueListEditor1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageW(ValueListEditor1, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    // The rows' height comes from the small images' height: an image list of no width gives it.
+    // The rows' height comes from the small images' height: an image list of no width gives it
+    // (the window's, shared with the comparison's rows).
     rowHeight_ = ImageList_Create(1, scaled(kGridRowHeight), ILC_COLOR, 0, 0);
     SendMessageW(ValueListEditor1, LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(rowHeight_));
@@ -507,6 +554,9 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_DROPFILES:
             onDropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        case WM_DPICHANGED:
+            changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
             return 0;
         case kRunSoon:
             if (!soon_.empty()) {
@@ -878,7 +928,9 @@ void TForm1::onDrawListItem(const DRAWITEMSTRUCT& item) {
         const std::wstring count = std::to_wstring(tableMarks_[item.itemID]);
         RECT mark = item.rcItem;
         mark.right -= scaled(kMarkMargin);
-        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_HOTLIGHT));
+        // The count in the colour Windows gives links (its COLOR_HOTLIGHT; Wine's is too pale to
+        // read on white).
+        SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 102, 204));
         DrawTextW(item.hDC, count.c_str(), static_cast<int>(count.size()), &mark,
                   DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }

@@ -91,6 +91,10 @@ private:
     void createStatusBar();
     void createFind();
     void createCompare();
+    // The window moved to a monitor of other dots per inch (or they changed): the fonts, the
+    // rows' heights and the columns' widths again at the new ones, and the window at the place
+    // the system suggests.
+    void changeDpi(int dpi, const RECT& suggested);
 
     // Pixels at 96 dpi to the screen's.
     int scaled(int pixels) const;

@@ -899,6 +899,56 @@ void comparesWithTheFileNamedAtStart(const Paths& paths) {
     check(viewer.waitForExit(), "compare: File > Exit ends the program");
 }
 
+// At other dots per inch than 96 (the prefix's LogPixels): the window and its controls scaled;
+// then WM_DPICHANGED, as when the window moves to a monitor
+// of 96 dpi: the window at the place suggested, the sizes at 96 dpi again.
+void scalesToTheDpi(const std::wstring& exe, int dpi) {
+    Viewer viewer(exe, std::nullopt);
+    if (!viewer.started()) {
+        return;
+    }
+    HWND main = viewer.main();
+    HWND status = FindWindowExW(main, nullptr, L"msctls_statusbar32", nullptr);
+    const auto sizes = [&](int at, const std::string& what) {
+        const auto px = [at](int pixels) { return MulDiv(pixels, at, 96); };
+        RECT client = {};
+        GetClientRect(main, &client);
+        checkEqual(client.right, px(732), what + ": the client area's width");
+        checkEqual(client.bottom, px(578), what + ": the client area's height");
+        const int listHeight = px(578) - px(19) + px(2);
+        checkPlace(viewer.list(), main, {0, 0, px(161), listHeight}, what + ": the list's place");
+        checkPlace(viewer.grid(), main, {px(160), 0, px(732), listHeight},
+                   what + ": the grid's place");
+        checkPlace(status, main, {0, px(578) - px(19), px(732), px(578)},
+                   what + ": the status line's place");
+        checkEqual(SendMessageW(viewer.grid(), LVM_GETCOLUMNWIDTH, 0, 0), px(73),
+                   what + ": the key column's width");
+        checkEqual(SendMessageW(viewer.list(), LB_GETITEMHEIGHT, 0, 0), px(13),
+                   what + ": the list's item height");
+    };
+    sizes(dpi, "at " + std::to_string(dpi) + " dpi");
+
+    // The system's message: the new dots per inch and the window's suggested place, in the
+    // viewer's memory as the system passes it.
+    RECT outer = {};
+    RECT client = {};
+    GetWindowRect(main, &outer);
+    GetClientRect(main, &client);
+    const RECT suggested = {outer.left + 10, outer.top + 10,
+                            outer.left + 10 + (outer.right - outer.left) - client.right + 732,
+                            outer.top + 10 + (outer.bottom - outer.top) - client.bottom + 578};
+    RemoteBlock block(viewer.process(), sizeof suggested);
+    block.write(0, &suggested, sizeof suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(block.address()));
+    GetWindowRect(main, &outer);
+    checkEqual(outer.left, suggested.left, "after WM_DPICHANGED: the window's left");
+    checkEqual(outer.top, suggested.top, "after WM_DPICHANGED: the window's top");
+    sizes(96, "after WM_DPICHANGED to 96 dpi");
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "File > Exit ends the program");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -911,6 +961,12 @@ int wmain(int argc, wchar_t** argv) {
         viewer->key(viewer->list(), VK_DOWN);
         waitFor([&] { return viewer->chosenTable() == 1 && viewer->rowCount() > 1; });
         return failures == 0 ? 0 : 1;  // the viewer is left running
+    }
+    // --dpi N QUORVEL_EXE: the checks at N dots per inch (the prefix set to them).
+    if (argc == 4 && std::wstring(argv[1]) == L"--dpi") {
+        scalesToTheDpi(argv[3], std::stoi(argv[2]));
+        std::printf("%s: scales to %ls dpi\n", failures == 0 ? "ok" : "FAILED", argv[2]);
+        return failures == 0 ? 0 : 1;
     }
     if (argc != 5) {
         std::fputs("usage: viewer_driver QUORVEL_EXE SAMPLE_GXT SAMPLE_TXT SCRATCH_DIR\n", stderr);
