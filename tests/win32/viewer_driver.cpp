@@ -854,6 +854,21 @@ void comparesWithTheFileNamedAtStart(const Paths& paths) {
           }),
           "compare: Enter goes to MAIN's row 00000002");
 
+    // A double-click on the last row: OTHER chosen, its row current.
+    RemoteBlock place(viewer.process(), sizeof(RECT));
+    RECT bounds = {LVIR_BOUNDS, 0, 0, 0};
+    place.write(0, &bounds, sizeof bounds);
+    SendMessageW(rows, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(place.address()));
+    place.read(0, &bounds, sizeof bounds);
+    PostMessageW(rows, WM_LBUTTONDBLCLK, MK_LBUTTON,
+                 MAKELPARAM(bounds.left + 5, (bounds.top + bounds.bottom) / 2));
+    check(waitFor([&] {
+              return viewer.chosenTable() == 1 && viewer.rowCount() == 2 &&
+                     SendMessageW(viewer.grid(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                  LVNI_FOCUSED) == 0;
+          }),
+          "compare: a double-click goes to OTHER's row 00000005");
+
     // Same checked: its rows join the list, and the marks follow.
     HWND same = GetDlgItem(main, IDC_COMPARE_KIND + 2);
     PostMessageW(same, BM_CLICK, 0, 0);
