@@ -781,6 +781,51 @@ void loadsTheNamesListedAtStart(const Paths& paths) {
     check(viewer.waitForExit(), "a missing names list: File > Exit ends the program");
 }
 
+// --code-page and --characters: the texts through the characters chosen at start; a table that
+// cannot be read gets its box, and the file opens through the standard characters.
+void showsTheCharactersChosenAtStart(const Paths& paths) {
+    const std::wstring table = paths.scratch + L"\\bad-table.txt";
+    writeFile(table, "not a table line\n");
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring phrase;  // PHRASES's first text
+        bool box;
+    };
+    const Case cases[] = {
+        {{L"--code-page", L"1251", paths.sample},
+         L"Caf\u0439 cr\u0438me, s\u2019il vous pla\u043Et.",
+         false},
+        {{L"--characters", table, paths.sample},
+         L"Caf\u00E9 cr\u00E8me, s\u2019il vous pla\u00EEt.",
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = narrow(c.args[0]) + " " + narrow(c.args[1]);
+        Viewer viewer(paths.exe, c.args);
+        if (!viewer.started()) {
+            continue;
+        }
+        if (c.box) {
+            HWND box = viewer.waitForBox(kTitle);
+            check(box != nullptr, what + ": the box of a table that cannot be read");
+            if (box != nullptr) {
+                check(boxContent(box).text.find(L"bad-table.txt") != std::wstring::npos,
+                      what + ": the box names the table (" + narrow(boxContent(box).text) + ")");
+                pressOk(box);
+            }
+        }
+        check(viewer.waitForStatus(paths.sample), what + ": the sample is loaded");
+        SetForegroundWindow(viewer.main());
+        viewer.key(viewer.list(), VK_DOWN);
+        viewer.key(viewer.list(), VK_DOWN);
+        check(waitFor([&] { return viewer.chosenTable() == 1 && viewer.rowCount() == 6; }),
+              what + ": PHRASES shown");
+        checkEqual(viewer.cell(0, 1), c.phrase, what + ": PHRASES's first text");
+        viewer.command(IDM_EXIT);
+        check(viewer.waitForExit(), what + ": File > Exit ends the program");
+    }
+}
+
 // FILE --compare OTHER: the panel with its title, the kinds' boxes and counts, the rows of the
 // kinds checked, the table list's marks; a box checked lists its kind too, Enter goes to a row,
 // Escape ends the comparison.
@@ -996,6 +1041,7 @@ int wmain(int argc, wchar_t** argv) {
         {"answers the command line in boxes", answersTheCommandLineInBoxes},
         {"reports a name that is no file", reportsANameThatIsNoFile},
         {"loads the names listed at start", loadsTheNamesListedAtStart},
+        {"shows the characters chosen at start", showsTheCharactersChosenAtStart},
         {"compares with the file named at start", comparesWithTheFileNamedAtStart},
     };
     for (const auto& [name, run] : cases) {
