@@ -1197,7 +1197,7 @@ void TForm1::showErrorBox(std::string_view utf8) {
 
 void TForm1::showAboutBox() {
     if (aboutBox_ != nullptr) {
-        aboutBox_->showModal(window_);
+        aboutBox_->showModal(window_, dpi_);
     }
 }
 

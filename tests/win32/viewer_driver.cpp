@@ -1005,6 +1005,21 @@ void scalesToTheDpi(const std::wstring& exe, int dpi) {
     checkEqual(outer.left, suggested.left, "after WM_DPICHANGED: the window's left");
     checkEqual(outer.top, suggested.top, "after WM_DPICHANGED: the window's top");
     sizes(96, "after WM_DPICHANGED to 96 dpi");
+    // The about box follows the main window's dots per inch.
+    viewer.command(IDM_ABOUT);
+    HWND about = viewer.waitForBox(L"About");
+    check(about != nullptr, "after WM_DPICHANGED: About shows the about box");
+    if (about != nullptr) {
+        RECT box = {};
+        GetClientRect(about, &box);
+        checkEqual(box.right, 428, "after WM_DPICHANGED: the about box's width");
+        checkEqual(box.bottom, 138, "after WM_DPICHANGED: the about box's height");
+        checkPlace(GetDlgItem(about, IDOK), about, {160, 102, 235, 127},
+                   "after WM_DPICHANGED: the OK button's place");
+        pressOk(about);
+        check(waitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }),
+              "after WM_DPICHANGED: OK closes the about box");
+    }
     viewer.command(IDM_EXIT);
     check(viewer.waitForExit(), "File > Exit ends the program");
 }
