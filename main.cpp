@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     std::vector<char*> toolkitArgv(argv, argv + toolkitArgc);
     toolkitArgv.push_back(nullptr);
     // Before the application object: it starts the window system's connection.
-    quorvel::preferX11InWaylandSessions(commandLine.platformNamed);
+    quorvel::preferX11InWaylandSessions(quorvel::platformNamed(commandLine));
     QApplication application(toolkitArgc, toolkitArgv.data());
     // Every Qt top-level window has its own task-bar button, the main window included. The
     // application title (quorvel::kApplicationTitle) is the boxes' caption; the name and the

@@ -23,33 +23,16 @@ namespace {
 // The toolkit's options that take the next argument as their value (its application, its
 // platform layer and its X11 plug-in); the rest of its options stand alone. Each is also taken
 // with two dashes, as the toolkit takes it.
-constexpr std::string_view kToolkitValueOptions[] = {
-    "platform",
-    "platformpluginpath",
-    "platformtheme",
-    "plugin",
-    "qwindowgeometry",
-    "geometry",
-    "qwindowicon",
-    "icon",
-    "qwindowtitle",
-    "title",
-    "session",
-    "style",
-    "stylesheet",
-    "display",
-    "name",
-    "visual",
-};
-constexpr std::string_view kToolkitFlags[] = {
-    "reverse", "widgetcount", "testability", "nograb", "dograb",
-};
-// Options that also take their value after "=" in the same argument.
-constexpr std::string_view kToolkitEqualsOptions[] = {"style", "stylesheet", "qmljsdebugger"};
-
-template <std::size_t N>
-bool among(std::string_view name, const std::string_view (&names)[N]) {
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+const ToolkitOptions& qtOptions() {
+    static const ToolkitOptions options{
+        {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+         "qwindowicon", "icon", "qwindowtitle", "title", "session", "style", "stylesheet",
+         "display", "name", "visual"},
+        {"reverse", "widgetcount", "testability", "nograb", "dograb"},
+        // Options that also take their value after "=" in the same argument.
+        {"style", "stylesheet", "qmljsdebugger"},
+    };
+    return options;
 }
 
 // Whether the name is a file; when not, the line that says why is added to `problems`, in the
@@ -67,188 +50,23 @@ bool isFile(const std::string& name, std::string& problems) {
     return false;
 }
 
-// Whether args[i] is `option`, given as "OPTION VALUE" or "OPTION=VALUE"; its value is then put
-// in `value` (empty when it has none) and i moved past it.
-bool optionWithValue(const std::vector<std::string_view>& args, std::size_t& i,
-                     std::string_view option, std::string& value) {
-    const std::string_view arg = args[i];
-    if (arg.substr(0, option.size()) != option ||
-        (arg.size() > option.size() && arg[option.size()] != '=')) {
-        return false;
-    }
-    if (arg.size() > option.size()) {
-        value = std::string(arg.substr(option.size() + 1));
-    } else if (i + 1 < args.size() && args[i + 1] != "--") {
-        value = std::string(args[++i]);
-    } else {
-        value.clear();
-    }
-    return true;
-}
-
-// A built-in code page's number, or nothing.
-std::optional<int> codePageNumber(std::string_view text) {
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    const int number = std::stoi(std::string(text));
-    const auto pages = Characters::codePages();
-    if (std::find(pages.begin(), pages.end(), number) == pages.end()) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-std::string codePageList() {
-    std::string list;
-    for (const int n : Characters::codePages()) {
-        list += (list.empty() ? "" : ", ") + std::to_string(n);
-    }
-    return list;
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
-    CommandLine line;
-    line.toolkitArgc = static_cast<int>(args.size());
-    std::vector<std::string_view> files;
-    std::optional<std::string_view> alone;  // --help or --version
-    const auto usage = [&line](std::string problem) {
-        line.action = CommandLine::Action::Usage;
-        line.problem = std::move(problem);
-        return line;
-    };
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--") {
-            line.toolkitArgc = static_cast<int>(i);
-            files.insert(files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                         args.end());
-            break;
-        }
-        if (arg == "--help" || arg == "--version") {
-            if (alone) {
-                return usage(std::string(*alone) + " takes no other arguments");
-            }
-            alone = arg;
-            continue;
-        }
-        if (arg.size() < 2 || arg.front() != '-') {
-            files.push_back(arg);  // "-" too: a file of that name
-            continue;
-        }
-        std::string value;
-        if (optionWithValue(args, i, "--compare", value)) {
-            if (value.empty()) {
-                return usage("--compare needs a value");
-            }
-            line.compare = std::move(value);
-            continue;
-        }
-        if (optionWithValue(args, i, "--names", value)) {
-            if (value.empty()) {
-                return usage("--names needs a LIST");
-            }
-            line.names.push_back(std::move(value));
-            continue;
-        }
-        if (optionWithValue(args, i, "--characters", value)) {
-            if (value.empty()) {
-                return usage("--characters needs a TABLE");
-            }
-            if (line.characters) {
-                return usage("one --characters or --code-page only");
-            }
-            line.characters = CharactersChoice{CharactersChoice::Kind::File, 0, std::move(value)};
-            continue;
-        }
-        if (optionWithValue(args, i, "--code-page", value)) {
-            const std::optional<int> number = codePageNumber(value);
-            if (!number) {
-                return usage("--code-page needs one of " + codePageList());
-            }
-            if (line.characters) {
-                return usage("one --characters or --code-page only");
-            }
-            line.characters = CharactersChoice{CharactersChoice::Kind::CodePage, *number, {}};
-            continue;
-        }
-        std::string_view name = arg.substr(arg.substr(0, 2) == "--" ? 2 : 1);
-        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-            if (!among(name.substr(0, equals), kToolkitEqualsOptions)) {
-                return usage("unknown option " + std::string(arg));
-            }
-        } else if (among(name, kToolkitValueOptions)) {
-            if (++i >= args.size() || args[i] == "--") {
-                return usage(std::string(arg) + " needs a value");
-            }
-            line.platformNamed = line.platformNamed || name == "platform";
-        } else if (!among(name, kToolkitFlags)) {
-            return usage("unknown option " + std::string(arg));
-        }
-    }
-    if (alone) {
-        if (!files.empty() || line.compare || !line.names.empty() || line.characters) {
-            return usage(std::string(*alone) + " takes no other arguments");
-        }
-        line.action = *alone == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
-        return line;
-    }
-    if (files.size() > 1) {
-        return usage("more than one file: " + std::string(files[1]));
-    }
-    if (!files.empty()) {
-        line.file = std::string(files.front());
-    }
-    if (line.compare && !line.file) {
-        return usage("--compare needs a FILE to compare");
-    }
-    return line;
+    return parseCommandLine(args, qtOptions());
 }
 
-std::string usageText() {
-    return "usage: quorvel [FILE]          the viewer, with FILE opened when one is named\n"
-           "       quorvel FILE --compare OTHER\n"
-           "       quorvel --names LIST [--names LIST]... [FILE]\n"
-           "       quorvel --characters TABLE | --code-page N [FILE]\n"
-           "       quorvel --help | --version\n";
+bool platformNamed(const CommandLine& line) {
+    const std::vector<std::string>& given = line.toolkitOptionsGiven;
+    return std::find(given.begin(), given.end(), "platform") != given.end();
 }
 
 std::string helpText() {
-    return usageText() +
-           "\n"
-           "Opens FILE, a GXT file (absolute, or relative to the working folder), as Fille >\n"
-           "Open does when that name is confirmed; a file dropped on the window is opened the\n"
-           "same way. A name that is no file is reported on standard error, and the window\n"
-           "starts empty.\n"
-           "\n"
-           "  --compare OTHER\n"
-           "               once FILE is open, compares it with OTHER as the table list's\n"
-           "               Compare with... does: the panel lists the entries that are missing,\n"
-           "               added or changed, and the list marks each table with its count\n"
-           "  --names LIST\n"
-           "               shows the key names of LIST, a text file of one name a line, in a\n"
-           "               column of the grid (may be given more than once), as the grid's\n"
-           "               Key names... does\n"
-           "  --characters TABLE\n"
-           "               shows the names and texts through TABLE, a character table (a\n"
-           "               UTF-8 text file of one byte a line: two hex digits, then '=', a tab\n"
-           "               or blanks, then the character or U+ and its code point), as the\n"
-           "               Characters... command does\n"
-           "  --code-page N\n"
-           "               the same through a Windows code page: 874, 1250 to 1258\n"
-           "  --help       prints this text\n"
-           "  --version    prints the version\n"
-           "  --           ends the options: what follows is the file's name\n"
-           "\n"
-           "The toolkit's own options work as well, such as -platform NAME, -style NAME,\n"
-           "-display DISPLAY, -reverse.\n";
-}
-
-std::string versionText() {
-    return std::string("quorvel ") + QUORVEL_VERSION + "\n";
+    return helpText(
+        "A name that is no file is reported on standard error, and the window\n"
+        "starts empty.",
+        "The toolkit's own options work as well, such as -platform NAME, -style NAME,\n"
+        "-display DISPLAY, -reverse.\n");
 }
 
 void charactersAtStart(TForm1& form, const std::optional<CharactersChoice>& choice) {

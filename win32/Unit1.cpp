@@ -40,9 +40,19 @@ constexpr int kFindButtonWidth = 72;
 constexpr int kFindControlHeight = 21;
 constexpr int kFindHitsHeight = 150;
 constexpr int kGap = 4;
+// The comparison panel: its row of boxes, and at most this many rows shown under it (the list's
+// header taking one more).
+constexpr int kCompareBoxesHeight = 26;
+constexpr int kCompareRowsShown = 8;
+constexpr int kCompareTitleWidth = 170;
+constexpr int kCompareBoxWidth = 100;
+// Space between a table's count and its item's right border.
+constexpr int kMarkMargin = 3;
 
 // A file dropped on the window, opened once the drop has been answered.
 constexpr UINT kOpenDroppedFile = WM_APP + 1;
+// An action of runSoon's, run when messages are handled next.
+constexpr UINT kRunSoon = WM_APP + 2;
 
 // Something that posts a new message for each one it handles would keep the handling of waiting
 // messages going for ever; past this many the command goes on.
@@ -138,6 +148,7 @@ TForm1::TForm1(quorvel::GxtState& state, HINSTANCE instance)
     createListAndGrid();
     createStatusBar();
     createFind();
+    createCompare();
     accelerators_ = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
     // Files dragged from Explorer.
     DragAcceptFiles(window_, TRUE);
@@ -173,6 +184,51 @@ void TForm1::createFonts() {
     notFoundBrush_ = CreateSolidBrush(RGB(255, 170, 170));
 }
 
+void TForm1::changeDpi(int dpi, const RECT& suggested) {
+    const int before = dpi_;
+    if (dpi > 0 && dpi != before) {
+        dpi_ = dpi;
+        HFONT oldFont = font_;
+        HFONT oldBoldFont = boldFont_;
+        font_ = quorvel::win32::createFormFont(dpi_);
+        boldFont_ = quorvel::win32::createFormFont(dpi_, true);
+        std::vector<HWND> controls = {ListBox1,    ValueListEditor1, findField_,   findPrevious_,
+                                      findNext_,   findAll_,         findNote_,    findClose_,
+                                      findHits_,   compareTitle_,    compareNote_, compareClose_,
+                                      compareRows_};
+        controls.insert(controls.end(), compareBoxes_.begin(), compareBoxes_.end());
+        for (HWND control : controls) {
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        }
+        SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, scaled(kListItemHeight));
+        HIMAGELIST oldRowHeight = rowHeight_;
+        rowHeight_ = ImageList_Create(1, scaled(kGridRowHeight), ILC_COLOR, 0, 0);
+        for (HWND view : {ValueListEditor1, compareRows_}) {
+            SendMessageW(view, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight_));
+        }
+        // The columns keep their widths in inches; the grid's value column then takes the rest.
+        for (HWND view : {ValueListEditor1, findHits_, compareRows_}) {
+            HWND header = reinterpret_cast<HWND>(SendMessageW(view, LVM_GETHEADER, 0, 0));
+            const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+            for (int column = 0; column < columns; ++column) {
+                const int width = static_cast<int>(
+                    SendMessageW(view, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+                SendMessageW(view, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column),
+                             MAKELPARAM(MulDiv(width, dpi_, before), 0));
+            }
+        }
+        if (oldRowHeight != nullptr) {
+            ImageList_Destroy(oldRowHeight);
+        }
+        DeleteObject(oldFont);
+        DeleteObject(oldBoldFont);
+    }
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    placeClientArea();
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
 void TForm1::createWindow(HINSTANCE instance) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -196,7 +252,7 @@ void TForm1::createWindow(HINSTANCE instance) {
 void TForm1::createListAndGrid() {
     ListBox1 = createControl(window_, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS | LBS_NOTIFY |
-                                 LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
+                                 LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED,
                              IDC_LISTBOX1);
     SendMessageW(ListBox1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, scaled(kListItemHeight));
@@ -205,14 +261,16 @@ void TForm1::createListAndGrid() {
 
     // Virtual: the rows stay here and the view asks for the cells it paints, so a table of a
     // million rows costs the view nothing. No label editing: the grid is read-only.
-    ValueListEditor1 = createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                     WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
-                                         LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                     IDC_VALUELISTEDITOR1);
+    ValueListEditor1 =
+        createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                      WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
+                          LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                      IDC_VALUELISTEDITOR1);
     SendMessageW(ValueListEditor1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageW(ValueListEditor1, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    // The rows' height comes from the small images' height: an image list of no width gives it.
+    // The rows' height comes from the small images' height: an image list of no width gives it
+    // (the window's, shared with the comparison's rows).
     rowHeight_ = ImageList_Create(1, scaled(kGridRowHeight), ILC_COLOR, 0, 0);
     SendMessageW(ValueListEditor1, LVM_SETIMAGELIST, LVSIL_SMALL,
                  reinterpret_cast<LPARAM>(rowHeight_));
@@ -265,6 +323,41 @@ void TForm1::createFind() {
                       reinterpret_cast<DWORD_PTR>(this));
 }
 
+void TForm1::createCompare() {
+    compareTitle_ =
+        createControl(window_, 0, L"STATIC", L"",
+                      WS_CLIPSIBLINGS | SS_NOPREFIX | SS_LEFT | SS_ENDELLIPSIS, IDC_COMPARE_TITLE);
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        compareBoxes_[k] = createControl(
+            window_, 0, L"BUTTON", wideText(quorvel::compareKindCaption(kKindsShown[k])).c_str(),
+            WS_TABSTOP | WS_CLIPSIBLINGS | BS_AUTOCHECKBOX, IDC_COMPARE_KIND + static_cast<int>(k));
+    }
+    compareNote_ = createControl(window_, 0, L"STATIC", L"",
+                                 WS_CLIPSIBLINGS | SS_NOPREFIX | SS_LEFT, IDC_COMPARE_NOTE);
+    compareClose_ = createControl(window_, 0, L"BUTTON", L"\u00D7", WS_CLIPSIBLINGS | BS_PUSHBUTTON,
+                                  IDC_COMPARE_CLOSE);
+    // Virtual, as the grid: the rows stay with the comparison.
+    compareRows_ = createControl(window_, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                 WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA |
+                                     LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                 IDC_COMPARE_ROWS);
+    SendMessageW(compareRows_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    SendMessageW(compareRows_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowHeight_));
+    insertColumn(compareRows_, 0, L"Kind", scaled(70));
+    insertColumn(compareRows_, 1, L"Table", scaled(70));
+    insertColumn(compareRows_, 2, L"Key", scaled(kKeyColumnWidth));
+    insertColumn(compareRows_, 3, L"Text", scaled(240));
+    insertColumn(compareRows_, 4, L"Other text", scaled(240));
+    SendMessageW(compareTitle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(compareNote_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(compareClose_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(compareRows_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (HWND box : compareBoxes_) {
+        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    }
+}
+
 void TForm1::show(int showCommand) {
     // In the centre of the desktop.
     RECT outer = {};
@@ -294,9 +387,11 @@ void TForm1::placeClientArea(int w, int h) {
     const int status = scaled(kStatusHeight);
     const int findRow = findBarShown_ ? scaled(kFindRowHeight) : 0;
     const int hits = findBarShown_ && findHitsShown_ ? std::min(scaled(kFindHitsHeight), h / 3) : 0;
-    // The find bar, while open, stands between them and the status line and takes its height
-    // from them.
-    const int below = findRow > 0 ? status + findRow + hits : status - scaled(kUnderStatusLine);
+    const int panel = comparePanelHeight(h);
+    // The find bar and the comparison panel, while open, stand between them and the status line
+    // (the find bar next to it) and take their heights from them.
+    const int below =
+        findRow + panel > 0 ? status + findRow + hits + panel : status - scaled(kUnderStatusLine);
     const int listHeight = std::max(0, h - below);
     MoveWindow(ListBox1, 0, 0, scaled(kListWidth), listHeight, TRUE);
     MoveWindow(ValueListEditor1, scaled(kGridLeft), 0, std::max(0, w - scaled(kGridLeft)),
@@ -320,8 +415,36 @@ void TForm1::placeClientArea(int w, int h) {
             MoveWindow(findHits_, 0, top + findRow, w, hits, TRUE);
         }
     }
+    if (panel > 0) {
+        const int top = h - status - hits - findRow - panel;
+        const int boxes = scaled(kCompareBoxesHeight);
+        const int controlHeight = scaled(kFindControlHeight);
+        const int y = top + (boxes - controlHeight) / 2;
+        int x = scaled(kGap);
+        MoveWindow(compareTitle_, x, y + scaled(3), scaled(kCompareTitleWidth),
+                   controlHeight - scaled(3), TRUE);
+        x += scaled(kCompareTitleWidth + kGap);
+        for (HWND box : compareBoxes_) {
+            MoveWindow(box, x, y, scaled(kCompareBoxWidth), controlHeight, TRUE);
+            x += scaled(kCompareBoxWidth + kGap);
+        }
+        const int closeLeft = w - scaled(kGap) - controlHeight;
+        MoveWindow(compareNote_, x, y + scaled(3), std::max(0, closeLeft - x - scaled(kGap)),
+                   controlHeight - scaled(3), TRUE);
+        MoveWindow(compareClose_, closeLeft, y, controlHeight, controlHeight, TRUE);
+        MoveWindow(compareRows_, 0, top + boxes, w, panel - boxes, TRUE);
+    }
     SetWindowPos(StatusBar1, HWND_TOP, 0, h - status, w, status, SWP_NOACTIVATE);
     fitValueColumn();
+}
+
+int TForm1::comparePanelHeight(int clientHeight) const {
+    if (!comparePanelShown_) {
+        return 0;
+    }
+    const int boxes = scaled(kCompareBoxesHeight);
+    const int list = scaled(kGridRowHeight) * (kCompareRowsShown + 1) + 2 * scaled(2);
+    return boxes + std::min(list, std::max(0, clientHeight / 3 - boxes));
 }
 
 void TForm1::fitValueColumn() {
@@ -405,6 +528,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 }
                 return 0;
             }
+            if (id >= IDC_COMPARE_KIND &&
+                id < IDC_COMPARE_KIND + static_cast<int>(kKindsShown.size())) {
+                if (code == BN_CLICKED) {
+                    core_.compare().setKinds(checkedKinds());
+                }
+                return 0;
+            }
             if (lParam != 0 && id != IDOK && id != IDCANCEL && code != BN_CLICKED) {
                 return 0;  // other notifications of the controls
             }
@@ -425,6 +555,32 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             onDropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_DPICHANGED:
+            changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case kRunSoon:
+            if (!soon_.empty()) {
+                const std::function<void()> action = std::move(soon_.front());
+                soon_.pop_front();
+                action();
+            }
+            return 0;
+        case WM_MEASUREITEM: {
+            auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            if (item.CtlID == IDC_LISTBOX1) {
+                item.itemHeight = static_cast<UINT>(scaled(kListItemHeight));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.CtlID == IDC_LISTBOX1) {
+                onDrawListItem(item);
+                return TRUE;
+            }
+            break;
+        }
         case kOpenDroppedFile: {
             const std::string name = droppedFile_;
             droppedFile_.clear();
@@ -580,6 +736,12 @@ void TForm1::onCommand(int id) {
         case IDM_CHARACTERS:
             core_.CharactersClick();
             break;
+        case IDM_COMPARE:
+            core_.compare().compareWith();
+            break;
+        case IDC_COMPARE_CLOSE:
+            core_.compare().close();
+            break;
         case IDM_COPY_KEY_NAME:
             copy.copyKeyName();
             break;
@@ -590,10 +752,20 @@ void TForm1::onCommand(int id) {
                 if (hit >= 0) {
                     find.goToListedHit(static_cast<std::size_t>(hit));
                 }
+            } else if (focused == compareRows_) {
+                // Enter in the comparison's rows goes to the row.
+                const int row = focusedItem(compareRows_);
+                if (row >= 0) {
+                    core_.compare().goToRow(static_cast<std::size_t>(row));
+                }
             }
             break;
         case IDCANCEL:
-            if (findBarShown_) {
+            // Escape in the comparison panel ends the comparison; elsewhere it closes the find
+            // bar.
+            if (comparePanelShown_ && inComparePanel(focused)) {
+                core_.compare().close();
+            } else if (findBarShown_) {
                 find.close();
             }
             break;
@@ -621,6 +793,17 @@ LRESULT TForm1::onNotify(const NMHDR& header) {
             const int hit = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
             if (hit >= 0) {
                 core_.find().goToListedHit(static_cast<std::size_t>(hit));
+            }
+        }
+        return 0;
+    }
+    if (header.hwndFrom == compareRows_) {
+        if (header.code == LVN_GETDISPINFOW) {
+            onCompareText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
+        } else if (header.code == NM_DBLCLK) {
+            const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+            if (row >= 0) {
+                core_.compare().goToRow(static_cast<std::size_t>(row));
             }
         }
         return 0;
@@ -677,6 +860,85 @@ void TForm1::onHitText(NMLVDISPINFOW& info) {
     }
 }
 
+void TForm1::onCompareText(NMLVDISPINFOW& info) {
+    if ((info.item.mask & LVIF_TEXT) == 0) {
+        return;
+    }
+    const auto item = static_cast<std::size_t>(std::max(info.item.iItem, 0));
+    if (compared_ == nullptr || item >= compared_->rows.size()) {
+        putCellText(info.item.pszText, info.item.cchTextMax, L"");
+        return;
+    }
+    const quorvel::CompareRowList::Row& row = compared_->rows[item];
+    // A text cell: the reader's problem for a side that cannot be read, else the text as the
+    // grid shows it, else nothing (the side holds no such entry).
+    const auto textCell = [&info, this](const std::optional<std::string>& problem,
+                                        const std::optional<std::string_view>& text) {
+        if (problem) {
+            putCellText(info.item.pszText, info.item.cchTextMax, wideText(*problem));
+        } else if (text) {
+            putValueText(info.item.pszText, info.item.cchTextMax, *text, *characters_);
+        } else {
+            putCellText(info.item.pszText, info.item.cchTextMax, L"");
+        }
+    };
+    switch (info.item.iSubItem) {
+        case 0:
+            putCellText(info.item.pszText, info.item.cchTextMax,
+                        wideText(quorvel::compareKindCaption(row.kind)));
+            break;
+        case 1:
+            putCellText(info.item.pszText, info.item.cchTextMax, wideText(compared_->tableOf(row)));
+            break;
+        case 2:
+            if (row.key) {
+                putKeyText(info.item.pszText, info.item.cchTextMax, *row.key);
+            } else {
+                putCellText(info.item.pszText, info.item.cchTextMax, L"");
+            }
+            break;
+        case 3:
+            textCell(row.problem, row.text);
+            break;
+        default:
+            textCell(row.otherProblem, row.otherText);
+            break;
+    }
+}
+
+// A table's item: its name, and at the right its count of rows listed while a comparison marks
+// the tables.
+void TForm1::onDrawListItem(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1)) {
+        if ((item.itemState & ODS_FOCUS) != 0) {
+            DrawFocusRect(item.hDC, &item.rcItem);
+        }
+        return;
+    }
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const std::wstring name = wideText(tableName(item.itemID));
+    RECT text = item.rcItem;
+    text.left += scaled(2);
+    DrawTextW(item.hDC, name.c_str(), static_cast<int>(name.size()), &text,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (item.itemID < tableMarks_.size() && tableMarks_[item.itemID] > 0) {
+        const std::wstring count = std::to_wstring(tableMarks_[item.itemID]);
+        RECT mark = item.rcItem;
+        mark.right -= scaled(kMarkMargin);
+        // The count in the colour Windows gives links (its COLOR_HOTLIGHT; Wine's is too pale to
+        // read on white).
+        SetTextColor(item.hDC, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 102, 204));
+        DrawTextW(item.hDC, count.c_str(), static_cast<int>(count.size()), &mark,
+                  DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if ((item.itemState & ODS_FOCUS) != 0) {
+        DrawFocusRect(item.hDC, &item.rcItem);
+    }
+}
+
 void TForm1::onContextMenu(HWND control, LPARAM at) {
     if (control != ListBox1 && control != ValueListEditor1) {
         DefWindowProcW(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), at);
@@ -695,6 +957,8 @@ void TForm1::onContextMenu(HWND control, LPARAM at) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, IDM_FIND, L"&Find\u2026\tCtrl+F");
         AppendMenuW(menu, MF_STRING, IDM_CHARACTERS, L"C&haracters\u2026");
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, IDM_COMPARE, L"Co&mpare with\u2026");
     } else {
         AppendMenuW(menu, MF_STRING, IDM_COPY_TEXT, L"Copy &text\tCtrl+C");
         AppendMenuW(menu, MF_STRING, IDM_COPY_KEY, L"Copy &key\tCtrl+K");
@@ -792,10 +1056,28 @@ void TForm1::openFile(const std::string& name) {
     core_.openFile(name);
 }
 
+void TForm1::loadKeyNames(const std::string& path) {
+    core_.loadKeyNames(path);
+}
+
+void TForm1::useCharacters(const quorvel::CharactersChoice& choice) {
+    core_.useCharacters(choice);
+}
+
+void TForm1::compareWith(const std::string& name) {
+    core_.compare().compareWithFile(name);
+}
+
+void TForm1::runSoon(std::function<void()> action) {
+    soon_.push_back(std::move(action));
+    PostMessageW(window_, kRunSoon, 0, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The reader's output
 
 void TForm1::clearTableList() {
+    tableMarks_.clear();
     SendMessageW(ListBox1, LB_RESETCONTENT, 0, 0);
     lastChosen_ = -1;
 }
@@ -915,7 +1197,7 @@ void TForm1::showErrorBox(std::string_view utf8) {
 
 void TForm1::showAboutBox() {
     if (aboutBox_ != nullptr) {
-        aboutBox_->showModal(window_);
+        aboutBox_->showModal(window_, dpi_);
     }
 }
 
@@ -1119,4 +1401,84 @@ void TForm1::showFindHits(bool shown) {
 void TForm1::focusFirstHit() {
     makeItemCurrent(findHits_, 0);
     SetFocus(findHits_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What Compare asks of the comparison panel
+
+bool TForm1::comparePanelShown() const {
+    return comparePanelShown_;
+}
+
+void TForm1::showComparePanel(bool shown) {
+    comparePanelShown_ = shown;
+    for (HWND control : compareBoxes_) {
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    }
+    for (HWND control : {compareTitle_, compareNote_, compareClose_, compareRows_}) {
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    }
+    placeClientArea();
+}
+
+void TForm1::setComparedFile(const std::string& path) {
+    const std::wstring wide = wideText(path);
+    const std::size_t slash = wide.find_last_of(L"\\/");
+    const std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+    SetWindowTextW(compareTitle_, (L"Compared with " + name + L":").c_str());
+}
+
+void TForm1::compareRowsChanged(const quorvel::CompareRowList& rows) {
+    compared_ = &rows;
+    SendMessageW(compareRows_, LVM_SETITEMCOUNT, rows.rows.size(), 0);
+    InvalidateRect(compareRows_, nullptr, TRUE);
+    SetWindowTextW(compareNote_, rows.rows.empty() ? L"No rows of the kinds checked" : L"");
+}
+
+void TForm1::setCompareCounts(const quorvel::CompareCounts& counts) {
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const std::string text = std::string(quorvel::compareKindCaption(kKindsShown[k])) + " (" +
+                                 std::to_string(counts.of(kKindsShown[k])) + ")";
+        setText(compareBoxes_[k], text);
+    }
+}
+
+void TForm1::setCompareKinds(quorvel::compare::KindSet kinds) {
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        SendMessageW(compareBoxes_[k], BM_SETCHECK,
+                     kinds.has(kKindsShown[k]) ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+quorvel::compare::KindSet TForm1::checkedKinds() const {
+    quorvel::compare::KindSet kinds;
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        if (SendMessageW(compareBoxes_[k], BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            kinds.add(kKindsShown[k]);
+        }
+    }
+    return kinds;
+}
+
+bool TForm1::inComparePanel(HWND control) const {
+    return control != nullptr &&
+           (control == compareRows_ || control == compareClose_ ||
+            std::find(compareBoxes_.begin(), compareBoxes_.end(), control) != compareBoxes_.end());
+}
+
+void TForm1::focusFirstCompareRow() {
+    makeItemCurrent(compareRows_, 0);
+    SetFocus(compareRows_);
+}
+
+void TForm1::setTableMarks(const std::vector<std::size_t>& counts) {
+    tableMarks_ = counts;
+    // Each item's data is its count too, for whatever reads the list from outside (a screen
+    // reader's script, the test driver).
+    const std::size_t items = tableCount();
+    for (std::size_t item = 0; item < items; ++item) {
+        const std::size_t mark = item < counts.size() ? counts[item] : 0;
+        SendMessageW(ListBox1, LB_SETITEMDATA, item, static_cast<LPARAM>(mark));
+    }
+    InvalidateRect(ListBox1, nullptr, TRUE);
 }

@@ -2,7 +2,7 @@
 // view in virtual mode), the status line (a status bar), the menu bar and the find bar. A shell
 // over the viewer's rules (ViewerCore): it makes the controls, places them, takes their messages
 // and forwards them, and does for the rules what they ask of a window (ViewerWindow), of the find
-// bar (FindBarView) and of the comparison panel (CompareView, which this window does not show).
+// bar (FindBarView) and of the comparison panel (CompareView).
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,10 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +62,14 @@ public:
     // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
     // start and for a file dropped on the window.
     void openFile(const std::string& name);
+    // What the command line asks for at start, as the commands do: the names lists loaded, the
+    // characters chosen, a comparison with the file named.
+    void loadKeyNames(const std::string& path);
+    void useCharacters(const quorvel::CharactersChoice& choice);
+    void compareWith(const std::string& name);
+    // Runs `action` once the messages waiting now have been handled (the window shown and
+    // painted), each in the order posted.
+    void runSoon(std::function<void()> action);
 
     // The reader's output.
     void clearTableList() override;
@@ -79,6 +90,11 @@ private:
     void createListAndGrid();
     void createStatusBar();
     void createFind();
+    void createCompare();
+    // The window moved to a monitor of other dots per inch (or they changed): the fonts, the
+    // rows' heights and the columns' widths again at the new ones, and the window at the place
+    // the system suggests.
+    void changeDpi(int dpi, const RECT& suggested);
 
     // Pixels at 96 dpi to the screen's.
     int scaled(int pixels) const;
@@ -92,6 +108,12 @@ private:
     LRESULT onNotify(const NMHDR& header);
     void onGridText(NMLVDISPINFOW& info);
     void onHitText(NMLVDISPINFOW& info);
+    void onCompareText(NMLVDISPINFOW& info);
+    void onDrawListItem(const DRAWITEMSTRUCT& item);
+    // The kinds whose boxes are checked.
+    quorvel::compare::KindSet checkedKinds() const;
+    bool inComparePanel(HWND control) const;
+    int comparePanelHeight(int clientHeight) const;
     void onContextMenu(HWND control, LPARAM at);
     void onDropFiles(HDROP drop);
     // A key typed in the table list: the type-ahead's, through the rules' TypeAhead.
@@ -143,16 +165,15 @@ private:
     void showFindHits(bool shown) override;
     void focusFirstHit() override;
 
-    // quorvel::CompareView: this window has no Compare command, so no comparison is ever
-    // started and the panel is never asked to show.
-    bool comparePanelShown() const override { return false; }
-    void showComparePanel(bool) override {}
-    void setComparedFile(const std::string&) override {}
-    void compareRowsChanged(const quorvel::CompareRowList&) override {}
-    void setCompareCounts(const quorvel::CompareCounts&) override {}
-    void setCompareKinds(quorvel::compare::KindSet) override {}
-    void focusFirstCompareRow() override {}
-    void setTableMarks(const std::vector<std::size_t>&) override {}
+    // quorvel::CompareView
+    bool comparePanelShown() const override;
+    void showComparePanel(bool shown) override;
+    void setComparedFile(const std::string& path) override;
+    void compareRowsChanged(const quorvel::CompareRowList& rows) override;
+    void setCompareCounts(const quorvel::CompareCounts& counts) override;
+    void setCompareKinds(quorvel::compare::KindSet kinds) override;
+    void focusFirstCompareRow() override;
+    void setTableMarks(const std::vector<std::size_t>& counts) override;
 
     quorvel::GxtState& state_;
     HWND window_ = nullptr;
@@ -191,6 +212,25 @@ private:
     bool findHitsShown_ = false;
     bool notFound_ = false;
     const quorvel::FindHitList* hits_ = nullptr;
+
+    // The comparison panel's controls: its title, a check box per kind shown, the note, the
+    // close button and the rows.
+    static constexpr std::array<quorvel::compare::Kind, 5> kKindsShown = {
+        quorvel::compare::Kind::Missing, quorvel::compare::Kind::Added,
+        quorvel::compare::Kind::Same, quorvel::compare::Kind::Changed,
+        quorvel::compare::Kind::Tokens};
+    HWND compareTitle_ = nullptr;
+    std::array<HWND, kKindsShown.size()> compareBoxes_{};
+    HWND compareNote_ = nullptr;
+    HWND compareClose_ = nullptr;
+    HWND compareRows_ = nullptr;
+    bool comparePanelShown_ = false;
+    const quorvel::CompareRowList* compared_ = nullptr;
+    // The table list's marks by list position (0: none), painted at each item's right.
+    std::vector<std::size_t> tableMarks_;
+
+    // What the command line asks for, waiting to run.
+    std::deque<std::function<void()>> soon_;
 
     // The list or the grid, whichever had the keyboard last; and the control that had it when
     // the window was last deactivated, which gets it back.

@@ -55,7 +55,15 @@ int TForm2::scaled(int pixels) const {
     return quorvel::win32::scaledPixels(pixels, dpi_);
 }
 
-void TForm2::showModal(HWND owner) {
+void TForm2::showModal(HWND owner, int dpi) {
+    if (dpi > 0 && dpi != dpi_) {
+        // The main window moved to a monitor of other dots per inch since the box was made.
+        DeleteObject(font_);
+        DeleteObject(boldFont_);
+        dpi_ = dpi;
+        font_ = quorvel::win32::createFormFont(dpi_);
+        boldFont_ = quorvel::win32::createFormFont(dpi_, true);
+    }
     owner_ = owner;
     DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ABOUT), owner, &TForm2::dialogProc,
                     reinterpret_cast<LPARAM>(this));

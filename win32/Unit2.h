@@ -17,8 +17,9 @@ public:
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
-    // Modal over `owner`, whose windows take no input meanwhile; returns when the box is closed.
-    void showModal(HWND owner);
+    // Modal over `owner`, whose windows take no input meanwhile, at the owner's dots per inch;
+    // returns when the box is closed.
+    void showModal(HWND owner, int dpi);
 
 private:
     static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

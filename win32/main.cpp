@@ -6,34 +6,70 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <quorvel/gxt.h>
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "application_title.h"
+#include "viewer_command_line.h"
 #include "wide_text.h"
 
 namespace {
 
-// The file named on the command line, as the file type's registration passes it ("%1").
-std::optional<std::string> fileNamed() {
+using quorvel::win32::wideText;
+
+// The arguments as UTF-8, the program's name first (the file type's registration passes the
+// file as "%1").
+std::vector<std::string> arguments() {
     int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::optional<std::string> file;
-    if (arguments != nullptr && count >= 2) {
-        file = quorvel::win32::utf8Text(arguments[1]);
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; wide != nullptr && i < count; ++i) {
+        args.push_back(quorvel::win32::utf8Text(wide[i]));
     }
-    LocalFree(arguments);
-    return file;
+    LocalFree(wide);
+    return args;
+}
+
+// A program without a console answers in a message box: --help, --version, a usage error and a
+// name given at start that is no file.
+void showBox(HWND owner, const std::string& text, UINT icon) {
+    MessageBoxW(owner, wideText(text).c_str(), wideText(quorvel::kApplicationTitle).c_str(),
+                MB_OK | icon);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    const std::vector<std::string> args = arguments();
+    // Windows' controls take no options of their own from the command line.
+    const quorvel::CommandLine commandLine = quorvel::parseCommandLine(
+        std::vector<std::string_view>(args.begin(), args.end()), quorvel::ToolkitOptions{});
+    switch (commandLine.action) {
+        case quorvel::CommandLine::Action::Help:
+            showBox(nullptr,
+                    quorvel::helpText("A name that is no file is reported in a message box, and "
+                                      "the window\nstarts empty.",
+                                      {}),
+                    MB_ICONINFORMATION);
+            return 0;
+        case quorvel::CommandLine::Action::Version:
+            showBox(nullptr, quorvel::versionText(), MB_ICONINFORMATION);
+            return 0;
+        case quorvel::CommandLine::Action::Usage:
+            showBox(nullptr, "quorvel: " + commandLine.problem + "\n" + quorvel::usageText(),
+                    MB_ICONERROR);
+            return quorvel::kStatusUsage;
+        case quorvel::CommandLine::Action::Run:
+            break;
+    }
+
     INITCOMMONCONTROLSEX controls = {sizeof controls,
                                      ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const std::optional<std::string> file = fileNamed();
 
     // The reading state outlives the forms: they are destroyed first (the about box, then the
     // main window), then the state releases the bytes, the tables and the file name.
@@ -43,9 +79,38 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         TForm2 Form2(instance);
         Form1.setAboutBox(&Form2);
         Form1.show(showCommand);
-        // Opened once the window is shown, as File > Open opens a name it has confirmed.
-        if (file) {
-            Form1.openFile(*file);
+        // What the command line asks for runs once the window is shown, in this order: the
+        // characters, the names lists, then the file (as File > Open opens a name it has
+        // confirmed) and the comparison once the file has been read. A name that is no file
+        // opens or compares nothing, and its box says why.
+        if (commandLine.characters) {
+            Form1.runSoon(
+                [&Form1, chosen = *commandLine.characters] { Form1.useCharacters(chosen); });
+        }
+        for (const std::string& list : commandLine.names) {
+            Form1.runSoon([&Form1, list] { Form1.loadKeyNames(list); });
+        }
+        if (commandLine.file) {
+            const std::optional<std::string> noFile = quorvel::noFileProblem(*commandLine.file);
+            std::optional<std::string> noOther;
+            if (!noFile && commandLine.compare) {
+                noOther = quorvel::noFileProblem(*commandLine.compare);
+            }
+            const std::string file = *commandLine.file;
+            const std::optional<std::string> other =
+                !noFile && !noOther ? commandLine.compare : std::nullopt;
+            const std::string why = noFile.value_or("") + noOther.value_or("");
+            Form1.runSoon([&Form1, noFile = noFile.has_value(), file, other, why] {
+                if (!noFile) {
+                    Form1.openFile(file);
+                    if (other) {
+                        Form1.compareWith(*other);
+                    }
+                }
+                if (!why.empty()) {
+                    showBox(Form1.handle(), why, MB_ICONWARNING);
+                }
+            });
         }
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

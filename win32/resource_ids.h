@@ -23,6 +23,7 @@
 #define IDM_KEY_NAMES 232
 #define IDM_COPY_KEY_NAME 233
 #define IDM_CHARACTERS 234
+#define IDM_COMPARE 235
 // The items of the Characters… choice, one id each from here.
 #define IDM_CHARACTERS_ITEM 300
 
@@ -37,6 +38,12 @@
 #define IDC_FIND_NOTE 314
 #define IDC_FIND_HITS 315
 #define IDC_FIND_CLOSE 316
+#define IDC_COMPARE_TITLE 320
+// The kinds' check boxes, one id each from here: Missing, Added, Same, Changed, Tokens.
+#define IDC_COMPARE_KIND 321
+#define IDC_COMPARE_NOTE 330
+#define IDC_COMPARE_CLOSE 331
+#define IDC_COMPARE_ROWS 332
 
 // The about box's controls.
 #define IDC_LABEL1 401

@@ -22,7 +22,8 @@ trap cleanup EXIT
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$scratch/files" "$WINEPREFIX"
 
-# A display no other server holds.
+# A display no other server holds, tall enough for the window at 144 dots per inch (a window is
+# never made taller than the screen).
 display=
 for n in $(seq 101 199); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
@@ -31,7 +32,7 @@ for n in $(seq 101 199); do
     fi
 done
 [ -n "$display" ] || { echo "no free X display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+Xvfb ":$display" -screen 0 1600x1200x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
@@ -47,6 +48,12 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 win() { winepath -w "$1" 2>/dev/null; }
 wine "$driver" "$(win "$viewer")" "$(win "$source_dir/samples/sample.gxt")" \
     "$(win "$source_dir/samples/sample.txt")" "$(win "$scratch/files")"
+
+# At 144 dots per inch (150 %), as the display settings set them: the programs started from now
+# on see them.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wine "$driver" --dpi 144 "$(win "$viewer")"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 
 if [ -n "${QUORVEL_WIN32_SCREENSHOT:-}" ]; then
     wine "$driver" --pose "$(win "$viewer")" "$(win "$source_dir/samples/sample.gxt")"

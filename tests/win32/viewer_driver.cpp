@@ -2,7 +2,8 @@
 // quorvel.exe, finds its windows, sends the controls their own messages and reads them back (the
 // list box's items, the list view's cells and the status bar's text, the last two through memory
 // in the viewer's process), and checks the main paths: start, a file named at start, the table
-// list, a table's rows, type-ahead, the status texts, the message and error boxes, About, Exit.
+// list, a table's rows, type-ahead, the status texts, the message and error boxes, About, Exit;
+// the command line's options and its boxes; the comparison panel.
 //
 //     viewer_driver QUORVEL_EXE SAMPLE_GXT SAMPLE_TXT SCRATCH_DIR
 //
@@ -108,6 +109,28 @@ void writeFile(const std::wstring& path, const std::string& bytes) {
 std::string u32(std::uint32_t v) {
     return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
             static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+}
+
+// A GXT file of these tables (name, then key and text), each in a tagged block.
+using Table = std::pair<std::string, std::vector<std::pair<std::uint32_t, std::string>>>;
+std::string gxtFile(const std::vector<Table>& tables) {
+    const auto directorySize = static_cast<std::uint32_t>(12 * tables.size());
+    std::string blocks;
+    std::string directory;
+    for (const auto& [name, rows] : tables) {
+        std::string texts;
+        std::string records;
+        for (const auto& [key, text] : rows) {
+            records += u32(static_cast<std::uint32_t>(texts.size())) + u32(key);
+            texts += text + '\0';
+        }
+        std::string record = name.substr(0, 8);
+        record.resize(8, '\0');
+        directory += record + u32(12 + directorySize + static_cast<std::uint32_t>(blocks.size()));
+        blocks += "TKEY" + u32(static_cast<std::uint32_t>(records.size())) + records +
+                  std::string(8, '\0') + texts;
+    }
+    return std::string(8, '\0') + u32(directorySize) + directory + blocks;
 }
 
 struct Paths {
@@ -359,6 +382,389 @@ void findsAndCopies(const Paths& paths) {
     check(viewer.waitForExit(), "File > Exit ends the program");
 }
 
+// --help, --version and usage errors are answered in a box before any window (the program has
+// no console), and end the program with their status.
+void answersTheCommandLineInBoxes(const Paths& paths) {
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring text;  // what the box's text starts with
+        long long status;
+    };
+    const std::wstring usage = L"\nusage: quorvel [FILE]";
+    const Case cases[] = {
+        {{L"--version"}, L"quorvel " + widen(QUORVEL_VERSION) + L"\n", 0},
+        {{L"--help"}, L"usage: quorvel [FILE]", 0},
+        {{L"--bogus"}, L"quorvel: unknown option --bogus" + usage, 64},
+        // Windows' controls take no options of their own.
+        {{L"-platform", L"offscreen"}, L"quorvel: unknown option -platform" + usage, 64},
+        {{L"a.gxt", L"b.gxt"}, L"quorvel: more than one file: b.gxt" + usage, 64},
+        {{L"--compare", L"b.gxt"}, L"quorvel: --compare needs a FILE to compare" + usage, 64},
+        {{L"a.gxt", L"--names"}, L"quorvel: --names needs a LIST" + usage, 64},
+        {{L"--code-page", L"1249"}, L"quorvel: --code-page needs one of 874, 1250, ", 64},
+        {{L"--help", L"a.gxt"}, L"quorvel: --help takes no other arguments" + usage, 64},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::wstring& arg : c.args) {
+            what += " " + narrow(arg);
+        }
+        Viewer viewer(paths.exe, c.args, false);
+        HWND box = viewer.waitForBox(kTitle);
+        check(box != nullptr, what + ": a box captioned with the application title");
+        if (box == nullptr) {
+            continue;
+        }
+        const BoxContent content = boxContent(box);
+        checkEqual(content.text.substr(0, c.text.size()), c.text, what + ": the box's text");
+        check(content.icon, what + ": the box has an icon");
+        check(viewer.findTopLevel(L"TForm1", std::nullopt) == nullptr, what + ": no main window");
+        if (c.args == std::vector<std::wstring>{L"--help"}) {
+            for (const wchar_t* option :
+                 {L"--compare OTHER", L"--names LIST", L"--characters TABLE", L"--code-page N",
+                  L"--version", L"message box"}) {
+                check(content.text.find(option) != std::wstring::npos,
+                      what + ": the help names " + narrow(option));
+            }
+        }
+        pressOk(box);
+        check(viewer.waitForExit(), what + ": OK ends the program");
+        checkEqual(viewer.exitStatus(), c.status, what + ": the status");
+    }
+}
+
+// A name given at start that is no file: a box says why once the window is shown, and the window
+// stays as after a plain start.
+void reportsANameThatIsNoFile(const Paths& paths) {
+    const std::wstring missing = paths.scratch + L"\\missing.gxt";
+    const std::wstring folder = paths.scratch + L"\\folder.gxt";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring sample = paths.sample;
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring text;
+        std::wstring status;  // the status line after the box
+    };
+    const Case cases[] = {
+        {{missing}, L"quorvel: " + missing + L": No such file or directory\n", L"Ready"},
+        {{L"--", folder}, L"quorvel: " + folder + L": Is a directory\n", L"Ready"},
+        // The file opens; the comparison does not start.
+        {{sample, L"--compare", missing},
+         L"quorvel: " + missing + L": No such file or directory\n",
+         sample},
+    };
+    for (const Case& c : cases) {
+        const std::string what = narrow(c.args.back());
+        Viewer viewer(paths.exe, c.args);
+        if (!viewer.started()) {
+            continue;
+        }
+        HWND box = viewer.waitForBox(kTitle);
+        check(box != nullptr, what + ": a box over the window");
+        if (box == nullptr) {
+            continue;
+        }
+        const BoxContent content = boxContent(box);
+        checkEqual(content.text, c.text, what + ": the box's text");
+        check(IsWindowVisible(viewer.main()) != FALSE, what + ": the window shown under the box");
+        pressOk(box);
+        check(viewer.waitForStatus(c.status), what + ": the status line reads " + narrow(c.status));
+        check(IsWindowVisible(GetDlgItem(viewer.main(), IDC_COMPARE_ROWS)) == FALSE,
+              what + ": no comparison");
+        viewer.command(IDM_EXIT);
+        check(viewer.waitForExit(), what + ": File > Exit ends the program");
+    }
+}
+
+// --names: the grid gains the Name column with the names of the keys the list holds; a list that
+// cannot be read gets its box, and the file opens all the same.
+void loadsTheNamesListedAtStart(const Paths& paths) {
+    const std::wstring file = paths.scratch + L"\\names.gxt";
+    writeFile(file, gxtFile({{"MAIN", {{0x111859D1, "Hello one"}, {2, "Two"}}}}));
+    const std::wstring list = paths.scratch + L"\\names.txt";
+    writeFile(list, "# the names\nhello_1\nGREETING\n");
+    {
+        Viewer viewer(paths.exe, {L"--names", list, file});
+        if (!viewer.started() || !viewer.waitForStatus(file)) {
+            check(false, "names: the file is loaded");
+            return;
+        }
+        checkEqual(viewer.columnTitle(1), L"Name", "names: the second column's title");
+        checkEqual(viewer.columnTitle(2), L"Value", "names: the third column's title");
+        SetForegroundWindow(viewer.main());
+        viewer.key(viewer.list(), VK_DOWN);
+        check(waitFor([&] { return viewer.rowCount() == 2; }), "names: Down shows MAIN's rows");
+        const std::wstring want[2][3] = {{L"111859D1", L"hello_1", L"Hello one"},
+                                         {L"00000002", L"", L"Two"}};
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                checkEqual(viewer.cell(row, column), want[row][column],
+                           "names: cell " + std::to_string(row) + "," + std::to_string(column));
+            }
+        }
+        viewer.command(IDM_EXIT);
+        check(viewer.waitForExit(), "names: File > Exit ends the program");
+    }
+    const std::wstring missing = paths.scratch + L"\\no-names.txt";
+    Viewer viewer(paths.exe, {L"--names", missing, file});
+    if (!viewer.started()) {
+        return;
+    }
+    HWND box = viewer.waitForBox(kTitle);
+    check(box != nullptr, "a missing names list: its box");
+    if (box != nullptr) {
+        check(boxContent(box).text.find(L"no-names.txt") != std::wstring::npos,
+              "a missing names list: the box names it (" + narrow(boxContent(box).text) + ")");
+        pressOk(box);
+    }
+    check(viewer.waitForStatus(file), "a missing names list: the file opens all the same");
+    checkEqual(viewer.columnTitle(1), L"Value", "a missing names list: no Name column");
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "a missing names list: File > Exit ends the program");
+}
+
+// --code-page and --characters: the texts through the characters chosen at start; a table that
+// cannot be read gets its box, and the file opens through the standard characters.
+void showsTheCharactersChosenAtStart(const Paths& paths) {
+    const std::wstring table = paths.scratch + L"\\bad-table.txt";
+    writeFile(table, "not a table line\n");
+    struct Case {
+        std::vector<std::wstring> args;
+        std::wstring phrase;  // PHRASES's first text
+        bool box;
+    };
+    const Case cases[] = {
+        {{L"--code-page", L"1251", paths.sample},
+         L"Caf\u0439 cr\u0438me, s\u2019il vous pla\u043Et.",
+         false},
+        {{L"--characters", table, paths.sample},
+         L"Caf\u00E9 cr\u00E8me, s\u2019il vous pla\u00EEt.",
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = narrow(c.args[0]) + " " + narrow(c.args[1]);
+        Viewer viewer(paths.exe, c.args);
+        if (!viewer.started()) {
+            continue;
+        }
+        if (c.box) {
+            HWND box = viewer.waitForBox(kTitle);
+            check(box != nullptr, what + ": the box of a table that cannot be read");
+            if (box != nullptr) {
+                check(boxContent(box).text.find(L"bad-table.txt") != std::wstring::npos,
+                      what + ": the box names the table (" + narrow(boxContent(box).text) + ")");
+                pressOk(box);
+            }
+        }
+        check(viewer.waitForStatus(paths.sample), what + ": the sample is loaded");
+        SetForegroundWindow(viewer.main());
+        viewer.key(viewer.list(), VK_DOWN);
+        viewer.key(viewer.list(), VK_DOWN);
+        check(waitFor([&] { return viewer.chosenTable() == 1 && viewer.rowCount() == 6; }),
+              what + ": PHRASES shown");
+        checkEqual(viewer.cell(0, 1), c.phrase, what + ": PHRASES's first text");
+        viewer.command(IDM_EXIT);
+        check(viewer.waitForExit(), what + ": File > Exit ends the program");
+    }
+}
+
+// FILE --compare OTHER: the panel with its title, the kinds' boxes and counts, the rows of the
+// kinds checked, the table list's marks; a box checked lists its kind too, Enter goes to a row,
+// Escape ends the comparison.
+void comparesWithTheFileNamedAtStart(const Paths& paths) {
+    const std::wstring file = paths.scratch + L"\\english.gxt";
+    const std::wstring other = paths.scratch + L"\\french.gxt";
+    writeFile(
+        file,
+        gxtFile({{"MAIN", {{1, "Hello"}, {2, "~1~ points"}, {3, "Only here"}, {6, "Caf\xE9"}}},
+                 {"OTHER", {{5, "x"}, {7, "same"}}}}));
+    writeFile(other,
+              gxtFile({{"MAIN", {{1, "Hello"}, {2, "points"}, {4, "New"}, {6, "Caf\xE9 cr\xE8me"}}},
+                       {"OTHER", {{5, "y"}, {7, "same"}}}}));
+    Viewer viewer(paths.exe, {file, L"--compare", other});
+    if (!viewer.started() || !viewer.waitForStatus(file)) {
+        check(false, "compare: the file is loaded");
+        return;
+    }
+    HWND main = viewer.main();
+    HWND rows = GetDlgItem(main, IDC_COMPARE_ROWS);
+    check(waitFor([&] { return IsWindowVisible(rows) != FALSE; }), "compare: the panel shows");
+    checkEqual(windowText(GetDlgItem(main, IDC_COMPARE_TITLE)), L"Compared with french.gxt:",
+               "compare: the panel's title");
+    struct Box {
+        std::wstring text;
+        bool checked;
+    };
+    const Box boxes[] = {{L"Missing (1)", true},
+                         {L"Added (1)", true},
+                         {L"Same (2)", false},
+                         {L"Changed (3)", true},
+                         {L"Tokens (1)", false}};
+    for (int k = 0; k < 5; ++k) {
+        HWND box = GetDlgItem(main, IDC_COMPARE_KIND + k);
+        checkEqual(windowText(box), boxes[k].text, "compare: box " + std::to_string(k));
+        check((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == boxes[k].checked,
+              "compare: box " + narrow(boxes[k].text) +
+                  (boxes[k].checked ? " checked" : " not checked"));
+    }
+    const std::vector<std::vector<std::wstring>> want = {
+        {L"Changed", L"MAIN", L"00000002", L"~1~ points", L"points"},
+        {L"Missing", L"MAIN", L"00000003", L"Only here", L""},
+        {L"Changed", L"MAIN", L"00000006", L"Caf\u00E9", L"Caf\u00E9 cr\u00E8me"},
+        {L"Added", L"MAIN", L"00000004", L"", L"New"},
+        {L"Changed", L"OTHER", L"00000005", L"x", L"y"},
+    };
+    checkEqual(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), static_cast<long long>(want.size()),
+               "compare: the rows listed");
+    for (std::size_t row = 0; row < want.size(); ++row) {
+        for (std::size_t column = 0; column < want[row].size(); ++column) {
+            checkEqual(viewer.cell(rows, static_cast<int>(row), static_cast<int>(column)),
+                       want[row][column],
+                       "compare: cell " + std::to_string(row) + "," + std::to_string(column));
+        }
+    }
+    const auto marks = [&] {
+        return std::vector<LRESULT>{SendMessageW(viewer.list(), LB_GETITEMDATA, 0, 0),
+                                    SendMessageW(viewer.list(), LB_GETITEMDATA, 1, 0)};
+    };
+    check(marks() == std::vector<LRESULT>{4, 1}, "compare: the tables marked 4 and 1");
+    checkEqual(viewer.tables().front(), L"MAIN", "compare: the list's names unchanged");
+
+    // Enter on the first row, current and holding the keyboard since the panel opened: its
+    // table chosen and its row current in the grid.
+    SetForegroundWindow(main);
+    viewer.key(rows, VK_RETURN);
+    check(waitFor([&] {
+              return viewer.chosenTable() == 0 && viewer.rowCount() == 4 &&
+                     SendMessageW(viewer.grid(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                  LVNI_FOCUSED) == 1;
+          }),
+          "compare: Enter goes to MAIN's row 00000002");
+
+    // A double-click on the last row: OTHER chosen, its row current.
+    RemoteBlock place(viewer.process(), sizeof(RECT));
+    RECT bounds = {LVIR_BOUNDS, 0, 0, 0};
+    place.write(0, &bounds, sizeof bounds);
+    SendMessageW(rows, LVM_GETITEMRECT, 4, reinterpret_cast<LPARAM>(place.address()));
+    place.read(0, &bounds, sizeof bounds);
+    PostMessageW(rows, WM_LBUTTONDBLCLK, MK_LBUTTON,
+                 MAKELPARAM(bounds.left + 5, (bounds.top + bounds.bottom) / 2));
+    check(waitFor([&] {
+              return viewer.chosenTable() == 1 && viewer.rowCount() == 2 &&
+                     SendMessageW(viewer.grid(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                  LVNI_FOCUSED) == 0;
+          }),
+          "compare: a double-click goes to OTHER's row 00000005");
+
+    // Same checked: its rows join the list, and the marks follow.
+    HWND same = GetDlgItem(main, IDC_COMPARE_KIND + 2);
+    PostMessageW(same, BM_CLICK, 0, 0);
+    check(waitFor([&] { return SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) == 7; }),
+          "compare: Same checked lists 7 rows");
+    check(waitFor([&] {
+              return marks() == std::vector<LRESULT>{5, 2};
+          }),
+          "compare: the tables marked 5 and 2");
+    checkEqual(windowText(same), L"Same (2)", "compare: the counts stay");
+
+    // Escape in the panel (on the box just clicked) ends the comparison: the panel closes, the
+    // marks go.
+    viewer.key(same, VK_ESCAPE);
+    check(waitFor([&] { return IsWindowVisible(rows) == FALSE; }),
+          "compare: Escape closes the panel");
+    check(waitFor([&] { return marks() == std::vector<LRESULT>{0, 0}; }), "compare: the marks go");
+
+    // Compare with… asks for the other file in the open dialog: the file name typed there and
+    // OK start the comparison again.
+    viewer.command(IDM_COMPARE);
+    HWND dialog = viewer.waitForBox(L"Open");
+    check(dialog != nullptr, "Compare with...: the open dialog");
+    if (dialog != nullptr) {
+        // The file name field: a combo box (cmb13) in the Explorer-style dialog, an edit (edt1)
+        // in the older one.
+        HWND name = GetDlgItem(dialog, 0x47C);
+        if (name == nullptr) {
+            name = GetDlgItem(dialog, 0x480);
+        }
+        check(name != nullptr, "Compare with...: the dialog's file name field");
+        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        check(waitFor([&] { return IsWindowVisible(rows) != FALSE; }),
+              "Compare with...: the panel shows again");
+        check(waitFor([&] {
+                  return marks() == std::vector<LRESULT>{5, 2};
+              }),
+              "Compare with...: the kinds checked before, and their marks");
+    }
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "compare: File > Exit ends the program");
+}
+
+// At other dots per inch than 96 (the prefix's LogPixels): the window and its controls scaled;
+// then WM_DPICHANGED, as when the window moves to a monitor
+// of 96 dpi: the window at the place suggested, the sizes at 96 dpi again.
+void scalesToTheDpi(const std::wstring& exe, int dpi) {
+    Viewer viewer(exe, std::nullopt);
+    if (!viewer.started()) {
+        return;
+    }
+    HWND main = viewer.main();
+    HWND status = FindWindowExW(main, nullptr, L"msctls_statusbar32", nullptr);
+    const auto sizes = [&](int at, const std::string& what) {
+        const auto px = [at](int pixels) { return MulDiv(pixels, at, 96); };
+        RECT client = {};
+        GetClientRect(main, &client);
+        checkEqual(client.right, px(732), what + ": the client area's width");
+        checkEqual(client.bottom, px(578), what + ": the client area's height");
+        const int listHeight = px(578) - px(19) + px(2);
+        checkPlace(viewer.list(), main, {0, 0, px(161), listHeight}, what + ": the list's place");
+        checkPlace(viewer.grid(), main, {px(160), 0, px(732), listHeight},
+                   what + ": the grid's place");
+        checkPlace(status, main, {0, px(578) - px(19), px(732), px(578)},
+                   what + ": the status line's place");
+        checkEqual(SendMessageW(viewer.grid(), LVM_GETCOLUMNWIDTH, 0, 0), px(73),
+                   what + ": the key column's width");
+        checkEqual(SendMessageW(viewer.list(), LB_GETITEMHEIGHT, 0, 0), px(13),
+                   what + ": the list's item height");
+    };
+    sizes(dpi, "at " + std::to_string(dpi) + " dpi");
+
+    // The system's message: the new dots per inch and the window's suggested place, in the
+    // viewer's memory as the system passes it.
+    RECT outer = {};
+    RECT client = {};
+    GetWindowRect(main, &outer);
+    GetClientRect(main, &client);
+    const RECT suggested = {outer.left + 10, outer.top + 10,
+                            outer.left + 10 + (outer.right - outer.left) - client.right + 732,
+                            outer.top + 10 + (outer.bottom - outer.top) - client.bottom + 578};
+    RemoteBlock block(viewer.process(), sizeof suggested);
+    block.write(0, &suggested, sizeof suggested);
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(block.address()));
+    GetWindowRect(main, &outer);
+    checkEqual(outer.left, suggested.left, "after WM_DPICHANGED: the window's left");
+    checkEqual(outer.top, suggested.top, "after WM_DPICHANGED: the window's top");
+    sizes(96, "after WM_DPICHANGED to 96 dpi");
+    // The about box follows the main window's dots per inch.
+    viewer.command(IDM_ABOUT);
+    HWND about = viewer.waitForBox(L"About");
+    check(about != nullptr, "after WM_DPICHANGED: About shows the about box");
+    if (about != nullptr) {
+        RECT box = {};
+        GetClientRect(about, &box);
+        checkEqual(box.right, 428, "after WM_DPICHANGED: the about box's width");
+        checkEqual(box.bottom, 138, "after WM_DPICHANGED: the about box's height");
+        checkPlace(GetDlgItem(about, IDOK), about, {160, 102, 235, 127},
+                   "after WM_DPICHANGED: the OK button's place");
+        pressOk(about);
+        check(waitFor([&] { return !IsWindow(about) || !IsWindowVisible(about); }),
+              "after WM_DPICHANGED: OK closes the about box");
+    }
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "File > Exit ends the program");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -372,6 +778,12 @@ int wmain(int argc, wchar_t** argv) {
         waitFor([&] { return viewer->chosenTable() == 1 && viewer->rowCount() > 1; });
         return failures == 0 ? 0 : 1;  // the viewer is left running
     }
+    // --dpi N QUORVEL_EXE: the checks at N dots per inch (the prefix set to them).
+    if (argc == 4 && std::wstring(argv[1]) == L"--dpi") {
+        scalesToTheDpi(argv[3], std::stoi(argv[2]));
+        std::printf("%s: scales to %ls dpi\n", failures == 0 ? "ok" : "FAILED", argv[2]);
+        return failures == 0 ? 0 : 1;
+    }
     if (argc != 5) {
         std::fputs("usage: viewer_driver QUORVEL_EXE SAMPLE_GXT SAMPLE_TXT SCRATCH_DIR\n", stderr);
         return 64;
@@ -382,6 +794,11 @@ int wmain(int argc, wchar_t** argv) {
         {"opens the file named at start", opensTheFileNamedAtStart},
         {"reports bad files", reportsBadFiles},
         {"finds and copies", findsAndCopies},
+        {"answers the command line in boxes", answersTheCommandLineInBoxes},
+        {"reports a name that is no file", reportsANameThatIsNoFile},
+        {"loads the names listed at start", loadsTheNamesListedAtStart},
+        {"shows the characters chosen at start", showsTheCharactersChosenAtStart},
+        {"compares with the file named at start", comparesWithTheFileNamedAtStart},
     };
     for (const auto& [name, run] : cases) {
         const int before = failures;

@@ -109,21 +109,28 @@ private:
 
 inline constexpr std::size_t kTextUnits = 8192;
 
+inline std::vector<std::wstring> fileArgument(const std::optional<std::wstring>& file) {
+    return file ? std::vector<std::wstring>{*file} : std::vector<std::wstring>{};
+}
+
 class Viewer {
 public:
-    // Starts the viewer (with `file` on its command line) and waits for its main window, looking
-    // every `poll`.
-    Viewer(const std::wstring& exe, const std::optional<std::wstring>& file,
+    // Starts the viewer with these arguments and, with `window`, waits for its main window,
+    // looking every `poll`.
+    Viewer(const std::wstring& exe, const std::vector<std::wstring>& args, bool window = true,
            std::chrono::milliseconds poll = std::chrono::milliseconds(20)) {
         std::wstring commandLine = L"\"" + exe + L"\"";
-        if (file) {
-            commandLine += L" \"" + *file + L"\"";
+        for (const std::wstring& arg : args) {
+            commandLine += L" \"" + arg + L"\"";
         }
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             nullptr, &startup, &process_)) {
             check(false, "the viewer starts");
+            return;
+        }
+        if (!window) {
             return;
         }
         waitFor([this] { return (main_ = findTopLevel(L"TForm1", std::nullopt)) != nullptr; },
@@ -147,6 +154,10 @@ public:
         check(list_ != nullptr && grid_ != nullptr && status_ != nullptr,
               "the list box, the list view and the status bar are found");
     }
+    // The viewer with `file` (if any) on its command line.
+    Viewer(const std::wstring& exe, const std::optional<std::wstring>& file,
+           std::chrono::milliseconds poll = std::chrono::milliseconds(20))
+        : Viewer(exe, fileArgument(file), true, poll) {}
     ~Viewer() {
         if (process_.hProcess != nullptr) {
             if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
@@ -263,6 +274,12 @@ public:
 
     bool waitForExit() const {
         return WaitForSingleObject(process_.hProcess, 20000) == WAIT_OBJECT_0;
+    }
+
+    long long exitStatus() const {
+        DWORD status = 0;
+        GetExitCodeProcess(process_.hProcess, &status);
+        return status;
     }
 
 private:
