@@ -93,7 +93,14 @@ PYTHONPATH=tests/support/python python3 tests/dump/round_trip.py "$linux_dump" \
 for f in fuzz/corpus/*; do
     same /dev/null --all "$f"
 done
+# A font's own letters, on ASCII bytes and high ones, one byte as two letters.
+table=$work/characters.txt
+printf '# Cyrillic\n43 = \xd0\xa1\n0x61 = U+0430\nA6\t\xd1\x82 # te\nE5 = ll\n' >"$table"
 for f in samples/sample.gxt "$round_trip"/*.gxt; do
+    same /dev/null --code-page 1251 --all "$f"
+    same /dev/null --characters "$table" --format=jsonl --all "$f"
+    same /dev/null --characters "$table" --find $'\xd1\x82' "$f"
+    same /dev/null --find e "$f"
     for format in tsv csv jsonl; do
         same /dev/null --format=$format --all "$f"
         same /dev/null --format=$format "$f"
