@@ -42,9 +42,8 @@ TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
     EXPECT_EQ(listNames(), (std::vector<QString>{QStringLiteral("C\u00A6a")}));
 
     const QString table = write("cyrillic.txt", kCyrillicTable);
-    form.setCharactersDialogRunner([&table] {
-        return CharactersChoice{Kind::File, 0, table.toStdString()};
-    });
+    const CharactersChoice chosen{Kind::File, 0, table.toStdString()};
+    form.setCharactersDialogRunner([chosen] { return std::optional(chosen); });
     form.charactersAction->trigger();
     settle();
     EXPECT_EQ(listNames(), (std::vector<QString>{QStringLiteral("Ста")}));
@@ -75,9 +74,8 @@ TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
 
 TEST_F(CharactersInWindow, ABadTableIsAMessageAndNothingChanges) {
     const QString bad = write("bad.txt", "41 = A B\n");
-    form.setCharactersDialogRunner([&bad] {
-        return CharactersChoice{Kind::File, 0, bad.toStdString()};
-    });
+    const CharactersChoice chosen{Kind::File, 0, bad.toStdString()};
+    form.setCharactersDialogRunner([chosen] { return std::optional(chosen); });
     form.charactersAction->trigger();
     EXPECT_EQ(
         messages,

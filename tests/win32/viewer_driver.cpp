@@ -660,10 +660,8 @@ void comparesWithTheFileNamedAtStart(const Paths& paths) {
     PostMessageW(same, BM_CLICK, 0, 0);
     check(waitFor([&] { return SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) == 7; }),
           "compare: Same checked lists 7 rows");
-    check(waitFor([&] {
-              return marks() == std::vector<LRESULT>{5, 2};
-          }),
-          "compare: the tables marked 5 and 2");
+    const std::vector<LRESULT> fiveAndTwo{5, 2};
+    check(waitFor([&] { return marks() == fiveAndTwo; }), "compare: the tables marked 5 and 2");
     checkEqual(windowText(same), L"Same (2)", "compare: the counts stay");
 
     // Escape in the panel (on the box just clicked) ends the comparison: the panel closes, the
@@ -691,9 +689,7 @@ void comparesWithTheFileNamedAtStart(const Paths& paths) {
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
         check(waitFor([&] { return IsWindowVisible(rows) != FALSE; }),
               "Compare with...: the panel shows again");
-        check(waitFor([&] {
-                  return marks() == std::vector<LRESULT>{5, 2};
-              }),
+        check(waitFor([&] { return marks() == fiveAndTwo; }),
               "Compare with...: the kinds checked before, and their marks");
     }
     viewer.command(IDM_EXIT);
