@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build's tests, under Wine (Wine is not Windows: what passes here is verified under
 # Wine only):
-#     scripts/test-windows.sh
+#     scripts/test-windows.sh [--build]
 # Cross-builds with scripts/build-windows.sh (into build-windows/, the packages into
 # build-windows/out/), builds the Linux quorvel-dump in build/ when it is not there, and in a
 # fresh Wine prefix of its own runs
@@ -15,6 +15,7 @@
 #   - the Windows viewer driven from a second Windows program (tests/win32/, on an X server of
 #     its own).
 # Only the viewer's test needs a display, and makes its own (the installer runs with /qn).
+# With --build it builds what the tests need and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -25,9 +26,11 @@ source scripts/setup.sh
 # server for the viewer's test.
 quorvel_setup wine wine64 python3 xvfb
 scripts/build-windows.sh build-windows/out
-quorvel_build build-windows --target reader_tests quorvel-hold-file
+quorvel_build build-windows --target reader_tests quorvel-hold-file quorvel_viewer_driver
 quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
 quorvel_build build --target quorvel-dump
+# --build: only what the tests need, built (./test.sh builds it beside another stage's tests).
+[ "${1:-}" != --build ] || exit 0
 linux_dump=$PWD/build/quorvel-dump
 windows_dump=build-windows/out/quorvel-dump.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
@@ -200,7 +203,6 @@ open_command | grep -qF 'Quorvel\quorvel.exe" "%1"' ||
 ! file_type_registered || fail ".gxt still registered after removal: $(file_type)"
 
 quorvel_stage "the Windows viewer, driven from a second Windows program on an X server of its own"
-quorvel_build build-windows --target quorvel quorvel_viewer_driver
 ctest --test-dir build-windows -L win32 --output-on-failure || fail "the Windows viewer's tests"
 
 if [ $failures -ne 0 ]; then
