@@ -211,9 +211,11 @@ private:
     void table(std::optional<std::size_t> fileTable, std::optional<std::size_t> otherTable) {
         const TCat& named =
             fileTable ? files_.file.Cats[*fileTable] : files_.other.Cats[*otherTable];
-        const std::string name = files_.file.characters().toUtf8(nameBytes(named));
+        const std::string_view bytes = nameBytes(named);
+        const std::string name = files_.file.characters().toUtf8(bytes);
         Row row{};
         row.table = name;
+        row.tableBytes = bytes;
         row.fileTable = fileTable;
         row.otherTable = otherTable;
 

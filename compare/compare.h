@@ -62,6 +62,9 @@ bool tokensDiffer(std::string_view text, std::string_view otherText);
 struct Row {
     Kind kind;
     std::string_view table;  // the table's display name (UTF-8)
+    // Its name field up to the first zero byte (raw 8-bit): the display name through other
+    // characters.
+    std::string_view tableBytes;
     // The table's list position in the file and in the other file, when it has one there.
     std::optional<std::size_t> fileTable;
     std::optional<std::size_t> otherTable;

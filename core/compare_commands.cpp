@@ -148,8 +148,9 @@ void CompareCommands::recompute() {
             if (!kind || list.rows.size() >= kMaxComparedRows) {
                 return;
             }
-            if (list.tableNames.empty() || list.tableNames.back() != row.table) {
+            if (list.tableBytes.empty() || list.tableBytes.back() != row.tableBytes) {
                 list.tableNames.emplace_back(row.table);
+                list.tableBytes.emplace_back(row.tableBytes);
             }
             list.rows.push_back({*kind, list.tableNames.size() - 1, row.fileTable, row.fileRow,
                                  row.key, row.text, row.otherText, row.problem, row.otherProblem});
@@ -225,6 +226,13 @@ void CompareCommands::close() {
 
 void CompareCommands::tablesReplaced() {
     close();
+}
+
+void CompareCommands::charactersChanged() {
+    const Characters& characters = state_.characters();
+    for (std::size_t t = 0; t < rows_.tableNames.size(); ++t) {
+        rows_.tableNames[t] = characters.toUtf8(rows_.tableBytes[t]);
+    }
 }
 
 }  // namespace quorvel

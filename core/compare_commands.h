@@ -43,8 +43,10 @@ struct CompareRowList {
         std::optional<std::string> otherProblem;
     };
     std::vector<Row> rows;
-    // The tables' display names (UTF-8), once per table that has rows.
+    // The tables' display names (UTF-8), once per table that has rows, and their name fields
+    // (raw 8-bit) that the names are made from again when the characters change.
     std::vector<std::string> tableNames;
+    std::vector<std::string> tableBytes;
     SharedBytes fileBytes;
     SharedBytes otherBytes;
 
@@ -117,6 +119,10 @@ public:
 
     // The list was cleared for another file's tables: the comparison was of the file before.
     void tablesReplaced();
+    // The texts show through other characters now (the state's): the rows' table names are made
+    // again through them, the rows themselves unchanged. The panel repaints with the window's
+    // showCharacters.
+    void charactersChanged();
 
 private:
     void start(const std::string& path);

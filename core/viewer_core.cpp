@@ -147,12 +147,13 @@ void ViewerCore::useCharacters(const CharactersChoice& choice) {
             window_.showMessage(e.what());
             return;
         }
+        compare_.charactersChanged();
         window_.showCharacters(characters_);
         showAgain();
     });
 }
 
-// The same tables from the same bytes: Find's hits and a comparison stay as they are (the
+// The same tables from the same bytes: Find's hits and a comparison's rows stay as they are (the
 // window is the reader's output, without telling them of a new list).
 void ViewerCore::showAgain() {
     if (window_.tableCount() == 0) {

@@ -22,6 +22,8 @@ started=$SECONDS
 
 # shellcheck source=scripts/setup.sh
 source scripts/setup.sh
+# shellcheck source=scripts/wine-session.sh
+source scripts/wine-session.sh
 # Wine itself (wine64 runs the 64-bit programs), python3 for the round trip's files, an X
 # server for the viewer's test.
 quorvel_setup wine wine64 python3 xvfb
@@ -36,28 +38,16 @@ windows_dump=build-windows/out/quorvel-dump.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
-# No Mono or Gecko to offer to install; no display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-# A UTF-8 locale that every Debian has: Wine then names the host's files in UTF-8 (any Windows
-# name maps to one) and takes Windows-1252 as the ANSI code page, as an American Windows has.
-export LANG=C.UTF-8 LC_ALL=
-wine=/usr/lib/wine/wine64
+wine=$quorvel_wine
 cleanup() {
-    wineserver -k 2>/dev/null || true
+    quorvel_wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 quorvel_stage "a fresh Wine prefix ($(wine --version))"
-# The prefix's server, started first and kept running, so that each program starts in a tenth
-# of a second rather than a second.
-mkdir -p "$WINEPREFIX"
-wineserver -p
-"$wine" wineboot -i >/dev/null 2>&1
-# Without a window manager, every closing dialog would wait about 2 s.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+# No display: the viewer's test makes its own.
+quorvel_wine_session_start "$work"
 
 failures=0
 fail() {

@@ -315,19 +315,20 @@ void TForm1::loadKeyNames(const QString& path) {
     core_.loadKeyNames(encodedPath(path));
 }
 
-std::optional<std::string> TForm1::runNamesDialog() {
-    std::optional<QString> chosen;
-    if (namesDialogRunner_) {
-        chosen = namesDialogRunner_();
-    } else {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Key names"), QString(),
-                                         QStringLiteral("Names lists (*.txt);;All files (*)"),
-                                         nullptr, QFileDialog::DontUseNativeDialog);
-        if (!path.isEmpty()) {
-            chosen = path;
-        }
+std::optional<QString> TForm1::askForTextFile(const QString& title, const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(this, title, QString(), filter, nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
     }
+    return path;
+}
+
+std::optional<std::string> TForm1::runNamesDialog() {
+    const std::optional<QString> chosen =
+        namesDialogRunner_ ? namesDialogRunner_()
+                           : askForTextFile(QStringLiteral("Key names"),
+                                            QStringLiteral("Names lists (*.txt);;All files (*)"));
     if (!chosen) {
         return std::nullopt;
     }
@@ -371,14 +372,13 @@ std::optional<quorvel::CharactersChoice> TForm1::runCharactersDialog(
     }
     quorvel::CharactersChoice choice = items[at].choice;
     if (choice.kind == quorvel::CharactersChoice::Kind::File) {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Character table"), QString(),
-                                         QStringLiteral("Character tables (*.txt);;All files (*)"),
-                                         nullptr, QFileDialog::DontUseNativeDialog);
-        if (path.isEmpty()) {
+        const std::optional<QString> path =
+            askForTextFile(QStringLiteral("Character table"),
+                           QStringLiteral("Character tables (*.txt);;All files (*)"));
+        if (!path) {
             return std::nullopt;
         }
-        choice.path = encodedPath(path);
+        choice.path = encodedPath(*path);
     }
     return choice;
 }

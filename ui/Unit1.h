@@ -213,6 +213,9 @@ private:
 
     void placeClientArea(const QSize& size);
     std::optional<QString> showOpenDialog(const QString& offered);
+    // The open dialog asking for a text file of the program's own (a names list, a character
+    // table): its path, or nothing when cancelled.
+    std::optional<QString> askForTextFile(const QString& title, const QString& filter);
     // The lists the open dialog's name completers pop up.
     QList<QAbstractItemView*> openDialogCompleterPopups() const;
     void offerName(const QString& name);

@@ -1279,7 +1279,11 @@ std::optional<quorvel::CharactersChoice> TForm1::runCharactersDialog(
 
 void TForm1::showCharacters(const quorvel::Characters& characters) {
     characters_ = &characters;
-    InvalidateRect(ValueListEditor1, nullptr, TRUE);
+    // The lists of rows too: Find all's texts, and the comparison's texts and table names (the
+    // core has made those again).
+    for (HWND view : {ValueListEditor1, findHits_, compareRows_}) {
+        InvalidateRect(view, nullptr, TRUE);
+    }
 }
 
 void TForm1::showKeyNames(const quorvel::KeyNameList& names) {

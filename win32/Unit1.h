@@ -121,6 +121,8 @@ private:
     // The chosen item after a click or a navigation key: the command runs when it changed.
     void onListSelectionChange();
     void onFindFieldEnter(bool backward);
+    // The open dialog asking for a names list or a character table: its path, or nothing.
+    std::optional<std::string> askForTextFile(const wchar_t* title, const wchar_t* filter);
 
     // quorvel::ViewerWindow
     void setStatusText(std::string_view utf8) override;
@@ -143,7 +145,6 @@ private:
     void showAboutBox() override;
     std::optional<std::string> runOpenDialog(const std::string& offered) override;
     std::optional<std::string> runNamesDialog() override;
-    std::optional<std::string> askForTextFile(const wchar_t* title, const wchar_t* filter);
     void showKeyNames(const quorvel::KeyNameList& names) override;
     std::optional<quorvel::CharactersChoice> runCharactersDialog(
         const quorvel::Characters& current) override;

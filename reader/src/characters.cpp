@@ -313,10 +313,15 @@ void Characters::finish() {
         groups[folded].push_back(static_cast<char>(byte));
     }
     std::size_t next = 0;
+    classText_ = {};
+    classTextLength_ = {};
     for (const auto& [folded, bytes] : groups) {
         const auto lowest = static_cast<unsigned char>(bytes.front());
         classStart_[lowest] = static_cast<unsigned char>(next);
         classSize_[lowest] = static_cast<unsigned short>(bytes.size());
+        // A byte shows as at most kLongestText characters, and folding keeps their number.
+        std::copy(folded.begin(), folded.end(), classText_[lowest].begin());
+        classTextLength_[lowest] = static_cast<unsigned char>(folded.size());
         for (const char b : bytes) {
             fold_[static_cast<unsigned char>(b)] = lowest;
             classBytes_[next++] = static_cast<unsigned char>(b);
@@ -338,27 +343,16 @@ std::optional<std::string> Characters::foldedBytes(std::string_view utf8Query) c
         }
         query.push_back(foldCodePoint(static_cast<char32_t>(c)));
     }
-    // Each class's folded text, to match the query's pieces against, longest first.
-    std::array<std::u32string, 256> classText;
-    for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        if (fold_[byte] == byte) {
-            const std::string_view u8 = utf8(byte);
-            for (std::size_t at = 0; at < u8.size();) {
-                classText[byte].push_back(
-                    foldCodePoint(static_cast<char32_t>(nextCodePoint(u8, at))));
-            }
-        }
-    }
+    // The query's pieces matched against the classes' folded texts, longest first.
     std::string folded;
     for (std::size_t at = 0; at < query.size();) {
         std::optional<unsigned char> met;
         for (std::size_t length = std::min(longestFolded_, query.size() - at); length > 0 && !met;
              --length) {
             const std::u32string_view piece = std::u32string_view(query).substr(at, length);
-            for (int b = 0; b < 256; ++b) {
-                if (!classText[static_cast<std::size_t>(b)].empty() &&
-                    classText[static_cast<std::size_t>(b)] == piece) {
+            for (std::size_t b = 0; b < 256; ++b) {
+                if (classTextLength_[b] == length &&
+                    std::equal(piece.begin(), piece.end(), classText_[b].begin())) {
                     met = static_cast<unsigned char>(b);
                     at += length;
                     break;

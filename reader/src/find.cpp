@@ -19,7 +19,8 @@ namespace quorvel {
 
 using namespace detail;
 
-FindQuery::FindQuery(std::string_view utf8, const Characters& characters) : empty_(utf8.empty()) {
+FindQuery::FindQuery(std::string_view utf8, const Characters& characters)
+    : fold_(&characters.foldTable()), empty_(utf8.empty()) {
     if (isKeyName(utf8)) {
         nameKey_ = keyOfName(utf8);
     }
@@ -49,9 +50,6 @@ FindQuery::FindQuery(std::string_view utf8, const Characters& characters) : empt
         return;
     }
     folded_ = std::move(*folded);
-    for (int b = 0; b < 256; ++b) {
-        fold_[static_cast<std::size_t>(b)] = characters.fold(static_cast<unsigned char>(b));
-    }
     if (!folded_.empty()) {
         const auto bytesOf = [&](char c) {
             const auto same = characters.sameAs(static_cast<unsigned char>(c));

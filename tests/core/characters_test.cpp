@@ -1,6 +1,6 @@
 // Characters… in the viewer's rules: a choice shows the table list and the table shown again
-// through the characters chosen, Find and Copy follow it, a bad table is shown in a message box
-// and changes nothing.
+// through the characters chosen, Find, Copy and a comparison's rows follow it, a bad table is
+// shown in a message box and changes nothing.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -73,6 +73,38 @@ TEST_F(CharactersCommand, AChoiceShowsTheListAndTheTableAgainThroughIt) {
     EXPECT_EQ(window.take(), (Events{"clipboard:\u0426uk"}));
     core.useCharacters(CharactersChoice{});
     EXPECT_EQ(window.names, (std::vector<std::string>{"C\u00A6a"}));
+}
+
+// A comparison's table names follow the characters as the list's do, for a table of this file
+// and for one only the other file holds, and the rows stay the same rows.
+TEST_F(CharactersCommand, AComparisonsTableNamesFollowAChoice) {
+    const std::string otherName = kCyrillicName + "c";
+    const std::string other = CoreTest::write(
+        "other.gxt",
+        makeGxt({{kCyrillicName, {{1, kCyrillicText}, {3, "ca"}}}, {otherName, {{4, "a"}}}}));
+    core.compare().compareWithFile(other);
+    ASSERT_TRUE(core.compare().comparing());
+    const CompareRowList& list = core.compare().rows();
+    const auto tables = [&list] {
+        std::vector<std::string> names;
+        for (const CompareRowList::Row& row : list.rows) {
+            names.push_back(list.tableOf(row));
+        }
+        return names;
+    };
+    // Missing key 2, added key 3 in MAIN, then the other file's table with key 4.
+    ASSERT_EQ(list.rows.size(), 3u);
+    EXPECT_EQ(tables(), (std::vector<std::string>{"C\u00A6a", "C\u00A6a", "C\u00A6ac"}));
+    window.take();
+
+    core.useCharacters(CharactersChoice{Kind::File, 0, table});
+    EXPECT_EQ(tables(), (std::vector<std::string>{"Ста", "Ста", "Стас"}));
+    EXPECT_EQ(window.names, (std::vector<std::string>{"Ста"}));
+    EXPECT_EQ(list.rows.size(), 3u);
+
+    core.useCharacters(CharactersChoice{});
+    EXPECT_EQ(tables(), (std::vector<std::string>{"C\u00A6a", "C\u00A6a", "C\u00A6ac"}))
+        << "back to the standard table";
 }
 
 TEST_F(CharactersCommand, ABadTableIsShownAndChangesNothing) {

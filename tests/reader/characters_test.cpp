@@ -107,6 +107,20 @@ TEST(FindUnderATable, QueriesAreTakenApartIntoTheBytesTexts) {
     EXPECT_FALSE(hex.matches(0x12345678, "00ab"));
 }
 
+// A table file starts from the standard table: a byte it moves into another class no longer
+// stands for the text it showed there, and a byte left alone in its old class does.
+TEST(FindUnderATable, ABytesOldTextGoesWithIt) {
+    const Characters table = Characters::fromText("42 = A\n", "t.txt");
+    ASSERT_EQ(table.fold(0x42), table.fold('a'));
+    const FindQuery b("B", table);
+    ASSERT_TRUE(b.representable());
+    EXPECT_EQ(b.folded(), std::string(1, static_cast<char>(table.fold('b'))));
+    EXPECT_TRUE(b.matches(1, "xbx"));
+    EXPECT_FALSE(b.matches(1, "xBx")) << "0x42 shows A now";
+    EXPECT_FALSE(b.matches(1, "xax"));
+    EXPECT_TRUE(FindQuery("a", table).matches(1, "xBx"));
+}
+
 // Bytes that show as several characters, or beyond the Basic Multilingual Plane, convert whole;
 // a byte the table does not list shows as the standard table has it.
 TEST(CharacterTable, BytesThatShowAsSeveralCharactersConvertWhole) {

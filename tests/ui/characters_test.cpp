@@ -1,12 +1,13 @@
 // Characters… in the main window: the grid's menu and the list's offer it, a choice shows the
-// list's names, the grid's texts and the Find all list through the characters chosen, and a bad
-// table is a message box.
+// list's names, the grid's texts, the Find all list and the comparison's rows through the
+// characters chosen, and a bad table is a message box.
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "compare_rows_model.h"
 #include "context_menu.h"
 #include "cyrillic_fixture.h"
 #include "find_bar.h"
@@ -69,6 +70,39 @@ TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
     EXPECT_EQ(gridRows()[1], QStringLiteral("00000002=\u0426uk"));
     EXPECT_EQ(form.findHits()->index(0, FindHitsModel::kTextColumn).data().toString(),
               QString::fromStdString(Characters::codePage(1251).toUtf8(kCyrillicText)));
+    EXPECT_TRUE(messages.empty());
+}
+
+// The panel's table names are new already when its model tells the views its cells changed.
+TEST_F(CharactersInWindow, TheComparisonsTableNamesFollowAChoice) {
+    const QString other =
+        write("other.gxt",
+              makeGxt({{kCyrillicName, {{1, kCyrillicText}}}, {kCyrillicName + "c", {{4, "a"}}}}));
+    form.compareWith(other);
+    settle();
+    CompareRowsModel& rows = *form.compareRows();
+    ASSERT_EQ(rows.rowCount(), 2);
+    const auto table = [&rows](int row) {
+        return rows.index(row, CompareRowsModel::kTableColumn).data().toString();
+    };
+    EXPECT_EQ(table(0), QStringLiteral("C\u00A6a"));
+    EXPECT_EQ(table(1), QStringLiteral("C\u00A6ac"));
+    std::vector<QString> toldWith;
+    QObject::connect(&rows, &QAbstractItemModel::dataChanged, &form,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         if (from.column() <= CompareRowsModel::kTableColumn &&
+                             to.column() >= CompareRowsModel::kTableColumn && from.row() == 0 &&
+                             to.row() == 1) {
+                             toldWith = {table(0), table(1)};
+                         }
+                     });
+
+    form.useCharacters(
+        CharactersChoice{Kind::File, 0, write("cyrillic.txt", kCyrillicTable).toStdString()});
+    settle();
+    EXPECT_EQ(toldWith, (std::vector<QString>{QStringLiteral("Ста"), QStringLiteral("Стас")}));
+    EXPECT_EQ(table(1), QStringLiteral("Стас"));
+    EXPECT_EQ(rows.rowCount(), 2);
     EXPECT_TRUE(messages.empty());
 }
 

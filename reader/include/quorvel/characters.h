@@ -87,6 +87,8 @@ public:
     // A byte's case class: bytes whose texts are the same once letters are folded to one case
     // share it, and it is the lowest of them. Find compares classes.
     unsigned char fold(unsigned char byte) const noexcept { return fold_[byte]; }
+    // Every byte's case class, for a search that folds many bytes.
+    const std::array<unsigned char, 256>& foldTable() const noexcept { return fold_; }
     // The bytes of a class, lowest first.
     std::span<const unsigned char> sameAs(unsigned char folded) const noexcept;
     // A UTF-8 query as classes, one per byte it stands for; nothing when a part of it is the
@@ -103,7 +105,8 @@ private:
     };
 
     void set(unsigned char byte, std::u32string_view text);
-    // Computes everything derived from the texts: lengths, classes, ASCII.
+    // Computes everything derived from the texts: lengths, classes and their folded texts,
+    // ASCII.
     void finish();
 
     std::array<Shown, 256> shown_{};
@@ -112,6 +115,10 @@ private:
     std::array<unsigned char, 256> classBytes_{};
     std::array<unsigned char, 256> classStart_{};
     std::array<unsigned short, 256> classSize_{};
+    // Each class's text folded to one case, at its lowest byte (the others' are left empty),
+    // for reading a query as classes.
+    std::array<std::array<char32_t, kLongestText>, 256> classText_{};
+    std::array<unsigned char, 256> classTextLength_{};
     std::size_t maxUtf8_ = 1;
     std::size_t maxUtf16_ = 1;
     std::size_t longestFolded_ = 1;  // characters in the longest folded text

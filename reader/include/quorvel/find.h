@@ -17,7 +17,8 @@ class KeyNameList;
 
 class FindQuery {
 public:
-    // The user's text, as UTF-8, to be found in texts shown through `characters`.
+    // The user's text, as UTF-8, to be found in texts shown through `characters`, which must
+    // outlive the query unchanged (the query folds bytes through its table).
     explicit FindQuery(std::string_view utf8,
                        const Characters& characters = Characters::standard());
 
@@ -50,13 +51,13 @@ public:
     // The query as the bytes' case classes (Characters::fold), one per byte it stands for.
     const std::string& folded() const noexcept { return folded_; }
     // Each byte's case class, and the bytes of the query's first and of its last class.
-    const std::array<unsigned char, 256>& foldTable() const noexcept { return fold_; }
+    const std::array<unsigned char, 256>& foldTable() const noexcept { return *fold_; }
     std::string_view firstBytes() const noexcept { return firstBytes_; }
     std::string_view lastBytes() const noexcept { return lastBytes_; }
 
 private:
     std::string folded_;
-    std::array<unsigned char, 256> fold_{};
+    const std::array<unsigned char, 256>* fold_;  // the characters'
     std::string firstBytes_;
     std::string lastBytes_;
     bool empty_ = true;
