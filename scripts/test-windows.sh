@@ -9,6 +9,7 @@
 #   - quorvel-dump.exe against build/quorvel-dump on the fuzz corpus, the sample and the files
 #     of the dump tool's round trip: the same output bytes, the same errors, the same status;
 #     also from standard input (a file and a pipe), and under a name outside the code page;
+#   - quorvel-dump.exe writing Unicode text to a console (Wine's, on a pseudo-terminal);
 #   - a file held open by another program without sharing: "I/O error 32.";
 #   - the installer installed (both programs, the Start-menu entry, the .gxt file type), its
 #     quorvel-dump run, and removed with all of it;
@@ -25,8 +26,8 @@ source scripts/setup.sh
 # shellcheck source=scripts/wine-session.sh
 source scripts/wine-session.sh
 # Wine itself (wine64 runs the 64-bit programs), python3 for the round trip's files, an X
-# server for the viewer's test.
-quorvel_setup wine wine64 python3 xvfb
+# server for the viewer's test, script(1) for a terminal.
+quorvel_setup wine wine64 python3 xvfb bsdutils
 scripts/build-windows.sh build-windows/out
 quorvel_build build-windows --target reader_tests quorvel-hold-file quorvel_viewer_driver
 quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
@@ -128,6 +129,21 @@ cp samples/sample.gxt "$unicode"
 "$wine" "$windows_dump" --all "$unicode" >"$work/w.out" 2>"$work/w.err" ||
     fail "quorvel-dump.exe on a Unicode name: $(cat "$work/w.err")"
 cmp -s "$work/l.out" "$work/w.out" || fail "a Unicode name read otherwise than the sample"
+
+quorvel_stage "quorvel-dump.exe writing to a console"
+# On a terminal (script's pseudo-terminal, 200 columns wide), Wine gives the program a console,
+# and the tool writes its text to it as UTF-16: the rows of the sample read as Windows-1251 hold
+# characters (й, и) that Windows-1252, the ANSI code page here, does not have. Each row must
+# arrive as the Linux tool writes it, once the console's own line ends and escape sequences are
+# taken off (the console shows a tab as spaces to the next multiple of eight).
+"$linux_dump" --code-page 1251 samples/sample.gxt 1 | expand >"$work/console.expected"
+script -qec "stty cols 200 rows 50; exec $wine $windows_dump --code-page 1251 samples/sample.gxt 1" \
+    "$work/console.typescript" >/dev/null </dev/null || fail "quorvel-dump.exe on a console"
+sed -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work/console.typescript" >"$work/console.out"
+while IFS= read -r row; do
+    grep -qxF -- "$row" "$work/console.out" || fail "not on the console as Linux writes it: $row"
+done <"$work/console.expected"
+grep -q 'й' "$work/console.expected" || fail "the console's check has no character outside Windows-1252"
 
 quorvel_stage "a file held open without sharing"
 held=$work/held.gxt
