@@ -29,8 +29,9 @@ KEYS = [
 
 class ListKeys(h.DesktopTestCase):
     def reload(self, path=h.SAMPLE):
-        """The file loaded afresh, typed into the dialog: its tables listed, nothing chosen."""
-        self.confirm_name(path)
+        """The file loaded afresh through the open dialog (its name typed, or confirmed as the
+        dialog offers it when it was the last one opened): its tables listed, nothing chosen."""
+        self.reopen(path)
         wait_until(lambda: self.viewer.status() == path, "the file's path in the status line")
         self.file_name = path
         wait_until(lambda: self.viewer.chosen() == [], "nothing chosen")

@@ -115,11 +115,20 @@ class DesktopTestCase(unittest.TestCase):
         """File > Open by its mnemonics, then type_and_confirm."""
         self.type_and_confirm(self.open_dialog(), path, box)
 
+    def reopen(self, path, box=False):
+        """File > Open, and the file at path opened again as a user does it: Enter alone when
+        the dialog offers its name already (as it offers the name confirmed last, by itself in
+        its folder), else the name typed as in confirm_name. What was opened is for the caller
+        to check, by the status line."""
+        dialog = self.open_dialog()
+        if self.offered_name(dialog) in (path, os.path.basename(path)):
+            self.confirm(dialog, box)
+        else:
+            self.type_and_confirm(dialog, path, box)
+
     def type_and_confirm(self, dialog, path, box=False, back_to=None):
         """In a file dialog (the open dialog, or another of the same kind): the name typed over
-        whatever is offered, Enter; then, unless a box is expected, the keyboard back on back_to
-        (by default the list)."""
-        title = dialog.name
+        whatever is offered, then confirm."""
         xinput.key("ctrl+a")
         xinput.type_text(path, delay_ms=5)
         # Once the dialog has loaded the folder that the typed path names, it may put the file it
@@ -127,6 +136,12 @@ class DesktopTestCase(unittest.TestCase):
         # and what Enter returns is checked by the status line afterwards.
         typed = (path, os.path.basename(path))
         wait_until(lambda: self.offered_name(dialog) in typed, "the typed name in the field")
+        self.confirm(dialog, box, back_to)
+
+    def confirm(self, dialog, box=False, back_to=None):
+        """Enter in a file dialog, until it has closed; then, unless a box is expected, the
+        keyboard back on back_to (by default the list)."""
+        title = dialog.name
         xinput.key("Return")
         try:
             wait_until(lambda: not self.viewer.dialog(title), "the dialog to close", timeout=3)
