@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "Unit2.h"
@@ -1149,8 +1150,7 @@ void TForm1::chooseTable(std::size_t item) {
 }
 
 void TForm1::clearGrid() {
-    rows_.clear();
-    rows_.shrink_to_fit();
+    rows_.release();
     rowBytes_.clear();
     rowsShown_ = 0;
     SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, 1, 0);
@@ -1176,7 +1176,10 @@ std::size_t TForm1::gridRowCount() const {
 }
 
 quorvel::GridRow TForm1::gridRow(std::size_t row) const {
-    return rows_.at(row);
+    if (row >= rows_.size()) {
+        throw std::out_of_range("no such grid row");
+    }
+    return rows_[row];
 }
 
 std::optional<std::size_t> TForm1::currentGridRow() const {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include <quorvel/growing_array.h>
 #include <quorvel/gxt.h>
 
 #include "viewer_core.h"
@@ -186,7 +187,7 @@ private:
     TForm2* aboutBox_ = nullptr;
 
     // The grid's stored rows, and the bytes their texts view.
-    std::vector<quorvel::GridRow> rows_;
+    quorvel::GrowingArray<quorvel::GridRow> rows_;
     std::vector<quorvel::SharedBytes> rowBytes_;
     // The rows the list view was last told of (it shows the blank row of an empty grid while 0).
     std::size_t rowsShown_ = 0;
