@@ -448,13 +448,14 @@ int TForm1::comparePanelHeight(int clientHeight) const {
     return boxes + std::min(list, std::max(0, clientHeight / 3 - boxes));
 }
 
-void TForm1::fitValueColumn() {
+void TForm1::fitValueColumn(int keptFree) {
     if (fittingColumns_) {
         return;
     }
     fittingColumns_ = true;
     RECT inner = {};
     GetClientRect(ValueListEditor1, &inner);
+    inner.right -= keptFree;
     int taken = 0;
     for (int column = 0; column < valueColumn(); ++column) {
         taken += static_cast<int>(
@@ -1164,6 +1165,15 @@ void TForm1::beginGridFill() {
 void TForm1::endGridFill() noexcept {
     fillingGrid_ = false;
     rowsShown_ = rows_.size();
+    // Rows that do not fit bring the vertical scroll bar with the count. The value column is
+    // narrowed for the bar first: otherwise the columns would overflow the narrowed list for a
+    // moment, and a horizontal scroll bar would be shown, drawn and taken away again.
+    const auto perPage =
+        static_cast<std::size_t>(SendMessageW(ValueListEditor1, LVM_GETCOUNTPERPAGE, 0, 0));
+    if (rowsShown_ > perPage &&
+        (GetWindowLongPtrW(ValueListEditor1, GWL_STYLE) & WS_VSCROLL) == 0) {
+        fitValueColumn(scaled(GetSystemMetrics(SM_CXVSCROLL)));
+    }
     SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, std::max<std::size_t>(rowsShown_, 1),
                  LVSICF_NOSCROLL);
     InvalidateRect(ValueListEditor1, nullptr, TRUE);

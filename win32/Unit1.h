@@ -101,8 +101,8 @@ private:
     int scaled(int pixels) const;
     void placeClientArea(int width, int height);
     void placeClientArea();
-    // The value column takes what the key column leaves of the grid's width.
-    void fitValueColumn();
+    // The value column takes the grid's width that the other columns leave, less keptFree pixels.
+    void fitValueColumn(int keptFree = 0);
     int valueColumn() const { return names_ != nullptr ? 2 : 1; }
 
     void onCommand(int id);
