@@ -174,10 +174,11 @@ def main():
                "wineserver's)", "%.1f ms under Wine, %.1f ms on Linux, %.2f\u00d7"
                % (windows_cpu * 1000, linux_cpu * 1000, windows_cpu / linux_cpu))
     report.add("for comparison, quorvel-dump (Linux) with its memory in 4 KiB pages, as under "
-               "Wine (transparent huge pages disabled for it)", "%.1f ms, %.2f\u00d7 Linux's; "
-               "processor time %.1f ms" % (med["linux-small-pages"] * 1000,
-                                           med["linux-small-pages"] / med["linux"],
-                                           statistics.median(cpu["linux-small-pages"]) * 1000))
+               "Wine (transparent huge pages disabled for it)", "%.1f ms, processor time %.1f ms; "
+               "quorvel-dump.exe %.2f\u00d7 that" % (
+                   med["linux-small-pages"] * 1000,
+                   statistics.median(cpu["linux-small-pages"]) * 1000,
+                   med["windows"] / med["linux-small-pages"]))
     report.plain("baseline: Qt viewer (offscreen), File > Open of the large file, painted",
                  med["linux-open"])
     report.plain("baseline: Qt viewer (offscreen), the big table chosen, painted",
@@ -191,9 +192,9 @@ def main():
                  windows_both, both, "the Qt viewer's", 1.5)
     report.add("for comparison, the Qt viewer with its memory in 4 KiB pages, as under Wine: "
                "File > Open, the big table chosen, both",
-               "%.1f ms, %.1f ms, %.1f ms (%.2f\u00d7 the Windows viewer's both)"
+               "%.1f ms, %.1f ms, %.1f ms; the Windows viewer's both %.2f\u00d7 that"
                % (med["linux-small-open"] * 1000, med["linux-small-show"] * 1000,
-                  small_both * 1000, small_both / windows_both))
+                  small_both * 1000, windows_both / small_both))
     report.plain("for comparison, the Windows viewer started with the file on its command line "
                  "until its path shows (start included)", med["windows-started"])
     report.plain("for comparison, the Windows viewer started without a file until Ready",
