@@ -10,11 +10,11 @@
 
 #include <QAbstractTableModel>
 
+#include <quorvel/growing_array.h>
 #include <quorvel/gxt.h>
 
 #include "cell_text.h"
 #include "deferred_rows.h"
-#include "growing_array.h"
 
 namespace quorvel {
 

@@ -10,8 +10,9 @@
 
 #include <QAbstractListModel>
 
+#include <quorvel/growing_array.h>
+
 #include "deferred_rows.h"
-#include "growing_array.h"
 
 namespace quorvel {
 

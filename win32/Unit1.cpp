@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "Unit2.h"
@@ -447,13 +448,14 @@ int TForm1::comparePanelHeight(int clientHeight) const {
     return boxes + std::min(list, std::max(0, clientHeight / 3 - boxes));
 }
 
-void TForm1::fitValueColumn() {
+void TForm1::fitValueColumn(int keptFree) {
     if (fittingColumns_) {
         return;
     }
     fittingColumns_ = true;
     RECT inner = {};
     GetClientRect(ValueListEditor1, &inner);
+    inner.right -= keptFree;
     int taken = 0;
     for (int column = 0; column < valueColumn(); ++column) {
         taken += static_cast<int>(
@@ -1149,8 +1151,7 @@ void TForm1::chooseTable(std::size_t item) {
 }
 
 void TForm1::clearGrid() {
-    rows_.clear();
-    rows_.shrink_to_fit();
+    rows_.release();
     rowBytes_.clear();
     rowsShown_ = 0;
     SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, 1, 0);
@@ -1164,6 +1165,15 @@ void TForm1::beginGridFill() {
 void TForm1::endGridFill() noexcept {
     fillingGrid_ = false;
     rowsShown_ = rows_.size();
+    // Rows that do not fit bring the vertical scroll bar with the count. The value column is
+    // narrowed for the bar first: otherwise the columns would overflow the narrowed list for a
+    // moment, and a horizontal scroll bar would be shown, drawn and taken away again.
+    const auto perPage =
+        static_cast<std::size_t>(SendMessageW(ValueListEditor1, LVM_GETCOUNTPERPAGE, 0, 0));
+    if (rowsShown_ > perPage &&
+        (GetWindowLongPtrW(ValueListEditor1, GWL_STYLE) & WS_VSCROLL) == 0) {
+        fitValueColumn(scaled(GetSystemMetrics(SM_CXVSCROLL)));
+    }
     SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, std::max<std::size_t>(rowsShown_, 1),
                  LVSICF_NOSCROLL);
     InvalidateRect(ValueListEditor1, nullptr, TRUE);
@@ -1176,7 +1186,10 @@ std::size_t TForm1::gridRowCount() const {
 }
 
 quorvel::GridRow TForm1::gridRow(std::size_t row) const {
-    return rows_.at(row);
+    if (row >= rows_.size()) {
+        throw std::out_of_range("no such grid row");
+    }
+    return rows_[row];
 }
 
 std::optional<std::size_t> TForm1::currentGridRow() const {

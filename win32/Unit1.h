@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include <quorvel/growing_array.h>
 #include <quorvel/gxt.h>
 
 #include "viewer_core.h"
@@ -100,8 +101,8 @@ private:
     int scaled(int pixels) const;
     void placeClientArea(int width, int height);
     void placeClientArea();
-    // The value column takes what the key column leaves of the grid's width.
-    void fitValueColumn();
+    // The value column takes the grid's width that the other columns leave, less keptFree pixels.
+    void fitValueColumn(int keptFree = 0);
     int valueColumn() const { return names_ != nullptr ? 2 : 1; }
 
     void onCommand(int id);
@@ -187,7 +188,7 @@ private:
     TForm2* aboutBox_ = nullptr;
 
     // The grid's stored rows, and the bytes their texts view.
-    std::vector<quorvel::GridRow> rows_;
+    quorvel::GrowingArray<quorvel::GridRow> rows_;
     std::vector<quorvel::SharedBytes> rowBytes_;
     // The rows the list view was last told of (it shows the blank row of an empty grid while 0).
     std::size_t rowsShown_ = 0;

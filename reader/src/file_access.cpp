@@ -35,12 +35,12 @@ void ByteBuffer::reserve(std::size_t capacity) {
     }
 }
 
+namespace {
+
 #ifdef _WIN32
 
-// Windows: names are UTF-8, opened through the UTF-16 calls so that any name can be; the I/O
-// errors carry Windows' own error codes. (Verified under Wine only.)
-
-namespace {
+using OsHandle = HANDLE;
+const OsHandle kNoHandle = INVALID_HANDLE_VALUE;
 
 [[noreturn]] void throwWindowsError(DWORD code) {
     throw ioErrorFromWindows(code);
@@ -49,6 +49,69 @@ namespace {
 [[noreturn]] void throwLastError() {
     throwWindowsError(::GetLastError());
 }
+
+// Closes a handle: whether it closed, the failure's error left for throwCloseError.
+bool closeHandle(OsHandle handle) noexcept {
+    return ::CloseHandle(handle) != FALSE;
+}
+
+[[noreturn]] void throwCloseError() {
+    throwLastError();
+}
+
+#else
+
+using OsHandle = int;
+constexpr OsHandle kNoHandle = -1;
+
+[[noreturn]] void throwIoError(int err) {
+    throw ioErrorFromErrno(err);
+}
+
+// Closes a descriptor: whether it closed, the failure's error left for throwCloseError. An
+// interrupted close has closed the descriptor all the same.
+bool closeHandle(OsHandle fd) noexcept {
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+[[noreturn]] void throwCloseError() {
+    throwIoError(errno);
+}
+
+#endif
+
+// Closes the file's handle on every way out; a failed close on the normal path is reported.
+class FileHandle {
+public:
+    explicit FileHandle(OsHandle handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (handle_ != kNoHandle) {
+            closeHandle(handle_);
+        }
+    }
+    OsHandle get() const { return handle_; }
+    void close() {
+        const OsHandle handle = handle_;
+        handle_ = kNoHandle;
+        if (!closeHandle(handle)) {
+            throwCloseError();
+        }
+    }
+
+private:
+    OsHandle handle_;
+};
+
+}  // namespace
+
+#ifdef _WIN32
+
+// Windows: names are UTF-8, opened through the UTF-16 calls so that any name can be; the I/O
+// errors carry Windows' own error codes. (Verified under Wine only.)
+
+namespace {
 
 // The UTF-16 form of a UTF-8 name; a name that is no UTF-8 cannot name a file.
 std::wstring widePath(const std::string& path) {
@@ -90,30 +153,6 @@ std::size_t readSome(HANDLE file, unsigned char* into, std::size_t count) {
     }
     return n;
 }
-
-// Closes the handle on every way out; a failed close on the normal path is reported.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(handle_);
-        }
-    }
-    HANDLE get() const { return handle_; }
-    void close() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        if (!::CloseHandle(handle)) {
-            throwLastError();
-        }
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // Read-only, never created, sharing everything: other programs may go on reading, writing,
 // renaming and deleting the file. One that holds it open without sharing makes the open fail
@@ -247,10 +286,6 @@ bool FolderExists(const std::string& path) {
 
 namespace {
 
-[[noreturn]] void throwIoError(int err) {
-    throw ioErrorFromErrno(err);
-}
-
 // The most bytes a load may hold: beyond it the load fails as memory the system cannot give.
 void checkLoadable(std::uint64_t size) {
     if (size > std::numeric_limits<std::size_t>::max() / 2) {
@@ -267,34 +302,6 @@ ssize_t readSome(int fd, unsigned char* into, std::size_t count) {
     } while (n < 0 && errno == EINTR);
     return n;
 }
-
-// Closes the descriptor on every way out; a failed close on the normal path is reported.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    void close() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) {
-            throwIoError(errno);
-        }
-    }
-
-private:
-    int fd_;
-};
-
-}  // namespace
-
-namespace {
 
 // Reads the file at `path` whole, in one read, into a buffer of its size; `keep` gets the buffer
 // once it is made, before it is filled, so that a read that fails leaves it where the caller

@@ -108,6 +108,36 @@ TEST(LargeMemory, GrowingKeepsTheContentsAndTheNewTailIsUsable) {
     }
 }
 
+// A block grown again and again, as a buffer read to an unknown end is: its contents stay
+// through every step. On Windows, once the first growth has moved it to a region with room, it
+// grows in place while that room lasts (16 times the first grown size), so nothing is copied.
+TEST(LargeMemory, GrowingStepByStepKeepsTheContentsAndOnWindowsStaysInItsRoom) {
+    std::size_t bytes = 3 * kMiB;
+    void* block = allocateLarge(bytes);
+    fill(block, bytes, 5);
+    [[maybe_unused]] void* roomy = nullptr;
+    for (int step = 0; step < 5; ++step) {  // to 6, 12, 24, 48 and 96 MiB
+        SCOPED_TRACE(step);
+        const std::size_t to = 2 * bytes;
+        void* grown = growLarge(block, bytes, to);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_TRUE(isHugePageAligned(grown));
+        ASSERT_TRUE(holdsFill(grown, bytes, 5));
+#ifdef _WIN32
+        if (step == 0) {
+            roomy = grown;
+        } else {
+            EXPECT_EQ(grown, roomy);
+        }
+#endif
+        fill(grown, to, 5);
+        block = grown;
+        bytes = to;
+    }
+    EXPECT_TRUE(holdsFill(block, bytes, 5));
+    freeLarge(block, bytes);
+}
+
 // Growing where the addresses after the block are taken moves it: still aligned, still advised,
 // with its contents.
 TEST(LargeMemory, AMovedBlockStaysAlignedAndAdvised) {

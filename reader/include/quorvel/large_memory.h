@@ -4,7 +4,8 @@
 // 4 KiB, which is most of what loading a large file costs where page faults are dear. Smaller
 // blocks come from the heap. Where the system offers no huge pages the advice changes nothing.
 // On Windows a large block is a VirtualAlloc region of ordinary pages (large pages need a
-// privilege ordinary users lack), and growing one copies it, as regions cannot grow in place.
+// privilege ordinary users lack); a block that grows is given a region with room to grow into,
+// and is copied only when it outgrows that room.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@ void* allocateLarge(std::size_t bytes);
 void freeLarge(void* block, std::size_t bytes) noexcept;
 // Grows a block from allocateLarge (or null with oldBytes 0) to newBytes >= oldBytes, keeping
 // its contents; a large block moves by remapping its pages, never by copying them (on Windows
-// it is copied). Throws
+// it grows in place while its region has room, and is copied to a larger one when not). Throws
 // std::bad_alloc, leaving the block as it was.
 void* growLarge(void* block, std::size_t oldBytes, std::size_t newBytes);
 

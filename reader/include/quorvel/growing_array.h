@@ -1,6 +1,7 @@
 // An array of trivially copyable values that grows in place where it can: a large block moves by
-// remapping its pages, so growing to millions of values neither copies them nor touches fresh
-// memory twice, as a doubling std::vector would.
+// remapping its pages (on Windows, grows into the room its region was reserved with), so growing
+// to millions of values neither copies them nor touches fresh memory twice, as a doubling
+// std::vector would.
 #pragma once
 
 #include <cstddef>
