@@ -25,12 +25,21 @@ quorvel_setup clang libclang-rt-dev clang-format pyflakes3 shellcheck git python
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 started=$SECONDS
-# QUORVEL_TEST_LEAVE_OUT_LABEL=LABEL leaves a ctest label out of both test runs, said aloud.
+# QUORVEL_TEST_LEAVE_OUT_LABEL=LABEL leaves a ctest label out of both test runs, and
+# QUORVEL_SANITIZED_LEAVE_OUT_LABEL=LABEL out of the sanitized one (CI's Debian 13 part: those
+# tests ran sanitized in its Debian 12 part, and run in this part's build/), both said aloud.
 ctest_args=(--output-on-failure --progress)
+sanitized_args=(--output-on-failure --progress)
 if [ -n "${QUORVEL_TEST_LEAVE_OUT_LABEL:-}" ]; then
     echo "== leaving out the tests labelled ${QUORVEL_TEST_LEAVE_OUT_LABEL}"
-    ctest_args+=(-LE "$QUORVEL_TEST_LEAVE_OUT_LABEL")
+    ctest_args+=(-LE "^(${QUORVEL_TEST_LEAVE_OUT_LABEL})\$")
 fi
+left_out=${QUORVEL_TEST_LEAVE_OUT_LABEL:-}
+if [ -n "${QUORVEL_SANITIZED_LEAVE_OUT_LABEL:-}" ]; then
+    echo "== leaving out the tests labelled ${QUORVEL_SANITIZED_LEAVE_OUT_LABEL} of the sanitized run"
+    left_out=${left_out:+$left_out|}$QUORVEL_SANITIZED_LEAVE_OUT_LABEL
+fi
+[ -z "$left_out" ] || sanitized_args+=(-LE "^(${left_out})\$")
 
 # Builds run beside a stage's tests, at the lowest priority (nice 19): the tests, the desktop
 # sessions above all, keep the processors they need, and the build takes what they leave while
@@ -80,10 +89,13 @@ desktops() {
 # ctest --progress: on a terminal one line, rewritten as the tests pass; failures on lines of
 # their own.
 quorvel_stage "[1/5] every test in build/"
-quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
+# Both test trees with line tables for their debug information (-g1): enough for a backtrace's
+# files and lines, and a quarter less to compile than full debug information.
+quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 quorvel_build build
 quorvel_configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON \
-    -DQUORVEL_BENCH=OFF
+    -DQUORVEL_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1
 # The sanitized tree is built beside build/'s tests.
 beside build-asan/beside.log quorvel_build build-asan
 ctest --test-dir build "${ctest_args[@]}" -j "$((jobs + $(desktops build)))"
@@ -107,7 +119,7 @@ beside build-asan/later-builds.log later_builds
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan "${ctest_args[@]}" -j "$((jobs + $(desktops build-asan)))"
+    ctest --test-dir build-asan "${sanitized_args[@]}" -j "$((jobs + $(desktops build-asan)))"
 quorvel_stage "the fuzz target, the packages and the Windows programs, built beside those tests"
 joined
 

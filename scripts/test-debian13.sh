@@ -14,8 +14,9 @@
 # (with a new clone) instead of building it again.
 #
 # The packages come from the mirror this machine's apt uses for its own release's main
-# component; QUORVEL_DEBIAN_MIRROR=URL names another. QUORVEL_WINDOWS_TESTS is passed on to
-# ./test.sh (0: the Windows programs are built, not tested).
+# component; QUORVEL_DEBIAN_MIRROR=URL names another. QUORVEL_WINDOWS_TESTS (0: the Windows
+# programs are built, not tested) and QUORVEL_SANITIZED_LEAVE_OUT_LABEL are passed on to
+# ./test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -99,6 +100,7 @@ mount -t tmpfs -o nosuid,nodev,mode=1777 shm "$root/dev/shm"
 mount -t tmpfs -o nosuid,nodev,mode=1777 tmp "$root/tmp"
 chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     QUORVEL_WINDOWS_TESTS="${QUORVEL_WINDOWS_TESTS-}" \
+    QUORVEL_SANITIZED_LEAVE_OUT_LABEL="${QUORVEL_SANITIZED_LEAVE_OUT_LABEL-}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c "cd /root/quorvel && ./test.sh"
 '
