@@ -1167,12 +1167,13 @@ void TForm1::endGridFill() noexcept {
     rowsShown_ = rows_.size();
     // Rows that do not fit bring the vertical scroll bar with the count. The value column is
     // narrowed for the bar first: otherwise the columns would overflow the narrowed list for a
-    // moment, and a horizontal scroll bar would be shown, drawn and taken away again.
+    // moment, and a horizontal scroll bar would be shown, drawn and taken away again. The bar's
+    // width comes at the system's dots per inch, which the window's may differ from.
     const auto perPage =
         static_cast<std::size_t>(SendMessageW(ValueListEditor1, LVM_GETCOUNTPERPAGE, 0, 0));
     if (rowsShown_ > perPage &&
         (GetWindowLongPtrW(ValueListEditor1, GWL_STYLE) & WS_VSCROLL) == 0) {
-        fitValueColumn(scaled(GetSystemMetrics(SM_CXVSCROLL)));
+        fitValueColumn(MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi_, quorvel::win32::screenDpi()));
     }
     SendMessageW(ValueListEditor1, LVM_SETITEMCOUNT, std::max<std::size_t>(rowsShown_, 1),
                  LVSICF_NOSCROLL);
