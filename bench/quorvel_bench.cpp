@@ -128,9 +128,9 @@ double openAndList(const std::string& path) {
     return bestSeconds(kReps, [&] {
         GxtState state;
         NullSink sink;
-        state.GxtFileName = path;
+        state.fileName = path;
         state.readGxtFile();
-        state.ReadCats(sink);
+        state.readDirectory(sink);
     });
 }
 
@@ -140,10 +140,10 @@ double bigTableIntoSink(const std::string& path) {
     for (int r = 0; r < kReps; ++r) {
         GxtState state;
         NullSink sink;
-        state.GxtFileName = path;
+        state.fileName = path;
         state.readGxtFile();
-        state.ReadCats(sink);
-        best = std::min(best, bestSeconds(1, [&] { state.ReadCatEntries(0, sink); }));
+        state.readDirectory(sink);
+        best = std::min(best, bestSeconds(1, [&] { state.readEntries(0, sink); }));
     }
     return best;
 }
@@ -154,10 +154,10 @@ int sinkPeakChild(const std::string& path) {
                           [&](ChildFigure&) {
                               GxtState state;
                               NullSink sink;
-                              state.GxtFileName = path;
+                              state.fileName = path;
                               state.readGxtFile();
-                              state.ReadCats(sink);
-                              state.ReadCatEntries(0, sink);
+                              state.readDirectory(sink);
+                              state.readEntries(0, sink);
                           });
 }
 
@@ -178,9 +178,9 @@ struct Loaded {
     GxtState state;
     explicit Loaded(const std::string& path) {
         NullSink sink;
-        state.GxtFileName = path;
+        state.fileName = path;
         state.readGxtFile();
-        state.ReadCats(sink);
+        state.readDirectory(sink);
     }
 };
 
@@ -297,7 +297,7 @@ void findFigures(const BenchFile& large, const BenchFile& oneText, const BenchFi
     double all = 0;
     {
         Loaded loaded(large.path);
-        const std::size_t last = loaded.state.Cats.size() - 1;
+        const std::size_t last = loaded.state.tables.size() - 1;
         const auto hit = findFromTheStart(loaded.state, kLoneHitWord);
         if (!hit || hit->table != last) {
             failed("the lone hit is not in the last table");
@@ -505,11 +505,11 @@ int run(const std::string& dir) {
     // Baselines.
     const double r = bestSeconds(kReps, [&] { readWhole(large.path); });
     GxtState loaded;
-    loaded.GxtFileName = large.path;
+    loaded.fileName = large.path;
     loaded.readGxtFile();
     std::uint64_t textBytes = 0;
-    const double s = bestSeconds(kReps, [&] { textBytes = memchrTexts(*loaded.GxtBytes); });
-    loaded.GxtBytes.reset();
+    const double s = bestSeconds(kReps, [&] { textBytes = memchrTexts(*loaded.loadedBytes); });
+    loaded.loadedBytes.reset();
     report.plain("baseline R, the large file read into memory", milliseconds(r));
     report.plain("baseline S, memchr for each big-table text's end (" +
                      megabytes(static_cast<double>(textBytes)) + " of text)",

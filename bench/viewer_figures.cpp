@@ -11,10 +11,10 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 
-#include "Unit1.h"
 #include "application.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "main_window.h"
 #include "measure.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
@@ -34,12 +34,12 @@ double since(Clock::time_point start) {
 struct Viewer {
     std::unique_ptr<QApplication> app;
     std::unique_ptr<GxtState> state;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     explicit Viewer(const std::string& path) {
         app = testing::makeApplication("quorvel-bench");
         state = std::make_unique<GxtState>();
-        form = std::make_unique<TForm1>(*state);
+        form = std::make_unique<MainWindow>(*state);
         const QString file = QString::fromStdString(path);
         form->setOpenDialogRunner([file](const QString&) { return std::optional<QString>(file); });
         auto fail = [](const QString& text) {
@@ -54,21 +54,21 @@ struct Viewer {
 
     // File > Open, painted.
     void openAndList() {
-        form->Open1Click();
+        form->open();
         form->repaint();
     }
 
     // File > Open, then the first table chosen as a click would choose it, then painted.
     void openAndShow() {
-        form->Open1Click();
+        form->open();
         chooseFirstTable();
     }
 
     // The first table chosen as a click would choose it, then painted.
     void chooseFirstTable() {
-        form->ListBox1->selectionModel()->setCurrentIndex(form->tableList()->index(0, 0),
-                                                          QItemSelectionModel::ClearAndSelect);
-        form->ListBox1Click();
+        form->tableListView->selectionModel()->setCurrentIndex(form->tableListModel()->index(0, 0),
+                                                               QItemSelectionModel::ClearAndSelect);
+        form->showChosenTable();
         form->repaint();
     }
 };
@@ -97,12 +97,13 @@ int timedViewerChild(const std::string& path, void (Viewer::*step)(),
 
 int viewerShowChild(const std::string& path) {
     return timedViewerChild(path, &Viewer::openAndShow,
-                            [](const Viewer& v) { return v.form->grid()->storedRows() > 0; });
+                            [](const Viewer& v) { return v.form->gridModel()->storedRows() > 0; });
 }
 
 int viewerListChild(const std::string& path) {
-    return timedViewerChild(path, &Viewer::openAndList,
-                            [](const Viewer& v) { return v.form->tableList()->rowCount() > 0; });
+    return timedViewerChild(path, &Viewer::openAndList, [](const Viewer& v) {
+        return v.form->tableListModel()->rowCount() > 0;
+    });
 }
 
 int viewerStepsChild(const std::string& path) {
@@ -116,8 +117,8 @@ int viewerStepsChild(const std::string& path) {
                               viewer->chooseFirstTable();
                               out.values["show-seconds"] = since(start);
                               out.values["rows"] =
-                                  static_cast<double>(viewer->form->grid()->storedRows());
-                              if (viewer->form->grid()->storedRows() == 0) {
+                                  static_cast<double>(viewer->form->gridModel()->storedRows());
+                              if (viewer->form->gridModel()->storedRows() == 0) {
                                   std::exit(1);
                               }
                           });
@@ -128,8 +129,8 @@ int viewerScrollChild(const std::string& path) {
     return runChildFigure([&] { viewer = std::make_unique<Viewer>(path); },
                           [&](ChildFigure& out) {
                               viewer->openAndShow();
-                              QWidget* viewport = viewer->form->ValueListEditor1->viewport();
-                              QScrollBar* bar = viewer->form->ValueListEditor1->verticalScrollBar();
+                              QWidget* viewport = viewer->form->gridView->viewport();
+                              QScrollBar* bar = viewer->form->gridView->verticalScrollBar();
                               double first = std::numeric_limits<double>::infinity();
                               for (int r = 0; r < 50; ++r) {
                                   const auto start = Clock::now();
@@ -161,14 +162,14 @@ int viewerPaintChild(const std::string& arg) {
             viewer->openAndShow();
             if (separator != std::string::npos) {
                 viewer->form->loadKeyNames(QString::fromStdString(arg.substr(separator + 1)));
-                if (viewer->form->grid()->columnCount() <= GridModel::kNameColumn) {
+                if (viewer->form->gridModel()->columnCount() <= GridModel::kNameColumn) {
                     std::exit(1);
                 }
             }
         },
         [&](ChildFigure& out) {
-            QWidget* viewport = viewer->form->ValueListEditor1->viewport();
-            QScrollBar* bar = viewer->form->ValueListEditor1->verticalScrollBar();
+            QWidget* viewport = viewer->form->gridView->viewport();
+            QScrollBar* bar = viewer->form->gridView->verticalScrollBar();
             const auto start = Clock::now();
             for (int page = 0; page < kPaintedPages; ++page) {
                 bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * page /

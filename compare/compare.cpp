@@ -1,4 +1,4 @@
-#include "compare.h"
+#include "quorvel/compare.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -13,9 +13,9 @@ constexpr std::array<std::string_view, kKinds> kNames = {"missing", "added",  "s
                                                          "changed", "tokens", "unreadable"};
 
 // A table's name field up to its first zero byte, for pairing tables by name.
-std::string_view nameBytes(const TCat& cat) {
-    const auto end = std::find(cat.Name.begin(), cat.Name.end(), '\0');
-    return {cat.Name.data(), static_cast<std::size_t>(end - cat.Name.begin())};
+std::string_view nameBytes(const TableRecord& cat) {
+    const auto end = std::find(cat.name.begin(), cat.name.end(), '\0');
+    return {cat.name.data(), static_cast<std::size_t>(end - cat.name.begin())};
 }
 
 // The tokens of a text, in order.
@@ -42,7 +42,7 @@ std::vector<std::string_view> tokensOf(std::string_view text) {
 std::optional<std::string> readTable(GxtState& state, std::size_t table, const std::string& label) {
     MessageKeeper quiet;
     try {
-        if (!state.ReadCatEntries(static_cast<std::int64_t>(table), quiet)) {
+        if (!state.readEntries(static_cast<std::int64_t>(table), quiet)) {
             return label + ": " + quiet.message().value_or("");
         }
     } catch (const RunTimeError& e) {
@@ -57,7 +57,7 @@ std::optional<std::string> readTable(GxtState& state, std::size_t table, const s
 std::vector<std::uint64_t> byKey(const EntryArray& entries) {
     std::vector<std::uint64_t> sorted(entries.size());
     for (std::size_t row = 0; row < entries.size(); ++row) {
-        sorted[row] = (std::uint64_t{entries[row].Key} << 32) | row;
+        sorted[row] = (std::uint64_t{entries[row].key} << 32) | row;
     }
     // A short table is sorted in place: the radix passes' counting would cost more than it.
     constexpr std::size_t kShort = 64;
@@ -170,14 +170,14 @@ public:
 
     void run() {
         const std::vector<std::optional<std::size_t>> partners = pairTables();
-        std::vector<bool> otherPaired(files_.other.Cats.size(), false);
-        for (std::size_t t = 0; t < files_.file.Cats.size(); ++t) {
+        std::vector<bool> otherPaired(files_.other.tables.size(), false);
+        for (std::size_t t = 0; t < files_.file.tables.size(); ++t) {
             if (partners[t]) {
                 otherPaired[*partners[t]] = true;
             }
             table(t, partners[t]);
         }
-        for (std::size_t t = 0; t < files_.other.Cats.size(); ++t) {
+        for (std::size_t t = 0; t < files_.other.tables.size(); ++t) {
             if (!otherPaired[t]) {
                 table(std::nullopt, t);
             }
@@ -188,14 +188,14 @@ private:
     // For each of the file's tables, the other file's table of the same name and rank.
     std::vector<std::optional<std::size_t>> pairTables() const {
         std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
-        const auto& otherCats = files_.other.Cats;
+        const auto& otherCats = files_.other.tables;
         for (std::size_t t = 0; t < otherCats.size(); ++t) {
             byName[nameBytes(otherCats[t])].push_back(t);
         }
         std::unordered_map<std::string_view, std::size_t> taken;
-        std::vector<std::optional<std::size_t>> partners(files_.file.Cats.size());
-        for (std::size_t t = 0; t < files_.file.Cats.size(); ++t) {
-            const std::string_view name = nameBytes(files_.file.Cats[t]);
+        std::vector<std::optional<std::size_t>> partners(files_.file.tables.size());
+        for (std::size_t t = 0; t < files_.file.tables.size(); ++t) {
+            const std::string_view name = nameBytes(files_.file.tables[t]);
             const auto found = byName.find(name);
             if (found == byName.end()) {
                 continue;
@@ -209,8 +209,8 @@ private:
     }
 
     void table(std::optional<std::size_t> fileTable, std::optional<std::size_t> otherTable) {
-        const TCat& named =
-            fileTable ? files_.file.Cats[*fileTable] : files_.other.Cats[*otherTable];
+        const TableRecord& named =
+            fileTable ? files_.file.tables[*fileTable] : files_.other.tables[*otherTable];
         const std::string_view bytes = nameBytes(named);
         const std::string name = files_.file.characters().toUtf8(bytes);
         Row row{};
@@ -241,23 +241,23 @@ private:
 
     void entries(Row row) {
         static const EntryArray kNone;
-        const EntryArray& mine = row.fileTable ? files_.file.Cats[*row.fileTable].Entries : kNone;
+        const EntryArray& mine = row.fileTable ? files_.file.tables[*row.fileTable].entries : kNone;
         const EntryArray& theirs =
-            row.otherTable ? files_.other.Cats[*row.otherTable].Entries : kNone;
+            row.otherTable ? files_.other.tables[*row.otherTable].entries : kNone;
         const Pairing pairing = pairEntries(mine, theirs);
         PairKind pairs;
         const bool tokensAsked = kinds_.has(Kind::Tokens);
         for (std::size_t r = 0; r < mine.size(); ++r) {
-            const TData& entry = mine[r];
-            row.key = entry.Key;
+            const Entry& entry = mine[r];
+            row.key = entry.key;
             row.fileRow = r;
-            row.text = entry.Text;
+            row.text = entry.text;
             const std::uint32_t partner = pairing.partnerOf[r];
             Kind kind = Kind::Missing;
             if (partner != kNoPartner) {
                 row.otherRow = partner;
-                row.otherText = theirs[partner].Text;
-                kind = pairs.of(entry.Text, theirs[partner].Text, tokensAsked);
+                row.otherText = theirs[partner].text;
+                kind = pairs.of(entry.text, theirs[partner].text, tokensAsked);
             } else {
                 row.otherRow.reset();
                 row.otherText.reset();
@@ -268,9 +268,9 @@ private:
         row.text.reset();
         for (std::size_t r = 0; r < theirs.size(); ++r) {
             if (!pairing.partnered[r]) {
-                row.key = theirs[r].Key;
+                row.key = theirs[r].key;
                 row.otherRow = r;
-                row.otherText = theirs[r].Text;
+                row.otherText = theirs[r].text;
                 emit(row, Kind::Added);
             }
         }

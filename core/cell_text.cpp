@@ -1,4 +1,4 @@
-#include "cell_text.h"
+#include "quorvel/cell_text.h"
 
 #include <quorvel/text.h>
 

@@ -1,4 +1,4 @@
-#include "characters_choice.h"
+#include "quorvel/characters_choice.h"
 
 #include <algorithm>
 #include <string_view>

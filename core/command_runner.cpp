@@ -1,4 +1,4 @@
-#include "command_runner.h"
+#include "quorvel/command_runner.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "compare_commands.h"
+#include "quorvel/compare_commands.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -78,7 +78,7 @@ CompareCommands::~CompareCommands() = default;
 
 void CompareCommands::compareWith() {
     runner_.run([this] {
-        const std::string& offered = otherPath_.empty() ? state_.GxtFileName : otherPath_;
+        const std::string& offered = otherPath_.empty() ? state_.fileName : otherPath_;
         if (const std::optional<std::string> confirmed = window_.runOpenDialog(offered)) {
             start(window_.fullPath(*confirmed));
         }
@@ -96,12 +96,12 @@ void CompareCommands::start(const std::string& path) {
         return;
     }
     auto other = std::make_unique<GxtState>();
-    other->GxtFileName = path;
+    other->fileName = path;
     other->useCharacters(state_.characters());
     MessageKeeper directory;
     try {
         other->readGxtFile();
-        other->ReadCats(directory);
+        other->readDirectory(directory);
     } catch (const RunTimeError& e) {
         cannotCompare(path, e.what());
     }
@@ -132,11 +132,11 @@ void CompareCommands::start(const std::string& path) {
 // Compares the two files again, for the kinds chosen now, and tells the panel and the list.
 void CompareCommands::recompute() {
     CompareRowList list;
-    list.fileBytes = state_.GxtBytes;
-    list.otherBytes = other_->GxtBytes;
+    list.fileBytes = state_.loadedBytes;
+    list.otherBytes = other_->loadedBytes;
     CompareCounts counts;
-    std::vector<std::size_t> perTable(state_.Cats.size(), 0);
-    const auto [fileLabel, otherLabel] = labels(state_.GxtFileName, otherPath_);
+    std::vector<std::size_t> perTable(state_.tables.size(), 0);
+    const auto [fileLabel, otherLabel] = labels(state_.fileName, otherPath_);
     const KindSet chosen = kinds_;
     compare::compareFiles(
         {state_, fileLabel, *other_, otherLabel}, everyKind(), [&](const compare::Row& row) {
@@ -169,7 +169,7 @@ void CompareCommands::recompute() {
 // Whether the rows are still of the bytes loaded: a load that failed after reading the file
 // replaced them without clearing the list.
 bool CompareCommands::current() const {
-    return comparing() && rows_.fileBytes == state_.GxtBytes;
+    return comparing() && rows_.fileBytes == state_.loadedBytes;
 }
 
 void CompareCommands::setKinds(KindSet kinds) {

@@ -1,9 +1,9 @@
-#include "copy_commands.h"
+#include "quorvel/copy_commands.h"
 
 #include <optional>
 
-#include "cell_text.h"
-#include "row_formats.h"
+#include "quorvel/cell_text.h"
+#include "quorvel/row_formats.h"
 
 namespace quorvel {
 

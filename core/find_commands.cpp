@@ -1,4 +1,4 @@
-#include "find_commands.h"
+#include "quorvel/find_commands.h"
 
 #include <locale>
 #include <sstream>
@@ -106,18 +106,18 @@ void FindCommands::tablesReplaced() {
 }
 
 void FindCommands::noteTableShown(std::int64_t table) {
-    shownTable_ = {table, state_.GxtBytes};
+    shownTable_ = {table, state_.loadedBytes};
 }
 
 bool FindCommands::gridShows(std::size_t table, const std::weak_ptr<const ByteBuffer>& load) const {
     return shownTable_.index >= 0 && static_cast<std::size_t>(shownTable_.index) == table &&
            !load.expired() && sameOwner(shownTable_.bytes, load) &&
-           sameOwner(load, state_.GxtBytes);
+           sameOwner(load, state_.loadedBytes);
 }
 
 // Where a search starts: past the grid's current row, in the table chosen.
 FindStart FindCommands::startOf(FindDirection direction, bool sameQuery) const {
-    const std::size_t tables = state_.Cats.size();
+    const std::size_t tables = state_.tables.size();
     const bool forward = direction == FindDirection::Forward;
     const std::int64_t chosen = window_.chosenTable();
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= tables) {
@@ -127,7 +127,7 @@ FindStart FindCommands::startOf(FindDirection direction, bool sameQuery) const {
     const auto table = static_cast<std::size_t>(chosen);
     const std::size_t rows = window_.gridRowCount();
     const std::optional<std::size_t> current = window_.currentGridRow();
-    if (!gridShows(table, state_.GxtBytes) || rows == 0 || !current) {
+    if (!gridShows(table, state_.loadedBytes) || rows == 0 || !current) {
         return {table, std::nullopt};
     }
     const std::size_t row = *current;
@@ -143,7 +143,7 @@ FindStart FindCommands::startOf(FindDirection direction, bool sameQuery) const {
 }
 
 void FindCommands::goTo(std::size_t table, std::optional<std::size_t> row) {
-    const std::weak_ptr<const ByteBuffer> load = state_.GxtBytes;
+    const std::weak_ptr<const ByteBuffer> load = state_.loadedBytes;
     if (!gridShows(table, load)) {
         if (table >= window_.tableCount()) {
             return;
@@ -175,7 +175,7 @@ void FindCommands::next(FindDirection direction) {
         const FindQuery query = queryOf(text);
         std::optional<FindHit> hit;
         FindStart from{0, std::nullopt};
-        if (!state_.Cats.empty()) {
+        if (!state_.tables.empty()) {
             from = startOf(direction, sameQuery);
             hit = state_.findNext(query, from, direction);
         }
@@ -205,7 +205,7 @@ void FindCommands::all() {
         lastQuery_ = text;
         const FindQuery query = queryOf(text);
         FindHitList found;
-        found.bytes = state_.GxtBytes;
+        found.bytes = state_.loadedBytes;
         state_.findAll(query, [&found](const FindHit& hit) {
             found.hits.push_back({hit.table, hit.row, hit.key, hit.text});
             return found.hits.size() < kMaxListedHits;
@@ -228,7 +228,7 @@ void FindCommands::goToListedHit(std::size_t hit) {
     if (hit >= hits_.hits.size()) {
         return;
     }
-    if (hits_.bytes != state_.GxtBytes) {
+    if (hits_.bytes != state_.loadedBytes) {
         // Another load since: the positions listed are those of the bytes before.
         clearHits();
         bar_.showFindHits(false);

@@ -1,4 +1,4 @@
-#include "type_ahead.h"
+#include "quorvel/type_ahead.h"
 
 namespace quorvel {
 

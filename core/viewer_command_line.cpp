@@ -1,4 +1,4 @@
-#include "viewer_command_line.h"
+#include "quorvel/viewer_command_line.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "viewer_core.h"
+#include "quorvel/viewer_core.h"
 
 namespace quorvel {
 
@@ -29,7 +29,7 @@ ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findB
     : state_(state),
       window_(window),
       runner_(window),
-      find_(state, window, findBar, runner_, [this] { ListBox1Click(); }),
+      find_(state, window, findBar, runner_, [this] { showChosenTable(); }),
       copy_(window, runner_),
       compare_(
           state, window, comparePanel, runner_,
@@ -47,10 +47,9 @@ void ViewerCore::Output::clearTableList() {
     compare_.tablesReplaced();
 }
 
-void ViewerCore::Open1Click() {
+void ViewerCore::open() {
     runner_.run([this] {
-        if (const std::optional<std::string> confirmed =
-                window_.runOpenDialog(state_.GxtFileName)) {
+        if (const std::optional<std::string> confirmed = window_.runOpenDialog(state_.fileName)) {
             confirmFileName(*confirmed);
         }
         readNamedFile();
@@ -66,14 +65,14 @@ void ViewerCore::openFile(const std::string& name) {
 
 // The name confirmed becomes the file's name, as a full path, whether or not such a file exists.
 void ViewerCore::confirmFileName(const std::string& name) {
-    state_.GxtFileName = window_.fullPath(name);
+    state_.fileName = window_.fullPath(name);
 }
 
 // Reads the file of the name confirmed last, when it names one, and lists its tables. The path
 // shows in the status line whenever the reading returns, also after the reader's message; an
 // error ends the command with "Loading, please wait..." still there.
 void ViewerCore::readNamedFile() {
-    if (!FileExists(state_.GxtFileName)) {
+    if (!FileExists(state_.fileName)) {
         return;
     }
     window_.setStatusText(kLoading);
@@ -81,14 +80,14 @@ void ViewerCore::readNamedFile() {
     state_.readGxtFile();
     {
         const TableListFilling filling(window_);
-        state_.ReadCats(output_);
+        state_.readDirectory(output_);
     }
-    window_.setStatusPath(state_.GxtFileName);
+    window_.setStatusPath(state_.fileName);
 }
 
 // The path shows in the status line only when the table was read to its end: a message or an
 // error leaves "Loading values, please wait...".
-void ViewerCore::ListBox1Click() {
+void ViewerCore::showChosenTable() {
     runner_.run([this] {
         window_.setStatusText(kLoadingValues);
         window_.processWaitingMessages();
@@ -98,19 +97,19 @@ void ViewerCore::ListBox1Click() {
         bool finished = false;
         {
             const GridFilling filling(window_);
-            finished = state_.ReadCatEntries(i, output_);
+            finished = state_.readEntries(i, output_);
         }
         if (finished) {
-            window_.setStatusPath(state_.GxtFileName);
+            window_.setStatusPath(state_.fileName);
         }
     });
 }
 
-void ViewerCore::About1Click() {
+void ViewerCore::about() {
     runner_.run([this] { window_.showAboutBox(); });
 }
 
-void ViewerCore::KeyNamesClick() {
+void ViewerCore::chooseKeyNames() {
     runner_.run([this] {
         if (const std::optional<std::string> path = window_.runNamesDialog()) {
             loadKeyNames(*path);
@@ -130,7 +129,7 @@ void ViewerCore::loadKeyNames(const std::string& path) {
     });
 }
 
-void ViewerCore::CharactersClick() {
+void ViewerCore::chooseCharacters() {
     runner_.run([this] {
         if (const std::optional<CharactersChoice> choice =
                 window_.runCharactersDialog(characters_)) {
@@ -162,15 +161,15 @@ void ViewerCore::showAgain() {
     const std::int64_t chosen = window_.chosenTable();
     {
         const TableListFilling filling(window_);
-        state_.ReadCats(window_);
+        state_.readDirectory(window_);
     }
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < window_.tableCount()) {
         window_.chooseTable(static_cast<std::size_t>(chosen));
-        ListBox1Click();
+        showChosenTable();
     }
 }
 
-void ViewerCore::Exit1Click() {
+void ViewerCore::exit() {
     window_.closeWindow();
 }
 

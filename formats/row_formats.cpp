@@ -1,6 +1,6 @@
 // The row formats: the three formats' escaping, the 8-bit to UTF-8 conversion and the buffered
 // writes.
-#include "row_formats.h"
+#include "quorvel/row_formats.h"
 
 #ifdef _WIN32
 #include <io.h>

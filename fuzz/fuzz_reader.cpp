@@ -63,24 +63,24 @@ public:
         }
     }
     void appendRow(const TableRow& row) override {
-        const std::uint32_t key = row.entry.Key;
-        const std::string_view text = row.entry.Text;
+        const std::uint32_t key = row.entry.key;
+        const std::string_view text = row.entry.text;
         const SharedBytes& bytes = row.bytes;
-        if (table_ < 0 || static_cast<std::size_t>(table_) >= state_.Cats.size()) {
+        if (table_ < 0 || static_cast<std::size_t>(table_) >= state_.tables.size()) {
             fail("row for a table outside the list");
         }
-        const auto& entries = state_.Cats[static_cast<std::size_t>(table_)].Entries;
+        const auto& entries = state_.tables[static_cast<std::size_t>(table_)].entries;
         if (rows_ >= entries.size()) {
             fail("more rows than key records");
         }
-        const TData& entry = entries[rows_++];
-        if (entry.Key != key || entry.Text.data() != text.data() ||
-            entry.Text.size() != text.size()) {
+        const Entry& entry = entries[rows_++];
+        if (entry.key != key || entry.text.data() != text.data() ||
+            entry.text.size() != text.size()) {
             fail("rows out of key-record order");
         }
         const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
         const unsigned char* data = bytes->data();
-        if (bytes != state_.GxtBytes || begin < data ||
+        if (bytes != state_.loadedBytes || begin < data ||
             begin + text.size() >= data + bytes->size()) {
             fail("text outside the loaded bytes");
         }
@@ -111,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size != 0) {
         std::memcpy(bytes->data(), data, size);
     }
-    state.GxtBytes = bytes;
+    state.loadedBytes = bytes;
     CheckingOutput output(state);
     try {
-        state.ReadCats(output);
+        state.readDirectory(output);
     } catch (const RangeError&) {
     }
     // Searched before any table is shown: the hits must be the shown rows that match.
@@ -126,33 +126,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return true;
         });
     }
-    for (const TCat& cat : state.Cats) {
-        if (!cat.Entries.empty()) {
+    for (const TableRecord& cat : state.tables) {
+        if (!cat.entries.empty()) {
             fail("a search stored entries");
         }
     }
     std::vector<std::size_t> next(std::size(queries), 0);
-    const auto tables = static_cast<std::int64_t>(state.Cats.size());
+    const auto tables = static_cast<std::int64_t>(state.tables.size());
     for (std::int64_t i = -1; i <= tables; ++i) {
         output.startTable(i);
         try {
-            state.ReadCatEntries(i, output);
+            state.readEntries(i, output);
         } catch (const RangeError&) {
         }
         if (i < 0 || i == tables) {
             continue;
         }
-        const auto& entries = state.Cats[static_cast<std::size_t>(i)].Entries;
+        const auto& entries = state.tables[static_cast<std::size_t>(i)].entries;
         for (std::size_t q = 0; q < std::size(queries); ++q) {
             for (std::size_t row = 0; row < output.rows(); ++row) {
-                if (!queries[q].matches(entries[row].Key, entries[row].Text)) {
+                if (!queries[q].matches(entries[row].key, entries[row].text)) {
                     continue;
                 }
                 const FindHit* hit = next[q] < hits[q].size() ? &hits[q][next[q]++] : nullptr;
                 if (hit == nullptr || hit->table != static_cast<std::size_t>(i) ||
-                    hit->row != row || hit->key != entries[row].Key ||
-                    hit->text.data() != entries[row].Text.data() ||
-                    hit->text.size() != entries[row].Text.size()) {
+                    hit->row != row || hit->key != entries[row].key ||
+                    hit->text.data() != entries[row].text.data() ||
+                    hit->text.size() != entries[row].text.size()) {
                     fail("a search's hits are not the shown rows that match");
                 }
             }

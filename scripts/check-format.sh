@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files '*.cpp' '*.h')
 else
-    mapfile -t files < <(find reader formats compare core ui tools tests bench fuzz samples compose main.cpp -name '*.cpp' -o -name '*.h')
+    mapfile -t files < <(find reader formats compare core qt win32 tools tests bench fuzz samples compose -name '*.cpp' -o -name '*.h')
 fi
 if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"

@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "compare.h"
+#include <quorvel/compare.h>
+#include <quorvel/row_formats.h>
 #include "quorvel/gxt.h"
 #include "quorvel/key_names.h"
-#include "row_formats.h"
 
 namespace {
 
@@ -562,7 +562,7 @@ public:
     }
 
     void appendRow(const quorvel::TableRow& row) override {
-        printRow(row.entry.Key, row.entry.Text);
+        printRow(row.entry.key, row.entry.text);
     }
 
     // One row line, after the prefix set last, with the key's name when names are shown.
@@ -608,7 +608,7 @@ bool readsStandardInput(std::string_view file) {
 // or a device, which have no size to ask for, to their end. The same bytes are then read the
 // same way.
 void readInput(quorvel::GxtState& state) {
-    if (readsStandardInput(state.GxtFileName)) {
+    if (readsStandardInput(state.fileName)) {
         state.readGxtToEnd(STDIN_FILENO);
         return;
     }
@@ -618,7 +618,7 @@ void readInput(quorvel::GxtState& state) {
     state.readGxtFile();
 #else
     struct stat st = {};
-    if (::stat(state.GxtFileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (::stat(state.fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         state.readGxtToEnd();
     } else {
         state.readGxtFile();
@@ -658,9 +658,8 @@ int dumpAll(quorvel::GxtState& state, DumpOutput& output, OutputBuffer& out) {
     const std::vector<std::string>& names = output.names();
     for (std::size_t i = 0; i < names.size(); ++i) {
         output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), names[i]));
-        const int table = runStep(out, output, tsvField(names[i]) + ": ", [&] {
-            state.ReadCatEntries(static_cast<std::int64_t>(i), output);
-        });
+        const int table = runStep(out, output, tsvField(names[i]) + ": ",
+                                  [&] { state.readEntries(static_cast<std::int64_t>(i), output); });
         status = std::max(status, table);
         // The rows are printed; the entries need not be kept in memory for the next table.
         state.releaseEntries(static_cast<std::int64_t>(i));
@@ -708,16 +707,16 @@ std::string compareLabel(const std::string& file) {
 int loadForCompare(quorvel::GxtState& state, const std::string& file,
                    const quorvel::Characters& characters, OutputBuffer& out) {
     const std::string lead = tsvField(compareLabel(file)) + ": ";
-    state.GxtFileName = file;
+    state.fileName = file;
     state.useCharacters(characters);
-    if (!readsStandardInput(file) && !quorvel::FileExists(state.GxtFileName)) {
+    if (!readsStandardInput(file) && !quorvel::FileExists(state.fileName)) {
         report(out, lead + "File not found.");
         return kStatusError;
     }
     DumpOutput directory(out, false, false);
     const int status = runStep(out, directory, lead, [&] {
         readInput(state);
-        state.ReadCats(directory);
+        state.readDirectory(directory);
     });
     return status == kStatusOk ? kStatusOk : kStatusError;
 }
@@ -904,8 +903,8 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
 
     quorvel::GxtState state;
     state.useCharacters(characters);
-    state.GxtFileName = options.file;
-    if (!readsStandardInput(options.file) && !quorvel::FileExists(state.GxtFileName)) {
+    state.fileName = options.file;
+    if (!readsStandardInput(options.file) && !quorvel::FileExists(state.fileName)) {
         report(out, "File not found.");
         return kStatusError;
     }
@@ -918,7 +917,7 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     int status = runStep(out, output, "", [&] {
         readInput(state);
         out.append(quorvel::formats::headerLine(out.format(), names, all, keyNames != nullptr));
-        state.ReadCats(output);
+        state.readDirectory(output);
     });
     if (options.mode == Mode::Find && status != kStatusOk) {
         status = kStatusError;  // a file Find cannot search
@@ -934,7 +933,7 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         }
     }
     if (status == kStatusOk && options.mode == Mode::Table) {
-        status = runStep(out, output, "", [&] { state.ReadCatEntries(options.index, output); });
+        status = runStep(out, output, "", [&] { state.readEntries(options.index, output); });
     } else if (status == kStatusOk && options.mode == Mode::Find) {
         status = findRun(state, options.query, keyNames, output, out);
     } else if (status == kStatusOk && all) {

@@ -11,10 +11,10 @@
 
 #include <quorvel/gxt.h>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "application_title.h"
-#include "viewer_command_line.h"
+#include <quorvel/application_title.h>
+#include <quorvel/viewer_command_line.h>
+#include "about_box.h"
+#include "main_window.h"
 #include "wide_text.h"
 
 namespace {
@@ -75,20 +75,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     // main window), then the state releases the bytes, the tables and the file name.
     quorvel::GxtState state;
     {
-        TForm1 Form1(state, instance);
-        TForm2 Form2(instance);
-        Form1.setAboutBox(&Form2);
-        Form1.show(showCommand);
+        MainWindow mainWindow(state, instance);
+        AboutBox aboutBox(instance);
+        mainWindow.setAboutBox(&aboutBox);
+        mainWindow.show(showCommand);
         // What the command line asks for runs once the window is shown, in this order: the
         // characters, the names lists, then the file (as File > Open opens a name it has
         // confirmed) and the comparison once the file has been read. A name that is no file
         // opens or compares nothing, and its box says why.
         if (commandLine.characters) {
-            Form1.runSoon(
-                [&Form1, chosen = *commandLine.characters] { Form1.useCharacters(chosen); });
+            mainWindow.runSoon([&mainWindow, chosen = *commandLine.characters] {
+                mainWindow.useCharacters(chosen);
+            });
         }
         for (const std::string& list : commandLine.names) {
-            Form1.runSoon([&Form1, list] { Form1.loadKeyNames(list); });
+            mainWindow.runSoon([&mainWindow, list] { mainWindow.loadKeyNames(list); });
         }
         if (commandLine.file) {
             const std::optional<std::string> noFile = quorvel::noFileProblem(*commandLine.file);
@@ -100,21 +101,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
             const std::optional<std::string> other =
                 !noFile && !noOther ? commandLine.compare : std::nullopt;
             const std::string why = noFile.value_or("") + noOther.value_or("");
-            Form1.runSoon([&Form1, noFile = noFile.has_value(), file, other, why] {
+            mainWindow.runSoon([&mainWindow, noFile = noFile.has_value(), file, other, why] {
                 if (!noFile) {
-                    Form1.openFile(file);
+                    mainWindow.openFile(file);
                     if (other) {
-                        Form1.compareWith(*other);
+                        mainWindow.compareWith(*other);
                     }
                 }
                 if (!why.empty()) {
-                    showBox(Form1.handle(), why, MB_ICONWARNING);
+                    showBox(mainWindow.handle(), why, MB_ICONWARNING);
                 }
             });
         }
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            Form1.handleMessage(msg);
+            mainWindow.handleMessage(msg);
         }
     }
     return 0;

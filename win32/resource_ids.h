@@ -28,9 +28,9 @@
 #define IDM_CHARACTERS_ITEM 300
 
 // The main window's controls.
-#define IDC_LISTBOX1 300
-#define IDC_VALUELISTEDITOR1 301
-#define IDC_STATUSBAR1 302
+#define IDC_TABLE_LIST 300
+#define IDC_GRID 301
+#define IDC_STATUS_LINE 302
 #define IDC_FIND_FIELD 310
 #define IDC_FIND_PREVIOUS 311
 #define IDC_FIND_NEXT 312
@@ -46,9 +46,9 @@
 #define IDC_COMPARE_ROWS 332
 
 // The about box's controls.
-#define IDC_LABEL1 401
-#define IDC_LABEL2 402
-#define IDC_LABEL3 403
-#define IDC_LABEL4 404
-#define IDC_LABEL5 405
-#define IDC_LABEL6 406
+#define IDC_TITLE_LABEL 401
+#define IDC_VERSION_LABEL 402
+#define IDC_COPYRIGHT_LABEL 403
+#define IDC_VISIT_LABEL 404
+#define IDC_BLANK_LABEL 405
+#define IDC_ADDRESS_LABEL 406

@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <string>
 
+#include <quorvel/viewer_window.h>
 #include "resource_ids.h"
-#include "viewer_window.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int wmain(int argc, wchar_t** argv) {
 
         const auto v = Clock::now();
         SendMessageW(viewer.list(), LB_SETCURSEL, 0, 0);
-        SendMessageW(viewer.main(), WM_COMMAND, MAKEWPARAM(IDC_LISTBOX1, LBN_SELCHANGE),
+        SendMessageW(viewer.main(), WM_COMMAND, MAKEWPARAM(IDC_TABLE_LIST, LBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(viewer.list()));
         check(waitFor([&] { return viewer.status() == file; }, kPoll),
               "the path again once the table is read");

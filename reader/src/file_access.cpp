@@ -262,14 +262,14 @@ void GxtState::readGxtToEnd(int fd) {
     if (file == INVALID_HANDLE_VALUE) {
         throwWindowsError(ERROR_INVALID_HANDLE);
     }
-    GxtBytes = readToEnd(file);
+    loadedBytes = readToEnd(file);
 }
 
 void GxtState::readGxtToEnd() {
-    FileHandle file(openForReading(GxtFileName));
+    FileHandle file(openForReading(fileName));
     SharedBytes bytes = readToEnd(file.get());
     file.close();
-    GxtBytes = std::move(bytes);
+    loadedBytes = std::move(bytes);
 }
 
 #else
@@ -372,12 +372,12 @@ void GxtState::readGxtToEnd(int fd) {
         done += static_cast<std::size_t>(n);
     }
     buffer->resize(done);
-    GxtBytes = std::move(buffer);
+    loadedBytes = std::move(buffer);
 }
 
 void GxtState::readGxtToEnd() {
     // Opened so that a named pipe waits for its writer, as any reader of one does.
-    const int fd = ::open(GxtFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         throwIoError(errno);
     }
@@ -389,7 +389,7 @@ void GxtState::readGxtToEnd() {
 #endif
 
 void GxtState::readGxtFile() {
-    readWhole(GxtFileName, [this](const SharedBytes& buffer) { GxtBytes = buffer; });
+    readWhole(fileName, [this](const SharedBytes& buffer) { loadedBytes = buffer; });
 }
 
 SharedBytes readWholeFile(const std::string& path) {

@@ -210,9 +210,9 @@ std::size_t tableAfter(std::size_t start, std::size_t k, std::size_t n, bool for
 class GxtState::Search {
 public:
     Search(const GxtState& state, const FindQuery& query) : state_(state), query_(query) {
-        texts_.searchIn(state.GxtBytes);
+        texts_.searchIn(state.loadedBytes);
         if (query.searchesTexts()) {
-            occurrences_.emplace(query, *state.GxtBytes);
+            occurrences_.emplace(query, *state.loadedBytes);
         }
     }
 
@@ -222,7 +222,7 @@ public:
     template <typename OnHit>
     bool table(std::size_t t, OnHit&& onHit) {
         Looking<OnHit> looking{*this, t, onHit};
-        forEachKeyRecord(*state_.GxtBytes, state_.Cats[t].Offset, texts_, looking);
+        forEachKeyRecord(*state_.loadedBytes, state_.tables[t].offset, texts_, looking);
         return !looking.stopped;
     }
 
@@ -279,7 +279,7 @@ public:
     // The first hit the walk meets in the other tables: from the table after `start` round the
     // list to the one before it. `start` itself was read by startTable and is not read again.
     std::optional<FindHit> otherTables(std::size_t start, bool forward) {
-        const std::size_t n = state_.Cats.size();
+        const std::size_t n = state_.tables.size();
         for (std::size_t k = 1; k < n; ++k) {
             if (auto found = firstMet(tableAfter(start, k, n, forward), forward)) {
                 return found;
@@ -330,7 +330,7 @@ private:
         if (!hit && !maybe) {
             return std::nullopt;
         }
-        const std::string_view text = textAt(*state_.GxtBytes, texts_, at.textStart);
+        const std::string_view text = textAt(*state_.loadedBytes, texts_, at.textStart);
         if (!hit && occurrence >= at.textStart + text.size()) {
             return std::nullopt;
         }
@@ -345,7 +345,7 @@ private:
 
 std::optional<FindHit> GxtState::findNext(const FindQuery& query, FindStart from,
                                           FindDirection direction) const {
-    const std::size_t n = Cats.size();
+    const std::size_t n = tables.size();
     if (n == 0 || !query.findsAnything()) {
         return std::nullopt;
     }
@@ -368,11 +368,11 @@ std::optional<FindHit> GxtState::findNext(const FindQuery& query, FindStart from
 
 void GxtState::findAll(const FindQuery& query,
                        const std::function<bool(const FindHit&)>& onHit) const {
-    if (Cats.empty() || !query.findsAnything()) {
+    if (tables.empty() || !query.findsAnything()) {
         return;
     }
     Search search(*this, query);
-    for (std::size_t t = 0; t < Cats.size(); ++t) {
+    for (std::size_t t = 0; t < tables.size(); ++t) {
         if (!search.table(t, onHit)) {
             return;
         }

@@ -16,8 +16,8 @@ GxtState::GxtState() : textSearch_(std::make_unique<TextSearch>()) {}
 
 GxtState::~GxtState() = default;
 
-void GxtState::ReadCats(ReaderOutput& out) {
-    const ByteBuffer& bytes = *GxtBytes;
+void GxtState::readDirectory(ReaderOutput& out) {
+    const ByteBuffer& bytes = *loadedBytes;
     if (bytes.size() < kHeaderSize) {
         out.showMessage("Bad GXT file");
         return;
@@ -28,28 +28,28 @@ void GxtState::ReadCats(ReaderOutput& out) {
         return;
     }
     const std::size_t n = directorySize / kDirectoryRecordSize;
-    Cats = decltype(Cats)(n);
+    tables = decltype(tables)(n);
     out.clearTableList();
-    char name[sizeof(TCat::Name) * Characters::kUtf8Room + Characters::kUtf8Room];
+    char shown[sizeof(TableRecord::name) * Characters::kUtf8Room + Characters::kUtf8Room];
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t record = kHeaderSize + kDirectoryRecordSize * i;
-        TCat& cat = Cats[i];
-        readBytes(bytes, record, cat.Name.data(), cat.Name.size());
-        cat.Offset = readU32(bytes, record + kTableOffsetField);
+        TableRecord& cat = tables[i];
+        readBytes(bytes, record, cat.name.data(), cat.name.size());
+        cat.offset = readU32(bytes, record + kTableOffsetField);
         const auto length = static_cast<std::size_t>(
-            std::find(cat.Name.begin(), cat.Name.end(), '\0') - cat.Name.begin());
-        const char* end = characters_->writeUtf8(cat.Name.data(), length, name);
-        out.appendTableName(std::string_view(name, static_cast<std::size_t>(end - name)));
+            std::find(cat.name.begin(), cat.name.end(), '\0') - cat.name.begin());
+        const char* end = characters_->writeUtf8(cat.name.data(), length, shown);
+        out.appendTableName(std::string_view(shown, static_cast<std::size_t>(end - shown)));
     }
 }
 
-bool GxtState::ReadCatEntries(std::int64_t i, ReaderOutput& out) {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
+bool GxtState::readEntries(std::int64_t i, ReaderOutput& out) {
+    if (i < 0 || static_cast<std::uint64_t>(i) >= tables.size()) {
         out.showMessage("Bad index in List Box");
         return false;
     }
     // Held for the whole command: the rows handed out view these bytes.
-    const SharedBytes shared = GxtBytes;
+    const SharedBytes shared = loadedBytes;
     textSearch_->searchIn(shared);
 
     // Once the block has passed its checks, the table's entries are replaced; then each entry is
@@ -67,18 +67,18 @@ bool GxtState::ReadCatEntries(std::int64_t i, ReaderOutput& out) {
             entries.block_->entries.reserve(count);
         }
         bool record(const KeyRecordAt& at) {
-            TData& entry = entries.block_->entries.emplace_back(TData{at.textOffset, at.key, {}});
+            Entry& entry = entries.block_->entries.emplace_back(Entry{at.textOffset, at.key, {}});
             if (!at.textEnds) {
                 throw RangeError();
             }
-            entry.Text = textAt(*bytes, texts, at.textStart);
+            entry.text = textAt(*bytes, texts, at.textStart);
             out.appendRow(TableRow{entry, bytes});
             return true;
         }
-    } read{Cats[static_cast<std::size_t>(i)].Entries, shared, *textSearch_, out};
+    } read{tables[static_cast<std::size_t>(i)].entries, shared, *textSearch_, out};
 
     switch (
-        forEachKeyRecord(*shared, Cats[static_cast<std::size_t>(i)].Offset, *textSearch_, read)) {
+        forEachKeyRecord(*shared, tables[static_cast<std::size_t>(i)].offset, *textSearch_, read)) {
         case BlockFault::None:
             return true;
         case BlockFault::BadOffset:
@@ -94,10 +94,10 @@ bool GxtState::ReadCatEntries(std::int64_t i, ReaderOutput& out) {
 }
 
 void GxtState::releaseEntries(std::int64_t i) noexcept {
-    if (i < 0 || static_cast<std::uint64_t>(i) >= Cats.size()) {
+    if (i < 0 || static_cast<std::uint64_t>(i) >= tables.size()) {
         return;
     }
-    Cats[static_cast<std::size_t>(i)].Entries.block_.reset();
+    tables[static_cast<std::size_t>(i)].entries.block_.reset();
 }
 
 }  // namespace quorvel

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compare.h"
+#include <quorvel/compare.h>
 #include "gxt_builder.h"
 #include "recording_output.h"
 
@@ -25,9 +25,9 @@ void load(GxtState& state, const std::vector<unsigned char>& bytes) {
     if (!bytes.empty()) {
         std::memcpy(buffer->data(), bytes.data(), bytes.size());
     }
-    state.GxtBytes = buffer;
+    state.loadedBytes = buffer;
     RecordingOutput output;
-    state.ReadCats(output);
+    state.readDirectory(output);
 }
 
 KindSet kinds(const char* list) {

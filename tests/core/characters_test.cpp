@@ -38,12 +38,12 @@ protected:
 
 TEST_F(CharactersCommand, AChoiceShowsTheListAndTheTableAgainThroughIt) {
     window.charactersAnswers.push_back(std::nullopt);
-    core.CharactersClick();
+    core.chooseCharacters();
     EXPECT_EQ(window.take(), (Events{"characters-dialog:Windows-1252"})) << "cancelled";
     EXPECT_EQ(window.names, (std::vector<std::string>{"C\u00A6a"}));
 
     window.charactersAnswers.push_back(CharactersChoice{Kind::File, 0, table});
-    core.CharactersClick();
+    core.chooseCharacters();
     const Events shown = window.take();
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[0], "characters-dialog:Windows-1252");
@@ -117,7 +117,7 @@ TEST_F(CharactersCommand, ABadTableIsShownAndChangesNothing) {
              {missing, missing + ": File not found"},
              {folder.string(), folder.string() + ": a folder, not a character table"}}) {
         window.charactersAnswers.push_back(CharactersChoice{Kind::File, 0, file});
-        core.CharactersClick();
+        core.chooseCharacters();
         EXPECT_EQ(window.take(),
                   (Events{"characters-dialog:" + table, "message:" + message + "|" + path}));
     }

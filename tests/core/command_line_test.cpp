@@ -1,6 +1,6 @@
 // The viewer's command line as the core parses it, over a toolkit's own options or none: which
 // arguments are the toolkit's, which are the viewer's, and the usage errors either way. (The Qt
-// viewer's whole command line, run as a program, is in tests/ui/command_line_test.cpp.)
+// viewer's whole command line, run as a program, is in tests/qt/command_line_test.cpp.)
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <quorvel/viewer_command_line.h>
 #include "core_fixture.h"
-#include "viewer_command_line.h"
 
 namespace quorvel::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compare_commands.h"
+#include <quorvel/compare_commands.h>
 #include "core_fixture.h"
 
 namespace quorvel::testing {

@@ -37,13 +37,13 @@ protected:
     // File > Open, the dialog confirming `answer` (or cancelled).
     void open(const std::optional<std::string>& answer) {
         window.dialogAnswers.push_back(answer);
-        core.Open1Click();
+        core.open();
     }
 
     // A click on the list's item (-1: none chosen).
     void choose(std::int64_t item) {
         window.chosen = item;
-        core.ListBox1Click();
+        core.showChosenTable();
     }
 
     std::filesystem::path folder;

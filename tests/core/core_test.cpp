@@ -75,10 +75,10 @@ TEST_F(Commands, ANameThatIsNoFileIsKeptAndReadsNothing) {
     window.take();
     for (const std::string& missing : {(folder / "missing.gxt").string(), folder.string()}) {
         SCOPED_TRACE(missing);
-        const std::string offered = state.GxtFileName;
+        const std::string offered = state.fileName;
         open(missing);
         EXPECT_EQ(window.take(), (Events{"dialog:" + offered}));
-        EXPECT_EQ(state.GxtFileName, missing);
+        EXPECT_EQ(state.fileName, missing);
         EXPECT_EQ(window.status, good);
     }
     // Cancelled: the name confirmed last, which is no file, reads nothing either.
@@ -107,7 +107,7 @@ TEST_F(Commands, AFileOpenedByNameTakesItsFullPath) {
     std::filesystem::current_path(folder);
     core.openFile("good.gxt");
     std::filesystem::current_path(before);
-    EXPECT_EQ(state.GxtFileName, good);
+    EXPECT_EQ(state.fileName, good);
     EXPECT_EQ(window.take(), (Events{"status:" + kLoadingText, "pump", "list:clear", "name:MAIN",
                                      "name:EMPTY", "status:" + good}));
 }
@@ -129,7 +129,7 @@ TEST_F(Commands, InputMetWhileMessagesAreHandledRunsItsCommandThere) {
 
 TEST_F(Commands, AnExitMetInsideACommandClosesTheWindowOnceTheCommandHasFinished) {
     const std::string good = write("good.gxt", twoTables());
-    window.onPump = [this] { core.Exit1Click(); };
+    window.onPump = [this] { core.exit(); };
     open(good);
     EXPECT_EQ(window.take(), (Events{"dialog:", "status:" + kLoadingText, "pump", "list:clear",
                                      "name:MAIN", "name:EMPTY", "status:" + good, "close"}));
@@ -140,11 +140,11 @@ TEST_F(Commands, AnExitMetInsideACommandClosesTheWindowOnceTheCommandHasFinished
     GxtState otherState;
     ViewerCore otherCore(otherState, other, other, other);
     other.mayClose = [&otherCore] { return otherCore.mayCloseNow(); };
-    otherCore.Exit1Click();
+    otherCore.exit();
     EXPECT_EQ(other.take(), (Events{"close"}));
-    other.onPump = [&otherCore] { otherCore.Exit1Click(); };
+    other.onPump = [&otherCore] { otherCore.exit(); };
     other.chosen = 0;
-    otherCore.ListBox1Click();
+    otherCore.showChosenTable();
     EXPECT_EQ(other.take(),
               (Events{"status:" + kLoadingValuesText, "pump", "grid:clear",
                       "message:Bad index in List Box|" + kLoadingValuesText, "close"}));
@@ -169,7 +169,7 @@ TEST_F(Commands, WhateverEndsACommandIsShownInTheErrorBoxAndGoesNoFurther) {
         EXPECT_NO_THROW(core.run(c.body));
         EXPECT_EQ(window.take(), (Events{c.shown}));
     }
-    core.About1Click();
+    core.about();
     EXPECT_EQ(window.take(), (Events{"about"}));
 }
 

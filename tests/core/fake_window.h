@@ -22,11 +22,11 @@
 
 #include <quorvel/gxt.h>
 
-#include "cell_text.h"
-#include "compare_commands.h"
-#include "find_commands.h"
-#include "viewer_core.h"
-#include "viewer_window.h"
+#include <quorvel/cell_text.h>
+#include <quorvel/compare_commands.h>
+#include <quorvel/find_commands.h>
+#include <quorvel/viewer_core.h>
+#include <quorvel/viewer_window.h>
 
 namespace quorvel::testing {
 
@@ -90,9 +90,9 @@ public:
         names.emplace_back(name);
     }
     void appendRow(const TableRow& row) override {
-        events.push_back("row:" + cells::keyText(row.entry.Key) + "=" +
-                         cells::valueText(row.entry.Text, *shownCharacters));
-        rows.push_back({row.entry.Key, row.entry.Text});
+        events.push_back("row:" + cells::keyText(row.entry.key) + "=" +
+                         cells::valueText(row.entry.text, *shownCharacters));
+        rows.push_back({row.entry.key, row.entry.text});
         rowBytes.push_back(row.bytes);
     }
     void showMessage(std::string_view text) override {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cell_text.h"
+#include <quorvel/cell_text.h>
 #include "core_fixture.h"
 
 namespace quorvel::testing {

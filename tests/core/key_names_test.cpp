@@ -36,11 +36,11 @@ protected:
 
 TEST_F(KeyNames, AListFromTheMenuIsAddedAndABadOneChangesNothing) {
     window.namesAnswers.push_back(std::nullopt);
-    core.KeyNamesClick();
+    core.chooseKeyNames();
     EXPECT_EQ(window.take(), (Events{"names dialog"})) << "cancelled: nothing loaded";
 
     window.namesAnswers.push_back(list("first.txt", "# greetings\nHELLO\n"));
-    core.KeyNamesClick();
+    core.chooseKeyNames();
     EXPECT_EQ(window.take(), (Events{"names dialog", "names:1"}));
     EXPECT_EQ(window.shownNames, &core.keyNames());
     const std::string second = list("second.txt", "hello_1 = the second greeting\n");

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "type_ahead.h"
+#include <quorvel/type_ahead.h>
 
 namespace quorvel::testing {
 namespace {

@@ -109,7 +109,7 @@ RealViewer::RealViewer(std::string folder)
         charactersAnswer_.reset();
         return chosen;
     });
-    form_.ListBox1->setClock([this] { return nowMs_; });
+    form_.tableListView->setClock([this] { return nowMs_; });
     form_.show();
     if (!QTest::qWaitForWindowExposed(&form_)) {
         throw std::runtime_error("the main window was not shown");
@@ -154,15 +154,15 @@ void RealViewer::perform(const Step& step) {
             click(step.row);
             break;
         case StepKind::Key:
-            QTest::keyClick(form_.ListBox1, qtKey(step.key));
+            QTest::keyClick(form_.tableListView, qtKey(step.key));
             break;
         case StepKind::Type:
             nowMs_ += step.delayMs;
-            QTest::keyClick(form_.ListBox1, step.ch);
+            QTest::keyClick(form_.tableListView, step.ch);
             break;
         case StepKind::Backspace:
             nowMs_ += step.delayMs;
-            QTest::keyClick(form_.ListBox1, Qt::Key_Backspace);
+            QTest::keyClick(form_.tableListView, Qt::Key_Backspace);
             break;
         case StepKind::About:
             about();
@@ -227,19 +227,19 @@ void RealViewer::performInner(const InnerStep& step) {
 void RealViewer::open(std::optional<int> slot) {
     answers_.add(slot ? std::optional<QString>(QString::fromStdString(path(*slot)))
                       : std::optional<QString>());
-    form_.Open1->trigger();
+    form_.openAction->trigger();
 }
 
 // A click where row's item is, or would be: past the items it lands beside them.
 void RealViewer::click(int row) {
-    TableListView* list = form_.ListBox1;
+    TableListView* list = form_.tableListView;
     const QPoint at(20, row * TableListModel::kItemHeight + TableListModel::kItemHeight / 2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void RealViewer::about() {
     closeAboutBoxWhenShown(1000);
-    form_.About1->trigger();
+    form_.aboutAction->trigger();
 }
 
 // OK in the about box once it is shown modally, from inside its own event loop.
@@ -247,12 +247,12 @@ void RealViewer::closeAboutBoxWhenShown(int attemptsLeft) {
     QTimer::singleShot(0, &aboutBox_, [this, attemptsLeft] {
         if (QApplication::activeModalWidget() == &aboutBox_) {
             record(Shown::Kind::About, QString());
-            aboutBox_.Button1Click();
+            aboutBox_.okClicked();
         } else if (attemptsLeft > 0) {
             closeAboutBoxWhenShown(attemptsLeft - 1);
         } else if (aboutBox_.isVisible()) {
             record(Shown::Kind::About, QStringLiteral("shown, but not modal"));
-            aboutBox_.Button1Click();
+            aboutBox_.okClicked();
         }
     });
 }
@@ -289,27 +289,28 @@ void RealViewer::copy(CopyKind kind) {
 
 // Records whether the window is still there right after File > Exit.
 void RealViewer::exit() {
-    form_.Exit1->trigger();
+    form_.exitAction->trigger();
     record(Shown::Kind::Exit,
            form_.isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"));
 }
 
 Observed RealViewer::observed() const {
     Observed o;
-    o.fileName = state_.GxtFileName;
-    o.bytes.assign(state_.GxtBytes->data(), state_.GxtBytes->data() + state_.GxtBytes->size());
-    const TableListModel* list = form_.tableList();
+    o.fileName = state_.fileName;
+    o.bytes.assign(state_.loadedBytes->data(),
+                   state_.loadedBytes->data() + state_.loadedBytes->size());
+    const TableListModel* list = form_.tableListModel();
     for (int row = 0; row < list->rowCount(); ++row) {
         o.names.push_back(list->name(row).toStdString());
     }
-    o.chosen = form_.ListBox1->itemIndex();
-    const GridModel* grid = form_.grid();
+    o.chosen = form_.tableListView->itemIndex();
+    const GridModel* grid = form_.gridModel();
     for (int row = 0; row < grid->rowCount(); ++row) {
         o.rows.push_back((grid->index(row, GridModel::kKeyColumn).data().toString() + '=' +
                           grid->index(row, GridModel::kValueColumn).data().toString())
                              .toStdString());
     }
-    const QHeaderView* header = form_.ValueListEditor1->horizontalHeader();
+    const QHeaderView* header = form_.gridView->horizontalHeader();
     for (int column = 0; column < grid->columnCount(); ++column) {
         const int logical = header->logicalIndex(column);
         o.columns.push_back(grid->headerData(logical, Qt::Horizontal).toString().toStdString());
@@ -323,7 +324,7 @@ Observed RealViewer::observed() const {
     o.status = form_.statusText().toStdString();
     o.shown = shown_;
     o.visible = form_.isVisible();
-    const QModelIndex current = form_.ValueListEditor1->currentIndex();
+    const QModelIndex current = form_.gridView->currentIndex();
     o.current = current.isValid() ? current.row() : -1;
     const FindBar* bar = form_.findBar();
     o.findBar = bar->isHidden() ? std::string("hidden")

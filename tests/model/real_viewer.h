@@ -15,10 +15,10 @@
 
 #include <quorvel/gxt.h>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "characters_choice.h"
+#include <quorvel/characters_choice.h>
+#include "about_box.h"
 #include "dialog_answers.h"
+#include "main_window.h"
 #include "observed.h"
 #include "steps.h"
 
@@ -49,8 +49,8 @@ private:
 
     std::string folder_;
     GxtState state_;
-    TForm1 form_;
-    TForm2 aboutBox_;
+    MainWindow form_;
+    AboutBox aboutBox_;
     std::vector<Shown> shown_;
     testing::DialogAnswers answers_{
         [this](const QString& offered) { record(Shown::Kind::Dialog, offered); },

@@ -256,8 +256,8 @@ public:
     void appendTableName(std::string_view) override {}
     void appendRow(const TableRow& row) override {
         char keyText[8];
-        writeKeyText(row.entry.Key, keyText);
-        rows.emplace_back(std::string(keyText, 8), std::string(row.entry.Text));
+        writeKeyText(row.entry.key, keyText);
+        rows.emplace_back(std::string(keyText, 8), std::string(row.entry.text));
     }
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
 };
@@ -635,16 +635,16 @@ ViewerModel::TableRead ViewerModel::readTable(int i) const {
     GxtState reader;
     auto buffer = std::make_shared<ByteBuffer>(bytes_.size());
     std::copy(bytes_.begin(), bytes_.end(), buffer->data());
-    reader.GxtBytes = buffer;
-    reader.Cats.resize(cats_.size());
+    reader.loadedBytes = buffer;
+    reader.tables.resize(cats_.size());
     for (std::size_t c = 0; c < cats_.size(); ++c) {
-        reader.Cats[c].Name = cats_[c].name;
-        reader.Cats[c].Offset = cats_[c].offset;
+        reader.tables[c].name = cats_[c].name;
+        reader.tables[c].offset = cats_[c].offset;
     }
     RawRows window;
     TableRead read;
     try {
-        read.finished = reader.ReadCatEntries(i, window);
+        read.finished = reader.readEntries(i, window);
     } catch (const RangeError&) {
         read.rangeError = true;
     }

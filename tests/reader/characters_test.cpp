@@ -62,7 +62,7 @@ TEST(FindUnderATable, FindAllMeetsEveryByteOfTheClass) {
     entries.emplace_back(7, std::string(100, 'a'));
     ReaderFixture fixture;
     fixture.load(makeGxt({{"T", entries}}));
-    fixture.state.ReadCats(fixture.window);
+    fixture.state.readDirectory(fixture.window);
     std::vector<std::uint32_t> keys;
     fixture.state.findAll(FindQuery("aЖb", table), [&](const FindHit& hit) {
         keys.push_back(hit.key);

@@ -11,7 +11,7 @@ struct DirectoryCase {
     const char* name;
     std::vector<unsigned char> bytes;
     std::vector<std::string> events;
-    std::size_t cats;  // records in Cats afterwards (starting from none)
+    std::size_t cats;  // records in tables afterwards (starting from none)
 };
 
 GxtBuilder withNames(std::uint32_t directorySize, std::vector<std::string> names) {
@@ -89,8 +89,8 @@ TEST_P(DirectoryTest, ListsTheDirectory) {
     const DirectoryCase& c = GetParam();
     ReaderFixture f;
     f.load(c.bytes);
-    EXPECT_EQ(f.run([&] { f.state.ReadCats(f.window); }), c.events);
-    EXPECT_EQ(f.state.Cats.size(), c.cats);
+    EXPECT_EQ(f.run([&] { f.state.readDirectory(f.window); }), c.events);
+    EXPECT_EQ(f.state.tables.size(), c.cats);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DirectoryTest, ::testing::ValuesIn(directoryCases()),
@@ -101,27 +101,27 @@ TEST(Directory, RecordsKeepRawNamesAndOffsets) {
     b.header(24).raw(std::string("MAIN\0xy\0", 8)).u32(0xFFFFFFFF).dirRecord("ABCDEFGH", 36);
     ReaderFixture f;
     f.load(b.bytes);
-    f.state.ReadCats(f.window);
-    ASSERT_EQ(f.state.Cats.size(), 2u);
-    EXPECT_EQ(std::string(f.state.Cats[0].Name.data(), 8), std::string("MAIN\0xy\0", 8));
-    EXPECT_EQ(f.state.Cats[0].Offset, 0xFFFFFFFFu);
-    EXPECT_EQ(std::string(f.state.Cats[1].Name.data(), 8), "ABCDEFGH");
-    EXPECT_EQ(f.state.Cats[1].Offset, 36u);
-    EXPECT_TRUE(f.state.Cats[0].Entries.empty());
+    f.state.readDirectory(f.window);
+    ASSERT_EQ(f.state.tables.size(), 2u);
+    EXPECT_EQ(std::string(f.state.tables[0].name.data(), 8), std::string("MAIN\0xy\0", 8));
+    EXPECT_EQ(f.state.tables[0].offset, 0xFFFFFFFFu);
+    EXPECT_EQ(std::string(f.state.tables[1].name.data(), 8), "ABCDEFGH");
+    EXPECT_EQ(f.state.tables[1].offset, 36u);
+    EXPECT_TRUE(f.state.tables[0].entries.empty());
 }
 
-// A load that stops at the header keeps the earlier file's tables in Cats and in the list.
+// A load that stops at the header keeps the earlier file's tables in tables and in the list.
 TEST(Directory, MessagesLeaveTheEarlierTables) {
     ReaderFixture f;
     f.load(withNames(36, {"A", "B", "C"}).bytes);
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     for (const auto& bad : {std::vector<unsigned char>{}, GxtBuilder().header(40).bytes}) {
         f.window.events.clear();
         f.load(bad);
-        f.state.ReadCats(f.window);
+        f.state.readDirectory(f.window);
         EXPECT_EQ(f.window.events.size(), 1u);
-        EXPECT_EQ(f.state.Cats.size(), 3u);
-        EXPECT_EQ(std::string(f.state.Cats[2].Name.data(), 1), "C");
+        EXPECT_EQ(f.state.tables.size(), 3u);
+        EXPECT_EQ(std::string(f.state.tables[2].name.data(), 1), "C");
     }
 }
 
@@ -130,21 +130,21 @@ TEST(Directory, ReloadReplacesEverything) {
     ReaderFixture f;
     f.load(makeGxt(
         {{"ONE", {{1, "a"}}}, {"TWO", {{2, "b"}}}, {"THREE", {}}, {"FOUR", {}}, {"FIVE", {}}}));
-    f.state.ReadCats(f.window);
-    f.state.ReadCatEntries(0, f.window);
-    ASSERT_EQ(f.state.Cats[0].Entries.size(), 1u);
+    f.state.readDirectory(f.window);
+    f.state.readEntries(0, f.window);
+    ASSERT_EQ(f.state.tables[0].entries.size(), 1u);
 
     f.window.events.clear();
     const auto second = makeGxt({{"X", {{7, "x"}}}, {"Y", {}}, {"Z", {}}});
     f.load(second);
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     EXPECT_EQ(f.window.events, (std::vector<std::string>{"clear", "name:X", "name:Y", "name:Z"}));
     f.window.events.clear();
     f.load(second);
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     EXPECT_EQ(f.window.events, (std::vector<std::string>{"clear", "name:X", "name:Y", "name:Z"}));
-    for (const TCat& cat : f.state.Cats) {
-        EXPECT_TRUE(cat.Entries.empty());
+    for (const TableRecord& cat : f.state.tables) {
+        EXPECT_TRUE(cat.entries.empty());
     }
 }
 

@@ -162,12 +162,12 @@ TEST(Entries, ShowingATableTwiceRebuildsItsEntries) {
     const auto bytes = oneTable(
         [](GxtBuilder& b) { b.keyBlockUntagged(kHelloWorldKeys).textArea(kHelloWorldTexts); });
     EXPECT_EQ(f.showTable(bytes, 0), kHelloWorldRows);
-    EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(0, f.window); }), kHelloWorldRows);
-    const auto& entries = f.state.Cats[0].Entries;
+    EXPECT_EQ(f.run([&] { f.state.readEntries(0, f.window); }), kHelloWorldRows);
+    const auto& entries = f.state.tables[0].entries;
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[1].TextOffset, 6u);
-    EXPECT_EQ(entries[1].Key, 2u);
-    EXPECT_EQ(entries[1].Text, "World");
+    EXPECT_EQ(entries[1].textOffset, 6u);
+    EXPECT_EQ(entries[1].key, 2u);
+    EXPECT_EQ(entries[1].text, "World");
 }
 
 // The entries before a failing text carry their texts; the failing one has its key and offset;
@@ -179,12 +179,12 @@ TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
                     b.textArea({"a"});
                 }),
                 0);
-    const auto& entries = f.state.Cats[0].Entries;
+    const auto& entries = f.state.tables[0].entries;
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].Text, "a");
-    EXPECT_EQ(entries[1].TextOffset, 99u);
-    EXPECT_EQ(entries[1].Key, 2u);
-    EXPECT_TRUE(entries[1].Text.empty());
+    EXPECT_EQ(entries[0].text, "a");
+    EXPECT_EQ(entries[1].textOffset, 99u);
+    EXPECT_EQ(entries[1].key, 2u);
+    EXPECT_TRUE(entries[1].text.empty());
 }
 
 // A load that stops at the header leaves the earlier tables listed; choosing one reads its old
@@ -192,26 +192,26 @@ TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
 TEST(Entries, OldTablesReadFromNewBytes) {
     ReaderFixture f;
     f.showTable(makeGxt({{"A", {{1, "first"}}}, {"B", {{2, "second"}}}}), 0);
-    ASSERT_EQ(f.state.Cats[0].Entries.size(), 1u);
+    ASSERT_EQ(f.state.tables[0].entries.size(), 1u);
 
     // 40 bytes: too short for its own header, and for table A's block too.
     GxtBuilder bad;
     bad.header(64).zeros(28);
     f.load(bad.bytes);
-    EXPECT_EQ(f.run([&] { f.state.ReadCats(f.window); }),
+    EXPECT_EQ(f.run([&] { f.state.readDirectory(f.window); }),
               std::vector<std::string>{"message:Bad Header of GXT file"});
-    EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(0, f.window); }),
+    EXPECT_EQ(f.run([&] { f.state.readEntries(0, f.window); }),
               std::vector<std::string>{"message:Bad offset, file is too short!"});
-    ASSERT_EQ(f.state.Cats[0].Entries.size(), 1u);
-    EXPECT_EQ(f.state.Cats[0].Entries[0].Text, "first");
+    ASSERT_EQ(f.state.tables[0].entries.size(), 1u);
+    EXPECT_EQ(f.state.tables[0].entries[0].text, "first");
 
     // New bytes in which table A's old offset holds a block of their own.
     GxtBuilder other;
-    other.header(0x7FFF).zeros(f.state.Cats[0].Offset - 12);
+    other.header(0x7FFF).zeros(f.state.tables[0].offset - 12);
     other.keyBlockTagged({{0, 9}}).textArea({"from the new bytes"});
     f.load(other.bytes);
-    f.run([&] { f.state.ReadCats(f.window); });
-    EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(0, f.window); }),
+    f.run([&] { f.state.readDirectory(f.window); });
+    EXPECT_EQ(f.run([&] { f.state.readEntries(0, f.window); }),
               std::vector<std::string>{"row:00000009=from the new bytes"});
 }
 
@@ -220,17 +220,17 @@ TEST(Entries, OldTablesReadFromNewBytes) {
 TEST(Entries, TextsOutliveAReplacedBuffer) {
     ReaderFixture f;
     f.showTable(makeGxt({{"A", {{1, "kept text"}}}}), 0);
-    std::weak_ptr<const ByteBuffer> first = f.state.GxtBytes;
-    EXPECT_EQ(f.window.lastRowBytes, f.state.GxtBytes);
+    std::weak_ptr<const ByteBuffer> first = f.state.loadedBytes;
+    EXPECT_EQ(f.window.lastRowBytes, f.state.loadedBytes);
     f.window.lastRowBytes.reset();
 
     f.load({});
-    f.run([&] { f.state.ReadCats(f.window); });
+    f.run([&] { f.state.readDirectory(f.window); });
     ASSERT_FALSE(first.expired());
-    EXPECT_EQ(f.state.Cats[0].Entries[0].Text, "kept text");
+    EXPECT_EQ(f.state.tables[0].entries[0].text, "kept text");
 
     f.load(makeGxt({{"B", {}}}));
-    f.run([&] { f.state.ReadCats(f.window); });
+    f.run([&] { f.state.readDirectory(f.window); });
     EXPECT_TRUE(first.expired());
 }
 

@@ -72,14 +72,14 @@ TEST_F(FileTest, ReadsTheWholeFile) {
         content.push_back(static_cast<char>(i * 7 + i / 251));
     }
     GxtState state;
-    state.GxtFileName = write("big.gxt", content);
+    state.fileName = write("big.gxt", content);
     state.readGxtFile();
-    ASSERT_EQ(state.GxtBytes->size(), content.size());
-    EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), content.data(), content.size()));
+    ASSERT_EQ(state.loadedBytes->size(), content.size());
+    EXPECT_EQ(0, std::memcmp(state.loadedBytes->data(), content.data(), content.size()));
 
-    state.GxtFileName = write("empty.gxt", "");
+    state.fileName = write("empty.gxt", "");
     state.readGxtFile();
-    EXPECT_EQ(state.GxtBytes->size(), 0u);
+    EXPECT_EQ(state.loadedBytes->size(), 0u);
 }
 
 TEST_F(FileTest, FileExistsOnlyForFiles) {
@@ -93,28 +93,28 @@ TEST_F(FileTest, FileExistsOnlyForFiles) {
 // A failed open leaves the loaded bytes as they were.
 TEST_F(FileTest, OpenErrors) {
     GxtState state;
-    state.GxtFileName = write("a.gxt", "earlier");
+    state.fileName = write("a.gxt", "earlier");
     state.readGxtFile();
-    const SharedBytes before = state.GxtBytes;
+    const SharedBytes before = state.loadedBytes;
 
-    state.GxtFileName = (dir_ / "missing.gxt").string();
+    state.fileName = (dir_ / "missing.gxt").string();
     EXPECT_EQ(readCode(state), 2);
-    state.GxtFileName = (dir_ / "missing-folder" / "a.gxt").string();
+    state.fileName = (dir_ / "missing-folder" / "a.gxt").string();
 #ifdef _WIN32
     EXPECT_EQ(readCode(state), 3);  // ERROR_PATH_NOT_FOUND, Windows' own number for it
 #else
     EXPECT_EQ(readCode(state), 2);
 #endif
-    state.GxtFileName = dir_.string();
+    state.fileName = dir_.string();
 #ifdef _WIN32
     EXPECT_EQ(readCode(state), 5);  // Windows does not open a folder as a file
 #else
     EXPECT_EQ(readCode(state), EISDIR);
 #endif
-    EXPECT_EQ(state.GxtBytes, before);
+    EXPECT_EQ(state.loadedBytes, before);
 
     try {
-        state.GxtFileName = (dir_ / "missing.gxt").string();
+        state.fileName = (dir_ / "missing.gxt").string();
         state.readGxtFile();
         FAIL() << "no error";
     } catch (const IoError& e) {
@@ -158,7 +158,7 @@ HANDLE holdOpen(const std::string& path, DWORD access, DWORD share) {
 TEST_F(FileTest, SharingWithOtherPrograms) {
     const std::string path = write("held.gxt", "GXT bytes");
     GxtState state;
-    state.GxtFileName = path;
+    state.fileName = path;
     {
         const HANDLE writer = holdOpen(path, GENERIC_READ | GENERIC_WRITE | DELETE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
@@ -166,8 +166,8 @@ TEST_F(FileTest, SharingWithOtherPrograms) {
         EXPECT_EQ(readCode(state), 0);
         ::CloseHandle(writer);
     }
-    ASSERT_EQ(state.GxtBytes->size(), 9u);
-    const SharedBytes before = state.GxtBytes;
+    ASSERT_EQ(state.loadedBytes->size(), 9u);
+    const SharedBytes before = state.loadedBytes;
 
     const HANDLE exclusive = holdOpen(path, GENERIC_READ, 0);
     ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
@@ -178,7 +178,7 @@ TEST_F(FileTest, SharingWithOtherPrograms) {
         EXPECT_EQ(e.code(), 32);
         EXPECT_STREQ(e.what(), "I/O error 32");
     }
-    EXPECT_EQ(state.GxtBytes, before);
+    EXPECT_EQ(state.loadedBytes, before);
     ::CloseHandle(exclusive);
 
     // Loaded, the file is not held: another program may have it to itself.
@@ -198,15 +198,15 @@ TEST_F(FileTest, AnyUnicodeName) {
         std::ofstream(utf8Path(path), std::ios::binary) << name;
         EXPECT_TRUE(FileExists(path));
         GxtState state;
-        state.GxtFileName = path;
+        state.fileName = path;
         ASSERT_EQ(readCode(state), 0);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.GxtBytes->data()),
-                              state.GxtBytes->size()),
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.loadedBytes->data()),
+                              state.loadedBytes->size()),
                   name);
     }
     GxtState state;
-    state.GxtFileName = dir_.string() + "\\bad\xFF.gxt";  // no UTF-8: names no file
-    EXPECT_FALSE(FileExists(state.GxtFileName));
+    state.fileName = dir_.string() + "\\bad\xFF.gxt";  // no UTF-8: names no file
+    EXPECT_FALSE(FileExists(state.fileName));
     EXPECT_EQ(readCode(state), 1113);  // ERROR_NO_UNICODE_TRANSLATION
 }
 
@@ -240,8 +240,8 @@ TEST_F(FileTest, PipesReadToTheirEnd) {
         state.readGxtToEnd(fd);
         writer.join();
         ::_close(fd);
-        ASSERT_EQ(state.GxtBytes->size(), bytes.size());
-        EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), bytes.data(), bytes.size()));
+        ASSERT_EQ(state.loadedBytes->size(), bytes.size());
+        EXPECT_EQ(0, std::memcmp(state.loadedBytes->data(), bytes.data(), bytes.size()));
     }
 }
 
@@ -252,8 +252,8 @@ TEST_F(FileTest, UnreadableFileIsAccessDenied) {
         return;
     }
     GxtState state;
-    state.GxtFileName = write("locked", "secret");
-    fs::permissions(state.GxtFileName, fs::perms::none);
+    state.fileName = write("locked", "secret");
+    fs::permissions(state.fileName, fs::perms::none);
     EXPECT_EQ(readCode(state), 5);
 }
 
@@ -286,22 +286,22 @@ TEST_F(FileTest, PipesAndNamedPipesReadToTheirEnd) {
         state.readGxtToEnd(ends[0]);
         writer.join();
         ::close(ends[0]);
-        ASSERT_EQ(state.GxtBytes->size(), bytes.size());
-        EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), bytes.data(), bytes.size()));
+        ASSERT_EQ(state.loadedBytes->size(), bytes.size());
+        EXPECT_EQ(0, std::memcmp(state.loadedBytes->data(), bytes.data(), bytes.size()));
     }
 
     const std::string fifo = (dir_ / "named.gxt").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     GxtState state;
-    state.GxtFileName = fifo;
+    state.fileName = fifo;
     std::thread writer([&] { feed(::open(fifo.c_str(), O_WRONLY), content); });
     state.readGxtToEnd();  // waits for the writer
     writer.join();
-    ASSERT_EQ(state.GxtBytes->size(), content.size());
-    EXPECT_EQ(0, std::memcmp(state.GxtBytes->data(), content.data(), content.size()));
+    ASSERT_EQ(state.loadedBytes->size(), content.size());
+    EXPECT_EQ(0, std::memcmp(state.loadedBytes->data(), content.data(), content.size()));
 
     state.readGxtFile();  // no writer: the open does not wait, and nothing is read
-    EXPECT_EQ(state.GxtBytes->size(), 0u);
+    EXPECT_EQ(state.loadedBytes->size(), 0u);
 }
 
 // Files whose size the system gives larger than what a read returns stand for a file that shrank
@@ -321,10 +321,10 @@ TEST_F(FileTest, ShortReadIsReadBeyondEnd) {
             continue;
         }
         GxtState state;
-        state.GxtFileName = path;
+        state.fileName = path;
         EXPECT_EQ(readCode(state), kIoReadBeyondEnd);
-        ASSERT_EQ(state.GxtBytes->size(), static_cast<std::size_t>(st.st_size));
-        EXPECT_EQ(state.GxtBytes->data()[st.st_size - 1], 0);
+        ASSERT_EQ(state.loadedBytes->size(), static_cast<std::size_t>(st.st_size));
+        EXPECT_EQ(state.loadedBytes->data()[st.st_size - 1], 0);
         return;
     }
     GTEST_SKIP() << "no file here whose stated size exceeds what it reads";
@@ -346,7 +346,7 @@ TEST_F(FileTest, LoadingOnlyReads) {
                             IN_OPEN | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE),
         0);
     GxtState state;
-    state.GxtFileName = path;
+    state.fileName = path;
     state.readGxtFile();
 
     alignas(inotify_event) char events[4096];
@@ -376,7 +376,7 @@ TEST_F(FileTest, LoadingOnlyReads) {
     EXPECT_EQ(::pread(other, back, 7, 0), 7);
     ::close(other);
     EXPECT_EQ(std::string(back, 7), "CHANGED");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.GxtBytes->data()), content.size()),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(state.loadedBytes->data()), content.size()),
               content);
 }
 

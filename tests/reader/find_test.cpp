@@ -120,7 +120,7 @@ TEST(FindQuery, EmptyAndUnrepresentableQueriesFindNothing) {
     EXPECT_TRUE(FindQuery("é€Ÿ").representable());
     ReaderFixture f;
     f.load(makeGxt({{"MAIN", {{0, "x"}, {1, "\xE6"}}}}));
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     for (const char* query : {"", "ж"}) {
         EXPECT_TRUE(allHits(f.state, query).empty()) << query;
         EXPECT_FALSE(f.state.findNext(FindQuery(query), {0, std::nullopt}, FindDirection::Forward))
@@ -175,7 +175,7 @@ TEST_P(NextTest, Finds) {
     const NextCase& c = GetParam();
     ReaderFixture f;
     f.load(fruitFile());
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     const std::optional<FindHit> hit = f.state.findNext(FindQuery(c.query), c.from, c.direction);
     ASSERT_EQ(hit.has_value(), c.found.has_value());
     if (hit) {
@@ -190,19 +190,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextTest, ::testing::ValuesIn(nextCases()),
 TEST(Find, HitViewsTheRowsTextInTheLoadedBytes) {
     ReaderFixture f;
     f.load(fruitFile());
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     const auto hit = f.state.findNext(FindQuery("PIE"), {0, std::nullopt}, FindDirection::Forward);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->text, "Apple pie");
-    const auto* data = reinterpret_cast<const char*>(f.state.GxtBytes->data());
+    const auto* data = reinterpret_cast<const char*>(f.state.loadedBytes->data());
     EXPECT_GE(hit->text.data(), data);
-    EXPECT_LE(hit->text.data() + hit->text.size(), data + f.state.GxtBytes->size());
+    EXPECT_LE(hit->text.data() + hit->text.size(), data + f.state.loadedBytes->size());
 }
 
 TEST(Find, NoTablesFindNothing) {
     ReaderFixture f;
     f.load(makeGxt({}));
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     EXPECT_FALSE(f.state.findNext(FindQuery("a"), {0, std::nullopt}, FindDirection::Forward));
     EXPECT_FALSE(f.state.findNext(FindQuery("a"), {0, std::nullopt}, FindDirection::Backward));
     EXPECT_TRUE(allHits(f.state, "a").empty());
@@ -211,7 +211,7 @@ TEST(Find, NoTablesFindNothing) {
 TEST(Find, AllHitsInListThenRowOrderUntilTold) {
     ReaderFixture f;
     f.load(fruitFile());
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     EXPECT_EQ(allHits(f.state, "p"), (std::vector<At>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}}));
     std::vector<At> firstTwo;
     f.state.findAll(FindQuery("p"), [&](const FindHit& hit) {
@@ -253,21 +253,21 @@ TEST(Find, BadTablesArePassedOverAndShortTablesSearchedAsFarAsTheyGo) {
 
     ReaderFixture f;
     f.load(b.bytes);
-    f.state.ReadCats(f.window);
-    ASSERT_EQ(f.state.Cats.size(), 6u);
+    f.state.readDirectory(f.window);
+    ASSERT_EQ(f.state.tables.size(), 6u);
     std::vector<At> hits;
     EXPECT_NO_THROW(hits = allHits(f.state, "HIT"));
     EXPECT_EQ(hits, (std::vector<At>{{0, 0}, {4, 0}, {4, 1}, {5, 0}}));
     EXPECT_EQ(f.state.findNext(FindQuery("hit"), {0, 0}, FindDirection::Forward)->table, 4u);
     EXPECT_EQ(f.state.findNext(FindQuery("hit"), {4, 0}, FindDirection::Backward)->table, 0u);
-    for (const TCat& cat : f.state.Cats) {
-        EXPECT_TRUE(cat.Entries.empty());
+    for (const TableRecord& cat : f.state.tables) {
+        EXPECT_TRUE(cat.entries.empty());
     }
     // Showing the short tables stops at the same rows.
     const std::vector<std::string> range = {"error:Range check error"};
-    EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(0, f.window); }),
+    EXPECT_EQ(f.run([&] { f.state.readEntries(0, f.window); }),
               (std::vector<std::string>{"row:00000001=hit one", range[0]}));
-    EXPECT_EQ(f.run([&] { f.state.ReadCatEntries(5, f.window); }),
+    EXPECT_EQ(f.run([&] { f.state.readEntries(5, f.window); }),
               (std::vector<std::string>{"row:00000007=hit end", range[0]}));
 }
 
@@ -332,7 +332,7 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
         };
         ReaderFixture shown;
         shown.load(b.bytes);
-        shown.state.ReadCats(shown.window);
+        shown.state.readDirectory(shown.window);
         std::vector<Row> rows;
         for (std::size_t t = 0; t < tables; ++t) {
             struct Rows : ReaderOutput {
@@ -342,13 +342,13 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
                 void clearTableList() override {}
                 void appendTableName(std::string_view) override {}
                 void appendRow(const TableRow& row) override {
-                    out.push_back({table, 0, row.entry.Key, std::string(row.entry.Text)});
+                    out.push_back({table, 0, row.entry.key, std::string(row.entry.text)});
                 }
                 void showMessage(std::string_view) override {}
             } window(rows, t);
             const std::size_t before = rows.size();
             try {
-                shown.state.ReadCatEntries(static_cast<std::int64_t>(t), window);
+                shown.state.readEntries(static_cast<std::int64_t>(t), window);
             } catch (const RangeError&) {
             }
             for (std::size_t r = before; r < rows.size(); ++r) {
@@ -358,7 +358,7 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
 
         ReaderFixture f;
         f.load(b.bytes);
-        f.state.ReadCats(f.window);
+        f.state.readDirectory(f.window);
         for (const std::string& text : queries) {
             const FindQuery query(text);
             std::vector<Row> expected;
@@ -399,8 +399,8 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
                 }
             }
         }
-        for (const TCat& cat : f.state.Cats) {
-            ASSERT_TRUE(cat.Entries.empty()) << "seed " << seed;
+        for (const TableRecord& cat : f.state.tables) {
+            ASSERT_TRUE(cat.entries.empty()) << "seed " << seed;
         }
     }
 }

@@ -25,9 +25,9 @@ public:
     void clearTableList() override {}
     void appendTableName(std::string_view) override {}
     void appendRow(const TableRow& row) override {
-        const std::string_view text = row.entry.Text;
+        const std::string_view text = row.entry.text;
         rows.push_back(
-            {row.entry.Key,
+            {row.entry.key,
              static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(text.data()) - base),
              text.size()});
     }
@@ -57,10 +57,10 @@ struct Outcome {
 // Reads table 0 of the bytes already loaded.
 Outcome readLoadedTable(GxtState& state) {
     SpanOutput output;
-    output.base = state.GxtBytes->data();
+    output.base = state.loadedBytes->data();
     Outcome out;
     try {
-        state.ReadCatEntries(0, output);
+        state.readEntries(0, output);
     } catch (const RangeError&) {
         out.rangeError = true;
     }
@@ -70,9 +70,9 @@ Outcome readLoadedTable(GxtState& state) {
 
 // Loads the bytes, reads the directory, then table 0.
 Outcome readTable(GxtState& state, const std::vector<unsigned char>& bytes) {
-    state.GxtBytes = sharedBytes(bytes);
+    state.loadedBytes = sharedBytes(bytes);
     SpanOutput directory;
-    state.ReadCats(directory);
+    state.readDirectory(directory);
     return readLoadedTable(state);
 }
 
@@ -236,12 +236,12 @@ TEST(HostileTexts, ManyTablesSharingABlockCostTheFileOnce) {
         std::vector<KeyRecord> records(kRecords, KeyRecord{endless ? 0u : 0xFFFFFFF0u, 1});
         b.keyBlockTagged(records).raw("TDAT").u32(0).fill(100000, 'z');
         GxtState state;
-        state.GxtBytes = sharedBytes(b.bytes);
+        state.loadedBytes = sharedBytes(b.bytes);
         SpanOutput output;
-        state.ReadCats(output);
+        state.readDirectory(output);
         for (std::uint32_t t = 0; t < kTables; ++t) {
-            EXPECT_THROW(state.ReadCatEntries(t, output), RangeError);
-            ASSERT_EQ(state.Cats[t].Entries.size(), 1u);
+            EXPECT_THROW(state.readEntries(t, output), RangeError);
+            ASSERT_EQ(state.tables[t].entries.size(), 1u);
         }
         EXPECT_LE(detail::textBytesScanned(state), 2 * b.size());
     }

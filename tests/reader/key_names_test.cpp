@@ -78,7 +78,7 @@ TEST(KeyNames, FindTakesANameForItsKeyAsWellAsForAPartOfATextOrAKey) {
                       {0x111859D1, "Hi again"},         // HELLO_1
                       {0x00000001, "say hello_1 now"},  // the name as part of a text
                       {0x00000002, "nothing"}}}}));
-    f.state.ReadCats(f.window);
+    f.state.readDirectory(f.window);
     const auto rows = [&](const char* query) {
         std::vector<std::size_t> found;
         f.state.findAll(FindQuery(query), [&](const FindHit& hit) {

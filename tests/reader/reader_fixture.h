@@ -26,7 +26,7 @@ struct ReaderFixture {
     RecordingOutput window;
 
     // Stands for a successful read of a file holding these bytes.
-    void load(const std::vector<unsigned char>& bytes) { state.GxtBytes = sharedBytes(bytes); }
+    void load(const std::vector<unsigned char>& bytes) { state.loadedBytes = sharedBytes(bytes); }
 
     // Runs one command and returns what it told the window, with "error:TEXT" last when a
     // run-time error ended it.
@@ -43,8 +43,8 @@ struct ReaderFixture {
     // Loads the bytes, reads the directory and returns what showing table i tells the window.
     std::vector<std::string> showTable(const std::vector<unsigned char>& bytes, std::int64_t i) {
         load(bytes);
-        run([&] { state.ReadCats(window); });
-        return run([&] { state.ReadCatEntries(i, window); });
+        run([&] { state.readDirectory(window); });
+        return run([&] { state.readEntries(i, window); });
     }
 };
 

@@ -4,7 +4,7 @@
 //     DialogAnswers dialog(recordOffered, [] { ADD_FAILURE() << "no answer"; });
 //     form.setOpenDialogRunner(dialog.runner());
 //     dialog.add(path);
-//     form.Open1Click();
+//     form.open();
 #pragma once
 
 #include <deque>

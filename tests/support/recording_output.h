@@ -25,9 +25,9 @@ public:
     void appendRow(const TableRow& row) override {
         lastRowBytes = row.bytes;
         char keyText[8];
-        writeKeyText(row.entry.Key, keyText);
+        writeKeyText(row.entry.key, keyText);
         events.push_back("row:" + std::string(keyText, 8) + "=" +
-                         windows1252ToUtf8(row.entry.Text));
+                         windows1252ToUtf8(row.entry.text));
     }
     void showMessage(std::string_view text) override {
         events.push_back("message:" + std::string(text));

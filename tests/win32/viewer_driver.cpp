@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include <quorvel/viewer_window.h>
 #include "resource_ids.h"
-#include "viewer_window.h"
 
 namespace {
 
@@ -228,11 +228,11 @@ void opensTheFileNamedAtStart(const Paths& paths) {
     if (about != nullptr) {
         check(!IsWindowEnabled(viewer.main()), "the main window takes no input under the box");
         const std::pair<int, std::wstring> labels[] = {
-            {IDC_LABEL1, L"QUORVEL"},
-            {IDC_LABEL2, L"v0.1"},
-            {IDC_LABEL3, L"\u00A9 2008 the Quorvel authors"},
-            {IDC_LABEL4, L"Please visit my web site"},
-            {IDC_LABEL6, L"www.quorvel.example"},
+            {IDC_TITLE_LABEL, L"QUORVEL"},
+            {IDC_VERSION_LABEL, L"v0.1"},
+            {IDC_COPYRIGHT_LABEL, L"\u00A9 2008 the Quorvel authors"},
+            {IDC_VISIT_LABEL, L"Please visit my web site"},
+            {IDC_ADDRESS_LABEL, L"www.quorvel.example"},
         };
         for (const auto& [id, text] : labels) {
             checkEqual(windowText(GetDlgItem(about, id)), text,

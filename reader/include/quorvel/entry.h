@@ -6,10 +6,10 @@
 
 namespace quorvel {
 
-struct TData {
-    std::uint32_t TextOffset = 0;  // relative to the table's text area
-    std::uint32_t Key = 0;
-    std::string_view Text;  // without its terminating zero; a view into the bytes it was read from
+struct Entry {
+    std::uint32_t textOffset = 0;  // relative to the table's text area
+    std::uint32_t key = 0;
+    std::string_view text;  // without its terminating zero; a view into the bytes it was read from
 };
 
 }  // namespace quorvel

@@ -16,7 +16,7 @@ namespace quorvel {
 // kept. What the row's cells show is made from these (quorvel/text.h: writeKeyText and the
 // conversion of the text).
 struct TableRow {
-    const TData& entry;
+    const Entry& entry;
     const SharedBytes& bytes;
 };
 

@@ -27,23 +27,23 @@ class EntryArray {
 public:
     std::size_t size() const noexcept { return block_ ? block_->entries.size() : 0; }
     bool empty() const noexcept { return size() == 0; }
-    const TData& operator[](std::size_t i) const { return block_->entries[i]; }
-    const TData* begin() const noexcept { return block_ ? block_->entries.data() : nullptr; }
-    const TData* end() const noexcept { return begin() + size(); }
+    const Entry& operator[](std::size_t i) const { return block_->entries[i]; }
+    const Entry* begin() const noexcept { return block_ ? block_->entries.data() : nullptr; }
+    const Entry* end() const noexcept { return begin() + size(); }
 
 private:
     friend class GxtState;
     struct Block {
-        std::vector<TData, LargeAllocator<TData>> entries;
+        std::vector<Entry, LargeAllocator<Entry>> entries;
         SharedBytes bytes;
     };
     std::unique_ptr<Block> block_;
 };
 
-struct TCat {
-    std::array<char, 8> Name{};  // raw copy of the directory record's name field
-    std::uint32_t Offset = 0;    // the table block's position in the file
-    EntryArray Entries;          // empty until the table is shown
+struct TableRecord {
+    std::array<char, 8> name{};  // raw copy of the directory record's name field
+    std::uint32_t offset = 0;    // the table block's position in the file
+    EntryArray entries;          // empty until the table is shown
 };
 
 namespace detail {
@@ -60,21 +60,21 @@ public:
     ~GxtState();
 
     // Members are destroyed last to first: the bytes go first, then the tables, then the name.
-    std::string GxtFileName;  // full path of the name confirmed last; empty until then
-    std::vector<TCat, LargeAllocator<TCat>> Cats;
+    std::string fileName;  // full path of the name confirmed last; empty until then
+    std::vector<TableRecord, LargeAllocator<TableRecord>> tables;
     // The bytes of the file read last; never null (empty before any load).
-    SharedBytes GxtBytes = std::make_shared<const ByteBuffer>(0);
+    SharedBytes loadedBytes = std::make_shared<const ByteBuffer>(0);
 
-    // Reads the file named by GxtFileName whole into GxtBytes. Throws IoError; when the read
-    // itself fails GxtBytes already holds a buffer of the file's size.
+    // Reads the file named by fileName whole into loadedBytes. Throws IoError; when the read
+    // itself fails loadedBytes already holds a buffer of the file's size.
     void readGxtFile();
 
     // For the command-line tool, which also reads what has no size to ask for: reads from fd,
     // from where it stands, to its end (standard input, a pipe, a named pipe, a device) into
-    // GxtBytes. The descriptor stays open. Throws IoError, and std::bad_alloc when the bytes do
-    // not fit in memory (as loading a file too large for it does); GxtBytes is then unchanged.
+    // loadedBytes. The descriptor stays open. Throws IoError, and std::bad_alloc when the bytes do
+    // not fit in memory (as loading a file too large for it does); loadedBytes is then unchanged.
     void readGxtToEnd(int fd);
-    // The same for the file named by GxtFileName, opened for reading (a named pipe waits for a
+    // The same for the file named by fileName, opened for reading (a named pipe waits for a
     // writer); a failed open or close throws IoError. The viewer uses readGxtFile alone.
     void readGxtToEnd();
 
@@ -83,29 +83,29 @@ public:
     void useCharacters(const Characters& characters) noexcept { characters_ = &characters; }
     const Characters& characters() const noexcept { return *characters_; }
 
-    // Checks the header, rebuilds Cats from the table directory and fills the table list.
+    // Checks the header, rebuilds tables from the table directory and fills the table list.
     // Bad data is reported through out.showMessage; a record past the end throws RangeError.
-    void ReadCats(ReaderOutput& out);
+    void readDirectory(ReaderOutput& out);
 
     // Reads the table at list position i and appends its rows to the grid. Returns true when it
     // finished, false when it stopped with a message (bad position or size, reported through
     // out.showMessage); a read past the end throws RangeError with the rows before it already
     // appended.
-    bool ReadCatEntries(std::int64_t i, ReaderOutput& out);
+    bool readEntries(std::int64_t i, ReaderOutput& out);
 
     // Lets go of table i's entries (and of the bytes they view); nothing happens for a position
-    // outside Cats.
+    // outside tables.
     void releaseEntries(std::int64_t i) noexcept;
 
     // Searches the tables without showing anything and without storing entries: each table's
-    // rows are those ReadCatEntries appends for it, read from GxtBytes at most once per search.
+    // rows are those readEntries appends for it, read from loadedBytes at most once per search.
     // A table whose block is bad is passed over in silence; one whose texts run past the end of
     // the bytes is searched up to the failing row. Nothing is thrown for bad data.
     //
     // findNext, forward: the first hit after `from` in from.table, then in the following tables
     // in list order, round to the first table and back, ending with the rows of from.table up to
     // and including from.row (so a lone hit on that row is found again). Backward the same way
-    // in reverse. A from.table outside Cats starts at the first table (forward) or the last one
+    // in reverse. A from.table outside tables starts at the first table (forward) or the last one
     // (backward).
     std::optional<FindHit> findNext(const FindQuery& query, FindStart from,
                                     FindDirection direction) const;

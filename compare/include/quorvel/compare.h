@@ -1,0 +1,97 @@
+// Comparing two loaded files entry by entry: a translation against its original, or a file
+// against its earlier version. Tables are paired by name (the first table of a name with the
+// first of that name in the other file, the second with the second); within a table pair, the
+// n-th entry of a key with the n-th entry of that key in the other table. Each pair of entries,
+// and each entry without a partner, is one row of a kind.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <quorvel/gxt.h>
+
+namespace quorvel::compare {
+
+enum class Kind {
+    Missing,     // in the file, with no partner in the other
+    Added,       // in the other file, with no partner in the file
+    Same,        // in both, the same text byte for byte
+    Changed,     // in both, texts that differ
+    Tokens,      // changed, and the tokens differ or the other text has an unbalanced '~'
+    Unreadable,  // a table whose block cannot be read in either file: its entries not compared
+};
+inline constexpr std::size_t kKinds = 6;
+
+std::string_view kindName(Kind kind) noexcept;
+std::optional<Kind> kindNamed(std::string_view name) noexcept;
+
+// A choice of kinds. Unreadable tables are always reported, whatever the choice.
+class KindSet {
+public:
+    KindSet() = default;
+    // missing, added, changed
+    static KindSet defaults() noexcept;
+    // A comma list of kind names ("missing,same"); nothing when a name is unknown or the list is
+    // empty, with the bad name in *bad.
+    static std::optional<KindSet> parse(std::string_view list, std::string* bad = nullptr);
+
+    bool has(Kind kind) const noexcept { return (bits_ >> static_cast<unsigned>(kind)) & 1U; }
+    void add(Kind kind) noexcept { bits_ |= 1U << static_cast<unsigned>(kind); }
+    bool operator==(const KindSet&) const = default;
+
+private:
+    unsigned bits_ = 0;
+};
+// The kind names, for messages and help texts.
+inline constexpr std::string_view kKindNames = "missing, added, same, changed, tokens";
+
+// The tokens a text holds: a '~', the characters up to the next '~', and that '~'. A text with an
+// odd number of '~' is unbalanced (its last '~' starts no token).
+bool unbalanced(std::string_view text) noexcept;
+// Whether the two texts hold different tokens, compared as a multiset (a token may move).
+bool tokensDiffer(std::string_view text, std::string_view otherText);
+
+// One row of a comparison. Texts are raw 8-bit, views into the files' bytes (kept alive by the
+// states while the comparison runs); an unreadable table's row has no key and carries, on the
+// side that cannot be read, the file and the reader's message (UTF-8).
+struct Row {
+    Kind kind;
+    std::string_view table;  // the table's display name (UTF-8)
+    // Its name field up to the first zero byte (raw 8-bit): the display name through other
+    // characters.
+    std::string_view tableBytes;
+    // The table's list position in the file and in the other file, when it has one there.
+    std::optional<std::size_t> fileTable;
+    std::optional<std::size_t> otherTable;
+    // The entry's row in its table, on the side(s) that hold it.
+    std::optional<std::size_t> fileRow;
+    std::optional<std::size_t> otherRow;
+    std::optional<std::uint32_t> key;
+    std::optional<std::string_view> text;       // the file's, raw 8-bit
+    std::optional<std::string_view> otherText;  // the other file's, raw 8-bit
+    std::optional<std::string> problem;         // unreadable: "FILE: message" for each side
+    std::optional<std::string> otherProblem;
+};
+
+// Where the two files come from, for the unreadable rows' texts.
+struct Files {
+    GxtState& file;
+    std::string fileLabel;
+    GxtState& other;
+    std::string otherLabel;
+};
+
+// Compares two files whose directories have been read (readDirectory), table pair by table pair,
+// and hands each row of the kinds chosen to onRow, in this order: the file's tables in list order,
+// then the other file's tables that the file lacks, in theirs; within a table, the file's entries
+// in key-record order, then the other's entries without a partner, in theirs. Reads each table's
+// entries once and lets go of them before the next pair (releaseEntries). Cost: linear in the
+// entries and the texts compared.
+void compareFiles(Files files, KindSet kinds, const std::function<void(const Row&)>& onRow);
+
+}  // namespace quorvel::compare

@@ -1,0 +1,61 @@
+// The viewer's command line, the same for every window toolkit: an optional file to open at
+// start (and another to compare it with, --compare OTHER), key names lists (--names LIST, as
+// often as needed), the characters shown (--characters TABLE or --code-page N), --help and
+// --version, and a toolkit's own options, which are left to the toolkit. "--" ends the options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quorvel/characters_choice.h"
+
+namespace quorvel {
+
+inline constexpr int kStatusUsage = 64;
+
+// The options a window toolkit takes from the command line itself, by name without their
+// dashes: each is taken with one dash or two.
+struct ToolkitOptions {
+    // Options that take the next argument as their value.
+    std::vector<std::string_view> withValue;
+    // Options that stand alone.
+    std::vector<std::string_view> flags;
+    // Options that also take their value after "=" in the same argument.
+    std::vector<std::string_view> withEquals;
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Usage };
+    Action action = Action::Run;
+    std::optional<std::string> file;             // Run: the file named, if any
+    std::optional<std::string> compare;          // Run: the file to compare it with, if any
+    std::vector<std::string> names;              // Run: the key names lists, in the order given
+    std::optional<CharactersChoice> characters;  // Run: --characters or --code-page
+    std::string problem;                         // Usage: what is wrong
+    // How many of the arguments, the program's name first, come before "--": the toolkit takes
+    // its options from these only.
+    int toolkitArgc = 0;
+    // Run: the toolkit's options given that take a value, by name (without dashes), in order.
+    std::vector<std::string> toolkitOptionsGiven;
+};
+
+// The arguments, the program's name first (UTF-8, or bytes as the system gives them).
+CommandLine parseCommandLine(const std::vector<std::string_view>& args,
+                             const ToolkitOptions& toolkit);
+
+// The usage alone, for a usage error.
+std::string usageText();
+// --help's text: the usage and what the options do. `noFileNote` says where a name that is no
+// file is reported (a sentence or two, lines of at most 80 characters); `toolkitNote`, when not
+// empty, is a paragraph on the toolkit's own options.
+std::string helpText(std::string_view noFileNote, std::string_view toolkitNote);
+// "quorvel VERSION".
+std::string versionText();
+
+// Why a name given at start is no file to open, as the line for the user ("quorvel: NAME: No
+// such file or directory", or "Is a directory"), ended; nothing when it is a file.
+std::optional<std::string> noFileProblem(const std::string& name);
+
+}  // namespace quorvel

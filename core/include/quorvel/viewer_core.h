@@ -1,0 +1,107 @@
+// The viewer's commands and their rules, written once for every window toolkit: File > Open (and
+// a file named at start or dropped on the window), choosing a table, About, Exit; the status
+// line's texts and their order; the handling of waiting messages; and, as parts of their own,
+// Find, Copy and Compare. A toolkit's main window implements ViewerWindow (and FindBarView and
+// CompareView), builds one ViewerCore over it and forwards its events here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <quorvel/gxt.h>
+
+#include "quorvel/command_runner.h"
+#include "quorvel/compare_commands.h"
+#include "quorvel/copy_commands.h"
+#include "quorvel/find_commands.h"
+#include "quorvel/type_ahead.h"
+#include "quorvel/viewer_window.h"
+
+namespace quorvel {
+
+inline constexpr std::string_view kReady = "Ready";
+inline constexpr std::string_view kLoading = "Loading, please wait...";
+inline constexpr std::string_view kLoadingValues = "Loading values, please wait...";
+
+class ViewerCore {
+public:
+    ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findBar,
+               CompareView& comparePanel);
+    ViewerCore(const ViewerCore&) = delete;
+    ViewerCore& operator=(const ViewerCore&) = delete;
+
+    // File > Open: the open dialog, then the file of the name confirmed last, when it names one.
+    void open();
+    // A name opened as File > Open does once the dialog has confirmed it: the file named at start
+    // and a file dropped on the window.
+    void openFile(const std::string& name);
+    // The table chosen in the list, read into the grid.
+    void showChosenTable();
+    void about();
+    void exit();
+
+    // Key names…: asks for a names list and adds its names to those loaded; the grid then shows
+    // them. A list that cannot be read is shown in a message box, naming the file and line, and
+    // nothing changes.
+    void chooseKeyNames();
+    // The same for a list named at start.
+    void loadKeyNames(const std::string& path);
+    const KeyNameList& keyNames() const noexcept { return names_; }
+
+    // Characters…: asks which characters the texts show in (the standard table, a built-in
+    // code page, a character table file), then shows the table list and the table shown again
+    // through them. A table that cannot be had is shown in a message box, naming the file and
+    // line, and nothing changes.
+    void chooseCharacters();
+    // The same for a choice made at start.
+    void useCharacters(const CharactersChoice& choice);
+    const Characters& characters() const noexcept { return characters_; }
+
+    // Asked when the window is about to close: false inside a command, which closes the window
+    // once it has finished.
+    bool mayCloseNow() noexcept { return runner_.mayCloseNow(); }
+    // Runs a command of the toolkit's own under the same rules (its errors in the error box).
+    template <typename Body>
+    void run(Body&& body) noexcept {
+        runner_.run(std::forward<Body>(body));
+    }
+
+    FindCommands& find() noexcept { return find_; }
+    CopyCommands& copy() noexcept { return copy_; }
+    CompareCommands& compare() noexcept { return compare_; }
+
+private:
+    // What the reader fills: the window, with the list's clearing told to Find and Compare.
+    class Output final : public ReaderOutput {
+    public:
+        Output(ViewerWindow& window, FindCommands& find, CompareCommands& compare)
+            : window_(window), find_(find), compare_(compare) {}
+        void clearTableList() override;
+        void appendTableName(std::string_view name) override { window_.appendTableName(name); }
+        void appendRow(const TableRow& row) override { window_.appendRow(row); }
+        void showMessage(std::string_view text) override { window_.showMessage(text); }
+
+    private:
+        ViewerWindow& window_;
+        FindCommands& find_;
+        CompareCommands& compare_;
+    };
+
+    void confirmFileName(const std::string& name);
+    // The table list and the table shown, read again from the loaded bytes.
+    void showAgain();
+    void readNamedFile();
+
+    GxtState& state_;
+    ViewerWindow& window_;
+    CommandRunner runner_;
+    KeyNameList names_;
+    // What the texts show as; the state, Copy and the window hold on to this one object.
+    Characters characters_;
+    FindCommands find_;
+    CopyCommands copy_;
+    CompareCommands compare_;
+    Output output_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+// The hits of a Find all, in list order: their table, key and text, as the grid would show them.
+// The hits are Find's (FindHitList, which keeps the bytes their texts view); the model shows them
+// and makes cell texts only when asked for, so a search with millions of hits costs no copy.
+#pragma once
+
+#include <quorvel/find_commands.h>
+#include "listed_rows.h"
+
+namespace quorvel {
+
+class TableListModel;
+
+class FindHitsModel : public ListedRowsModel {
+    Q_OBJECT
+
+public:
+    static constexpr int kTableColumn = 0;
+    static constexpr int kKeyColumn = 1;
+    static constexpr int kTextColumn = 2;
+
+    // The table names come from the list, which is the same file's while the hits are shown.
+    explicit FindHitsModel(const TableListModel& tables, QObject* parent = nullptr);
+
+    // Shows these hits from now on; they stay alive and unchanged until the next call.
+    void setHits(const FindHitList& hits);
+
+private:
+    std::size_t listSize() const noexcept override;
+    QVariant cell(std::size_t row, int column, bool painted) const override;
+
+    const TableListModel& tables_;
+    const FindHitList* hits_ = nullptr;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,840 @@
+#include "main_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QUrl>
+#include <QWindow>
+
+#include <quorvel/application_title.h>
+#include "about_box.h"
+#include "compare_panel.h"
+#include "compare_rows_model.h"
+#include "context_menu.h"
+#include "find_bar.h"
+#include "find_hits_model.h"
+#include "form_font.h"
+#include "frame_placement.h"
+#include "grid_model.h"
+#include "grid_view.h"
+#include "message_boxes.h"
+#include "message_pump.h"
+#include "shortcut_action.h"
+#include "table_list_model.h"
+#include "table_list_view.h"
+#include "table_mark_delegate.h"
+
+namespace {
+
+// Placement inside the client area: the list on the left, the grid overlapping it by one pixel,
+// both reaching down under the top two pixels of the status line.
+constexpr int kListWidth = 161;
+constexpr int kGridLeft = 160;
+constexpr int kStatusHeight = 19;
+constexpr int kUnderStatusLine = 2;
+// Below the list and the grid: the status line less the two pixels they reach under (17).
+constexpr int kBelowListAndGrid = kStatusHeight - kUnderStatusLine;
+
+QString fromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A path as the file system names it, and back.
+QString decodedPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string encodedPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The file a drag carries when it carries exactly one name, of a local file that exists and is
+// not a folder; nothing otherwise, and nothing while a modal box or dialog is shown: the window
+// takes no input then, drops included.
+std::optional<QString> draggedFile(const QMimeData* data) {
+    if (QApplication::activeModalWidget() != nullptr || data == nullptr || !data->hasUrls()) {
+        return std::nullopt;
+    }
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return std::nullopt;
+    }
+    QString path = urls.front().toLocalFile();
+    if (!quorvel::FileExists(encodedPath(path))) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+QAction* windowAction(QWidget& window, const QString& text, const QKeySequence& keys) {
+    return quorvel::shortcutAction(window, text, keys, Qt::WindowShortcut);
+}
+
+// An action of a widget's context menu, whose keys work while that widget has the keyboard.
+QAction* contextAction(QWidget& widget, const QString& text, const QKeySequence& keys) {
+    return quorvel::shortcutAction(widget, text, keys, Qt::WidgetWithChildrenShortcut);
+}
+
+void addSeparator(QWidget& widget) {
+    auto* separator = new QAction(&widget);
+    separator->setSeparator(true);
+    widget.addAction(separator);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(quorvel::GxtState& state)
+    : QMainWindow(nullptr), state_(state), core_(state, *this, *this, *this) {
+    setWindowTitle(QString::fromUtf8(quorvel::kApplicationTitle));
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    createListAndGrid(client);
+    createMenus();
+    createOpenDialog();
+    createStatusBar(client);
+    createFind();
+    createCopy();
+    createCompare();
+    connectCommands();
+    trackKeyboardFocus();
+    // Files dragged from a file manager: the list and the grid take no drops of their own, so
+    // a drop anywhere on the window reaches it.
+    setAcceptDrops(true);
+
+    client->installEventFilter(this);
+    resize(kClientWidth, kClientHeight + mainMenu->sizeHint().height());
+    placeClientArea(QSize(kClientWidth, kClientHeight));
+}
+
+MainWindow::~MainWindow() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Building the window
+
+void MainWindow::createListAndGrid(QWidget* client) {
+    tableListModel_ = new quorvel::TableListModel(this);
+    gridModel_ = new quorvel::GridModel(this);
+
+    tableListView = new quorvel::TableListView(client);
+    tableListView->setFont(quorvel::formFont());
+    tableListView->setModel(tableListModel_);
+    tableListView->setItemDelegate(new quorvel::TableMarkDelegate(tableListView));
+
+    gridView = new quorvel::GridView(client);
+    gridView->setFont(quorvel::formFont());
+    gridView->setModel(gridModel_);
+
+    setTabOrder(tableListView, gridView);
+    tableListView->setFocus();
+}
+
+void MainWindow::createMenus() {
+    mainMenu = new QMenuBar(this);
+    setMenuBar(mainMenu);
+    fileMenu = mainMenu->addMenu(QStringLiteral("&Fille"));
+    openAction = fileMenu->addAction(QStringLiteral("&Open"));
+    fileMenuSeparator = fileMenu->addSeparator();
+    exitAction = fileMenu->addAction(QStringLiteral("&Exit"));
+    aboutAction = mainMenu->addAction(QStringLiteral("&About"));
+}
+
+void MainWindow::createOpenDialog() {
+    openDialog = new QFileDialog(this);
+    openDialog->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog->setFileMode(QFileDialog::AnyFile);
+    openDialog->setNameFilter(QStringLiteral("GXT Files (*.gxt)"));
+    openDialog->setSizeGripEnabled(true);
+    // The name completer shows its list in a window with no owner. A Wayland client's toolkit
+    // makes such a window a popup of the window that had input last, and when it finds none (the
+    // list that had the keyboard has just closed, as it does while the user types), a window of
+    // its own: the compositor places it anywhere, frames it and gives it the keyboard, and a key
+    // typed meanwhile is lost. The list gets the dialog as its owner each time it shows
+    // (eventFilter).
+    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
+        popup->installEventFilter(this);
+    }
+    openDialogRunner_ = [this](const QString& offered) { return showOpenDialog(offered); };
+    messageBox_ = quorvel::showMessageBox;
+    errorBox_ = quorvel::showErrorBox;
+}
+
+void MainWindow::createStatusBar(QWidget* client) {
+    statusLine = new QStatusBar(client);
+    statusLine->setSizeGripEnabled(true);
+    statusPanel_ = new QLabel(fromUtf8(quorvel::kReady), statusLine);
+    statusPanel_->setTextFormat(Qt::PlainText);
+    statusLine->addWidget(statusPanel_, 1);
+}
+
+void MainWindow::createFind() {
+    findHits_ = new quorvel::FindHitsModel(*tableListModel_, this);
+    findBar_ = new quorvel::FindBar(*findHits_, centralWidget());
+    findBar_->hide();
+
+    findAction =
+        windowAction(*this, QStringLiteral("&Find\u2026"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction = windowAction(*this, QStringLiteral("Find next"), QKeySequence(Qt::Key_F3));
+    findPreviousAction =
+        windowAction(*this, QStringLiteral("Find previous"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+}
+
+void MainWindow::createCopy() {
+    QWidget& grid = *gridView;
+    copyTextAction =
+        contextAction(grid, QStringLiteral("Copy &text"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyKeyAction =
+        contextAction(grid, QStringLiteral("Copy &key"), QKeySequence(Qt::CTRL | Qt::Key_K));
+    copyRowAction = contextAction(grid, QStringLiteral("Copy &row"),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    copyTableAction = contextAction(grid, QStringLiteral("Copy t&able"),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    addSeparator(grid);
+    grid.addAction(findAction);
+    grid.setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Items of the grid's menu, not its own actions: they have no keys. Copy name shows once a
+    // names list is loaded.
+    keyNamesAction = new QAction(QStringLiteral("Key &names\u2026"), this);
+    charactersAction = new QAction(QStringLiteral("C&haracters\u2026"), this);
+    copyKeyNameAction = new QAction(QStringLiteral("Copy na&me"), this);
+    copyKeyNameAction->setVisible(false);
+    quorvel::openContextMenuAfterInput(*gridView,
+                                       {keyNamesAction, charactersAction, copyKeyNameAction});
+
+    QWidget& list = *tableListView;
+    copyNameAction =
+        contextAction(list, QStringLiteral("Copy &name"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    addSeparator(list);
+    list.addAction(findAction);
+    list.setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void MainWindow::createCompare() {
+    compareRows_ = new quorvel::CompareRowsModel(this);
+    comparePanel_ = new quorvel::ComparePanel(*compareRows_, centralWidget());
+    comparePanel_->hide();
+    // An item of the list's menu, not one of the list's own actions: it has no keys.
+    compareAction = new QAction(QStringLiteral("Co&mpare with\u2026"), this);
+    auto* beforeCompare = new QAction(this);
+    beforeCompare->setSeparator(true);
+    quorvel::openContextMenuAfterInput(*tableListView,
+                                       {charactersAction, beforeCompare, compareAction});
+}
+
+void MainWindow::connectCommands() {
+    connect(openAction, &QAction::triggered, this, &MainWindow::open);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::exit);
+    connect(tableListView, &quorvel::TableListView::userChose, this, &MainWindow::showChosenTable);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::about);
+
+    quorvel::FindCommands& find = core_.find();
+    const auto next = [&find] { find.next(quorvel::FindDirection::Forward); };
+    const auto previous = [&find] { find.next(quorvel::FindDirection::Backward); };
+    connect(findAction, &QAction::triggered, this, [&find] { find.open(); });
+    connect(findNextAction, &QAction::triggered, this, next);
+    connect(findPreviousAction, &QAction::triggered, this, previous);
+    connect(findBar_, &quorvel::FindBar::nextRequested, this, next);
+    connect(findBar_, &quorvel::FindBar::previousRequested, this, previous);
+    connect(findBar_, &quorvel::FindBar::allRequested, this, [&find] { find.all(); });
+    connect(findBar_, &quorvel::FindBar::closeRequested, this, [&find] { find.close(); });
+    connect(findBar_, &quorvel::FindBar::hitChosen, this, [&find](int hit) {
+        if (hit >= 0) {
+            find.goToListedHit(static_cast<std::size_t>(hit));
+        }
+    });
+
+    quorvel::CompareCommands& compare = core_.compare();
+    connect(compareAction, &QAction::triggered, this, [&compare] { compare.compareWith(); });
+    connect(keyNamesAction, &QAction::triggered, this, [this] { core_.chooseKeyNames(); });
+    connect(charactersAction, &QAction::triggered, this, [this] { core_.chooseCharacters(); });
+    connect(copyKeyNameAction, &QAction::triggered, this, [this] { core_.copy().copyKeyName(); });
+    connect(comparePanel_, &quorvel::ComparePanel::kindsChanged, this,
+            [this, &compare] { compare.setKinds(comparePanel_->kinds()); });
+    connect(comparePanel_, &quorvel::ComparePanel::closeRequested, this,
+            [&compare] { compare.close(); });
+    connect(comparePanel_, &quorvel::ComparePanel::rowChosen, this, [&compare](int row) {
+        if (row >= 0) {
+            compare.goToRow(static_cast<std::size_t>(row));
+        }
+    });
+
+    quorvel::CopyCommands& copy = core_.copy();
+    connect(copyTextAction, &QAction::triggered, this, [&copy] { copy.copyText(); });
+    connect(copyKeyAction, &QAction::triggered, this, [&copy] { copy.copyKey(); });
+    connect(copyRowAction, &QAction::triggered, this, [&copy] { copy.copyRow(); });
+    connect(copyTableAction, &QAction::triggered, this, [&copy] { copy.copyTable(); });
+    connect(copyNameAction, &QAction::triggered, this, [&copy] { copy.copyName(); });
+}
+
+void MainWindow::trackKeyboardFocus() {
+    keyboardFocus_ = tableListView;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now != mainMenu && now->window() == this) {
+            keyboardFocus_ = now;
+        }
+    });
+    mainMenu->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands: the viewer's rules run them
+
+void MainWindow::open() {
+    core_.open();
+}
+
+void MainWindow::openFile(const QString& name) {
+    core_.openFile(encodedPath(name));
+}
+
+void MainWindow::loadKeyNames(const QString& path) {
+    core_.loadKeyNames(encodedPath(path));
+}
+
+std::optional<QString> MainWindow::askForTextFile(const QString& title, const QString& filter) {
+    const QString path = QFileDialog::getOpenFileName(this, title, QString(), filter, nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<std::string> MainWindow::runNamesDialog() {
+    const std::optional<QString> chosen =
+        namesDialogRunner_ ? namesDialogRunner_()
+                           : askForTextFile(QStringLiteral("Key names"),
+                                            QStringLiteral("Names lists (*.txt);;All files (*)"));
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return encodedPath(*chosen);
+}
+
+void MainWindow::showKeyNames(const quorvel::KeyNameList& names) {
+    gridModel_->setNames(&names);
+    copyKeyNameAction->setVisible(true);
+}
+
+void MainWindow::setNamesDialogRunner(NamesDialogRunner runner) {
+    namesDialogRunner_ = std::move(runner);
+}
+
+void MainWindow::useCharacters(const quorvel::CharactersChoice& choice) {
+    core_.useCharacters(choice);
+}
+
+void MainWindow::setCharactersDialogRunner(CharactersDialogRunner runner) {
+    charactersDialogRunner_ = std::move(runner);
+}
+
+std::optional<quorvel::CharactersChoice> MainWindow::runCharactersDialog(
+    const quorvel::Characters& current) {
+    if (charactersDialogRunner_) {
+        return charactersDialogRunner_();
+    }
+    const std::vector<quorvel::CharactersItem> items = quorvel::charactersItems();
+    QStringList labels;
+    for (const quorvel::CharactersItem& item : items) {
+        labels.push_back(QString::fromStdString(item.label));
+    }
+    bool ok = false;
+    const QString label = QInputDialog::getItem(
+        this, QStringLiteral("Characters"), QStringLiteral("Show the texts' characters as:"),
+        labels, static_cast<int>(quorvel::currentCharactersItem(current)), false, &ok);
+    const auto at = static_cast<std::size_t>(labels.indexOf(label));
+    if (!ok || at >= items.size()) {
+        return std::nullopt;
+    }
+    quorvel::CharactersChoice choice = items[at].choice;
+    if (choice.kind == quorvel::CharactersChoice::Kind::File) {
+        const std::optional<QString> path =
+            askForTextFile(QStringLiteral("Character table"),
+                           QStringLiteral("Character tables (*.txt);;All files (*)"));
+        if (!path) {
+            return std::nullopt;
+        }
+        choice.path = encodedPath(*path);
+    }
+    return choice;
+}
+
+void MainWindow::showCharacters(const quorvel::Characters& characters) {
+    gridModel_->setCharacters(&characters);
+    findHits_->setCharacters(&characters);
+    compareRows_->setCharacters(&characters);
+}
+
+void MainWindow::compareWith(const QString& name) {
+    core_.compare().compareWithFile(encodedPath(name));
+}
+
+void MainWindow::exit() {
+    core_.exit();
+}
+
+void MainWindow::showChosenTable() {
+    core_.showChosenTable();
+}
+
+void MainWindow::about() {
+    core_.about();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader's output
+
+void MainWindow::clearTableList() {
+    tableListModel_->clear();
+}
+
+void MainWindow::appendTableName(std::string_view name) {
+    tableListModel_->append(name);
+}
+
+void MainWindow::appendRow(const quorvel::TableRow& row) {
+    gridModel_->appendRow(row.entry.key, row.entry.text, row.bytes);
+}
+
+void MainWindow::showMessage(std::string_view text) {
+    messageBox_(fromUtf8(text));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the viewer's rules ask of the window
+
+void MainWindow::setStatusText(std::string_view utf8) {
+    statusPanel_->setText(fromUtf8(utf8));
+}
+
+void MainWindow::setStatusPath(const std::string& path) {
+    statusPanel_->setText(decodedPath(path));
+}
+
+void MainWindow::processWaitingMessages() {
+    quorvel::processWaitingMessages();
+}
+
+void MainWindow::beginTableListFill() {
+    tableListModel_->beginAppending();
+}
+
+void MainWindow::endTableListFill() noexcept {
+    tableListModel_->endAppending();
+}
+
+std::size_t MainWindow::tableCount() const {
+    return static_cast<std::size_t>(tableListModel_->rowCount());
+}
+
+std::string MainWindow::tableName(std::size_t item) const {
+    return item < tableCount() ? tableListModel_->name(static_cast<int>(item)).toStdString()
+                               : std::string();
+}
+
+std::int64_t MainWindow::chosenTable() const {
+    return tableListView->itemIndex();
+}
+
+void MainWindow::chooseTable(std::size_t item) {
+    const QModelIndex index = tableListModel_->index(static_cast<int>(item));
+    tableListView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    tableListView->scrollTo(index);
+}
+
+void MainWindow::clearGrid() {
+    gridModel_->clear();
+}
+
+void MainWindow::beginGridFill() {
+    gridModel_->beginAppending();
+}
+
+void MainWindow::endGridFill() noexcept {
+    gridModel_->endAppending();
+}
+
+std::size_t MainWindow::gridRowCount() const {
+    return gridModel_->storedRows();
+}
+
+quorvel::GridRow MainWindow::gridRow(std::size_t row) const {
+    const quorvel::GridModel::StoredRow stored = gridModel_->storedRow(row);
+    return {stored.key, stored.text};
+}
+
+std::optional<std::size_t> MainWindow::currentGridRow() const {
+    const QModelIndex current = gridView->currentIndex();
+    if (!current.isValid() || static_cast<std::size_t>(current.row()) >= gridModel_->storedRows()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(current.row());
+}
+
+void MainWindow::makeGridRowCurrent(std::size_t row) {
+    const QModelIndex cell =
+        gridModel_->index(static_cast<int>(row), quorvel::GridModel::kValueColumn);
+    gridView->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    gridView->scrollTo(cell);
+}
+
+void MainWindow::showErrorBox(std::string_view utf8) {
+    errorBox_(fromUtf8(utf8));
+}
+
+void MainWindow::showAboutBox() {
+    if (aboutBox_ != nullptr) {
+        aboutBox_->exec();
+    }
+}
+
+std::optional<std::string> MainWindow::runOpenDialog(const std::string& offered) {
+    const std::optional<QString> confirmed = openDialogRunner_(decodedPath(offered));
+    if (!confirmed) {
+        return std::nullopt;
+    }
+    return encodedPath(*confirmed);
+}
+
+std::string MainWindow::fullPath(const std::string& name) const {
+    return encodedPath(QFileInfo(decodedPath(name)).absoluteFilePath());
+}
+
+void MainWindow::setClipboardText(std::string_view utf8) {
+    QGuiApplication::clipboard()->setText(fromUtf8(utf8));
+}
+
+quorvel::Control MainWindow::focusedControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != this) {
+        focus = keyboardFocus_.data();
+    }
+    return focus == gridView ? quorvel::Control::Grid : quorvel::Control::TableList;
+}
+
+void MainWindow::focus(quorvel::Control control) {
+    QWidget* widget = control == quorvel::Control::Grid ? static_cast<QWidget*>(gridView)
+                                                        : static_cast<QWidget*>(tableListView);
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::closeWindow() {
+    close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What Find asks of the find bar
+
+bool MainWindow::findBarShown() const {
+    return !findBar_->isHidden();
+}
+
+void MainWindow::showFindBar(bool shown) {
+    findBar_->setVisible(shown);
+    if (!shown) {
+        findBar_->showHits(false);
+    }
+    relayoutFindBar();
+}
+
+std::string MainWindow::findQuery() const {
+    return findBar_->query().toStdString();
+}
+
+void MainWindow::setFindQuery(std::string_view utf8) {
+    findBar_->field()->setText(fromUtf8(utf8));
+}
+
+void MainWindow::focusFindField() {
+    findBar_->field()->setFocus(Qt::ShortcutFocusReason);
+    findBar_->field()->selectAll();
+}
+
+void MainWindow::setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) {
+    findBar_->setOutcome(outcome, hits);
+}
+
+void MainWindow::hitsChanged(const quorvel::FindHitList& hits) {
+    findHits_->setHits(hits);
+}
+
+void MainWindow::showFindHits(bool shown) {
+    findBar_->showHits(shown);
+    relayoutFindBar();
+}
+
+void MainWindow::focusFirstHit() {
+    QTableView* view = findBar_->hitsView();
+    view->setCurrentIndex(findHits_->index(0, quorvel::FindHitsModel::kTextColumn));
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What Compare asks of the comparison panel
+
+bool MainWindow::comparePanelShown() const {
+    return !comparePanel_->isHidden();
+}
+
+void MainWindow::showComparePanel(bool shown) {
+    comparePanel_->setVisible(shown);
+    relayoutFindBar();
+}
+
+void MainWindow::setComparedFile(const std::string& path) {
+    comparePanel_->setComparedFile(decodedPath(path));
+}
+
+void MainWindow::compareRowsChanged(const quorvel::CompareRowList& rows) {
+    compareRows_->setRows(rows);
+    comparePanel_->setListed(rows.rows.size());
+}
+
+void MainWindow::setCompareCounts(const quorvel::CompareCounts& counts) {
+    comparePanel_->setCounts(counts);
+}
+
+void MainWindow::setCompareKinds(quorvel::compare::KindSet kinds) {
+    comparePanel_->setKinds(kinds);
+}
+
+void MainWindow::focusFirstCompareRow() {
+    QTableView* view = comparePanel_->rowsView();
+    view->setCurrentIndex(compareRows_->index(0, quorvel::CompareRowsModel::kKindColumn));
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::setTableMarks(const std::vector<std::size_t>& counts) {
+    tableListModel_->setMarks(counts);
+}
+
+int MainWindow::comparePanelHeight(int clientHeight) const {
+    return comparePanel_ == nullptr || comparePanel_->isHidden()
+               ? 0
+               : comparePanel_->heightFor(clientHeight);
+}
+
+int MainWindow::findBarHeight(int clientHeight) const {
+    return findBar_ == nullptr || findBar_->isHidden() ? 0 : findBar_->heightFor(clientHeight);
+}
+
+void MainWindow::relayoutFindBar() {
+    const QModelIndex current = gridView->currentIndex();
+    const bool inView =
+        current.isValid() && gridView->viewport()->rect().contains(gridView->visualRect(current));
+    placeClientArea(centralWidget()->size());
+    if (inView) {
+        gridView->scrollTo(current);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seams and state
+
+void MainWindow::setAboutBox(AboutBox* aboutBox) {
+    aboutBox_ = aboutBox;
+}
+
+void MainWindow::setOpenDialogRunner(OpenDialogRunner runner) {
+    openDialogRunner_ = std::move(runner);
+}
+
+void MainWindow::setMessageBox(BoxRunner runner) {
+    messageBox_ = std::move(runner);
+}
+
+void MainWindow::setErrorBox(BoxRunner runner) {
+    errorBox_ = std::move(runner);
+}
+
+QString MainWindow::statusText() const {
+    return statusPanel_->text();
+}
+
+void MainWindow::offerName(const QString& name) {
+    const QFileInfo file(name);
+    if (file.absoluteDir().exists()) {
+        openDialog->selectFile(name);
+        return;
+    }
+    // A name in a folder that does not exist: the dialog would stay in the folder it showed last
+    // and offer the name relative to that folder with its leading slash cut off, which then
+    // names another file. Show the nearest folder that exists and offer the name as confirmed.
+    QString folder = file.absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
+        folder = QFileInfo(folder).absolutePath();
+    }
+    openDialog->setDirectory(folder);
+    openDialog->selectFile(QDir(folder).relativeFilePath(file.absoluteFilePath()));
+    if (auto* field = openDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        field->setText(name);
+    }
+}
+
+QList<QAbstractItemView*> MainWindow::openDialogCompleterPopups() const {
+    QList<QAbstractItemView*> popups;
+    for (QCompleter* completer : openDialog->findChildren<QCompleter*>()) {
+        if (QAbstractItemView* popup = completer->popup()) {
+            popups.append(popup);
+        }
+    }
+    return popups;
+}
+
+std::optional<QString> MainWindow::showOpenDialog(const QString& offered) {
+    // The name confirmed last is offered again, in its folder.
+    if (!offered.isEmpty()) {
+        offerName(offered);
+    }
+    const int result = openDialog->exec();
+    // The dialog's name completer may pop up again once its folder has finished loading, after
+    // the dialog has closed; such a popup would stay over the main window and eat the next click.
+    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
+        popup->hide();
+        popup->installEventFilter(this);
+    }
+    if (result != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList names = openDialog->selectedFiles();
+    if (names.isEmpty()) {
+        return std::nullopt;
+    }
+    return names.first();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window events
+
+void MainWindow::placeClientArea(const QSize& size) {
+    const int w = size.width();
+    const int h = size.height();
+    // The find bar and the comparison panel, while open, stand between them and the status
+    // line (the find bar next to it) and take their heights from them.
+    const int bar = findBarHeight(h);
+    const int panel = comparePanelHeight(h);
+    const int below = bar + panel > 0 ? kStatusHeight + bar + panel : kBelowListAndGrid;
+    tableListView->setGeometry(0, 0, kListWidth, std::max(0, h - below));
+    gridView->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
+    if (bar > 0) {
+        findBar_->setGeometry(QRect(0, h - kStatusHeight - bar, w, bar));
+    }
+    if (panel > 0) {
+        comparePanel_->setGeometry(QRect(0, h - kStatusHeight - bar - panel, w, panel));
+    }
+    statusLine->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+    statusLine->raise();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainMenu && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
+        // The menu bar holds the keyboard only while it is walked with the keys. When a command
+        // chosen there opens a window, the menu bar is left with the focus but no longer walked,
+        // and the window gives it the focus back when it is active again: the keyboard goes to
+        // the control that had it before the menu instead.
+        QWidget* back = keyboardFocus_ != nullptr ? keyboardFocus_.data() : tableListView;
+        back->setFocus(static_cast<QFocusEvent*>(event)->reason());
+        return true;
+    }
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        placeClientArea(static_cast<QResizeEvent*>(event)->size());
+    } else if (event->type() == QEvent::Show && watched != centralWidget()) {
+        // A completer popup of the open dialog, about to show: it belongs to the dialog, and
+        // while the dialog is closed it does not show.
+        auto* popup = qobject_cast<QWidget*>(watched);
+        if (popup != nullptr && popup->isWindow()) {
+            if (!openDialog->isVisible()) {
+                QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
+            } else if (popup->windowHandle() != nullptr) {
+                popup->windowHandle()->setTransientParent(openDialog->windowHandle());
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        // In the centre of the desktop the first time: now by the frame known so far, and again
+        // once the window manager has framed the window.
+        const auto centred = [this](const QSize& frame) {
+            QRect outer(QPoint(), frame);
+            if (const QScreen* desktop = screen()) {
+                outer.moveCenter(desktop->virtualGeometry().center());
+            }
+            return outer.topLeft();
+        };
+        move(centred(frameGeometry().size()));
+        quorvel::placeFrameWhenFramed(*this, centred);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (draggedFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = draggedFile(event->mimeData());
+    if (!file) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop is answered first, so that the program it came from is not kept waiting while
+    // the file is read or a box is shown. The open runs as soon as events are handled next:
+    // from the event loop, or inside a command's handling of waiting messages, where it runs as
+    // any input met there does; not once the window has closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name = *file] {
+            if (isVisible()) {
+                openFile(name);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close met while a command runs (in its message pump) waits for the command to finish.
+    if (!core_.mayCloseNow()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

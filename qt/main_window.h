@@ -1,0 +1,252 @@
+// The main window: the table list, the key/value grid, the status line and the menu. A shell over
+// the viewer's rules (ViewerCore): it holds the widgets and their placement, takes the toolkit's
+// events and forwards them, and does for the rules what they ask of a window (ViewerWindow), of
+// the find bar (FindBarView) and of the comparison panel (CompareView).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <quorvel/gxt.h>
+
+#include <quorvel/viewer_core.h>
+#include <quorvel/viewer_window.h>
+
+class QAbstractItemView;
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class AboutBox;
+
+namespace quorvel {
+class ComparePanel;
+class CompareRowsModel;
+class FindBar;
+class FindHitsModel;
+class GridModel;
+class GridView;
+class TableListModel;
+class TableListView;
+}  // namespace quorvel
+
+class MainWindow : public QMainWindow,
+                   public quorvel::ViewerWindow,
+                   public quorvel::FindBarView,
+                   public quorvel::CompareView {
+    Q_OBJECT
+
+public:
+    // Stands in for running the open dialog: gets the name to offer, returns the confirmed name,
+    // or nothing when the dialog was cancelled.
+    using OpenDialogRunner = std::function<std::optional<QString>(const QString& offered)>;
+    // Stands in for a modal box showing a text.
+    using BoxRunner = std::function<void(const QString& text)>;
+
+    static constexpr int kClientWidth = 732;
+    static constexpr int kClientHeight = 578;
+
+    explicit MainWindow(quorvel::GxtState& state);
+    ~MainWindow() override;
+
+    quorvel::TableListView* tableListView;
+    QMenuBar* mainMenu;
+    QMenu* fileMenu;
+    QAction* openAction;
+    QAction* fileMenuSeparator;
+    QAction* exitAction;
+    QAction* aboutAction;
+    quorvel::GridView* gridView;
+    QFileDialog* openDialog;
+    QStatusBar* statusLine;
+
+    void open();
+    void exit();
+    void showChosenTable();
+    void about();
+
+    // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
+    // start and for a file dropped on the window.
+    void openFile(const QString& name);
+    // Compares the file loaded with the file named, as Compare with… does once the dialog has
+    // confirmed it: for --compare at start.
+    void compareWith(const QString& name);
+    // Loads a key names list as Key names… does with that name.
+    void loadKeyNames(const QString& path);
+    // Stands in for the names list's file dialog: the path chosen, or nothing.
+    using NamesDialogRunner = std::function<std::optional<QString>()>;
+    void setNamesDialogRunner(NamesDialogRunner runner);
+    // Shows the texts' characters as Characters… does with that choice.
+    void useCharacters(const quorvel::CharactersChoice& choice);
+    // Stands in for the Characters… dialog: the choice made, or nothing.
+    using CharactersDialogRunner = std::function<std::optional<quorvel::CharactersChoice>()>;
+    void setCharactersDialogRunner(CharactersDialogRunner runner);
+
+    // The reader's output.
+    void clearTableList() override;
+    void appendTableName(std::string_view name) override;
+    void appendRow(const quorvel::TableRow& row) override;
+    void showMessage(std::string_view text) override;
+
+    void setAboutBox(AboutBox* aboutBox);
+    void setOpenDialogRunner(OpenDialogRunner runner);
+    void setMessageBox(BoxRunner runner);
+    void setErrorBox(BoxRunner runner);
+
+    // The status line's one panel.
+    QLabel* statusPanel() const { return statusPanel_; }
+    QString statusText() const;
+    quorvel::TableListModel* tableListModel() const { return tableListModel_; }
+    quorvel::GridModel* gridModel() const { return gridModel_; }
+    QWidget* clientArea() const { return centralWidget(); }
+
+    // Find: Ctrl+F opens the find bar, Enter or F3 goes to the next hit, Shift+F3 to the previous
+    // one, Escape closes the bar; with the bar closed F3 and Shift+F3 repeat the last search.
+    // Find all lists every hit in the bar.
+    QAction* findAction;
+    QAction* findNextAction;
+    QAction* findPreviousAction;
+    quorvel::FindBar* findBar() const { return findBar_; }
+    quorvel::FindHitsModel* findHits() const { return findHits_; }
+
+    // Copy: the grid's context menu and keys, and the list's.
+    QAction* copyTextAction;
+    QAction* copyKeyAction;
+    QAction* copyRowAction;
+    QAction* copyTableAction;
+    QAction* copyNameAction;
+
+    // Compare: the list's context menu asks for another file and compares the file loaded with
+    // it; the panel lists the rows of the kinds checked, Enter or a double-click goes to one,
+    // Escape closes the panel and ends the comparison. The list marks each table with its count.
+    QAction* compareAction;
+    // Key names: the grid's menu loads a names list, and copies the current row's name.
+    QAction* keyNamesAction;
+    QAction* copyKeyNameAction;
+    // Characters…, in the grid's menu and the list's: the characters the texts show in.
+    QAction* charactersAction;
+    quorvel::ComparePanel* comparePanel() const { return comparePanel_; }
+    quorvel::CompareRowsModel* compareRows() const { return compareRows_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // A drag of one local file is taken, and its drop opens the file; any other is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // The window, built in steps.
+    void createListAndGrid(QWidget* client);
+    void createMenus();
+    void createOpenDialog();
+    void createStatusBar(QWidget* client);
+    void createFind();
+    void createCopy();
+    void createCompare();
+    void connectCommands();
+    void trackKeyboardFocus();
+
+    // quorvel::ViewerWindow
+    void setStatusText(std::string_view utf8) override;
+    void setStatusPath(const std::string& path) override;
+    void processWaitingMessages() override;
+    void beginTableListFill() override;
+    void endTableListFill() noexcept override;
+    std::size_t tableCount() const override;
+    std::string tableName(std::size_t item) const override;
+    std::int64_t chosenTable() const override;
+    void chooseTable(std::size_t item) override;
+    void clearGrid() override;
+    void beginGridFill() override;
+    void endGridFill() noexcept override;
+    std::size_t gridRowCount() const override;
+    quorvel::GridRow gridRow(std::size_t row) const override;
+    std::optional<std::size_t> currentGridRow() const override;
+    void makeGridRowCurrent(std::size_t row) override;
+    void showErrorBox(std::string_view utf8) override;
+    void showAboutBox() override;
+    std::optional<std::string> runOpenDialog(const std::string& offered) override;
+    std::string fullPath(const std::string& name) const override;
+    std::optional<std::string> runNamesDialog() override;
+    void showKeyNames(const quorvel::KeyNameList& names) override;
+    std::optional<quorvel::CharactersChoice> runCharactersDialog(
+        const quorvel::Characters& current) override;
+    void showCharacters(const quorvel::Characters& characters) override;
+    void setClipboardText(std::string_view utf8) override;
+    quorvel::Control focusedControl() const override;
+    void focus(quorvel::Control control) override;
+    void closeWindow() override;
+
+    // quorvel::FindBarView
+    bool findBarShown() const override;
+    void showFindBar(bool shown) override;
+    std::string findQuery() const override;
+    void setFindQuery(std::string_view utf8) override;
+    void focusFindField() override;
+    void setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) override;
+    void hitsChanged(const quorvel::FindHitList& hits) override;
+    void showFindHits(bool shown) override;
+    void focusFirstHit() override;
+
+    // quorvel::CompareView
+    bool comparePanelShown() const override;
+    void showComparePanel(bool shown) override;
+    void setComparedFile(const std::string& path) override;
+    void compareRowsChanged(const quorvel::CompareRowList& rows) override;
+    void setCompareCounts(const quorvel::CompareCounts& counts) override;
+    void setCompareKinds(quorvel::compare::KindSet kinds) override;
+    void focusFirstCompareRow() override;
+    void setTableMarks(const std::vector<std::size_t>& counts) override;
+
+    void placeClientArea(const QSize& size);
+    std::optional<QString> showOpenDialog(const QString& offered);
+    // The open dialog asking for a text file of the program's own (a names list, a character
+    // table): its path, or nothing when cancelled.
+    std::optional<QString> askForTextFile(const QString& title, const QString& filter);
+    // The lists the open dialog's name completers pop up.
+    QList<QAbstractItemView*> openDialogCompleterPopups() const;
+    void offerName(const QString& name);
+    // 0 while the find bar is closed.
+    int findBarHeight(int clientHeight) const;
+    // 0 while the comparison panel is closed.
+    int comparePanelHeight(int clientHeight) const;
+    // Lays the client area out again after the find bar or the comparison panel changed,
+    // keeping the grid's current row in view when it was.
+    void relayoutFindBar();
+
+    quorvel::GxtState& state_;
+    quorvel::TableListModel* tableListModel_;
+    quorvel::GridModel* gridModel_;
+    QLabel* statusPanel_;
+    AboutBox* aboutBox_ = nullptr;
+    quorvel::FindHitsModel* findHits_ = nullptr;
+    quorvel::FindBar* findBar_ = nullptr;
+    quorvel::CompareRowsModel* compareRows_ = nullptr;
+    quorvel::ComparePanel* comparePanel_ = nullptr;
+
+    OpenDialogRunner openDialogRunner_;
+    BoxRunner messageBox_;
+    BoxRunner errorBox_;
+    NamesDialogRunner namesDialogRunner_;
+    CharactersDialogRunner charactersDialogRunner_;
+
+    bool shownBefore_ = false;
+    // The control that had the keyboard last, other than the menu bar.
+    QPointer<QWidget> keyboardFocus_;
+
+    // The viewer's rules over this window; it only keeps references until a command runs.
+    quorvel::ViewerCore core_;
+};
