@@ -14,7 +14,7 @@ using compare::KindSet;
 // Every kind the engine tells apart: the counts are of all of them, whatever is listed.
 KindSet everyKind() {
     KindSet all;
-    for (const Kind kind : {Kind::Missing, Kind::Added, Kind::Same, Kind::Changed, Kind::Tokens}) {
+    for (const Kind kind : compare::kChoosableKinds) {
         all.add(kind);
     }
     return all;

@@ -25,9 +25,7 @@ class ComparePanel : public QWidget {
 
 public:
     // The kinds with a check box, in the order shown.
-    static constexpr std::array<compare::Kind, 5> kKindsShown = {
-        compare::Kind::Missing, compare::Kind::Added, compare::Kind::Same, compare::Kind::Changed,
-        compare::Kind::Tokens};
+    static constexpr const auto& kKindsShown = compare::kChoosableKinds;
 
     explicit ComparePanel(CompareRowsModel& rows, QWidget* parent = nullptr);
 

@@ -217,10 +217,7 @@ private:
 
     // The comparison panel's controls: its title, a check box per kind shown, the note, the
     // close button and the rows.
-    static constexpr std::array<quorvel::compare::Kind, 5> kKindsShown = {
-        quorvel::compare::Kind::Missing, quorvel::compare::Kind::Added,
-        quorvel::compare::Kind::Same, quorvel::compare::Kind::Changed,
-        quorvel::compare::Kind::Tokens};
+    static constexpr const auto& kKindsShown = quorvel::compare::kChoosableKinds;
     HWND compareTitle_ = nullptr;
     std::array<HWND, kKindsShown.size()> compareBoxes_{};
     HWND compareNote_ = nullptr;

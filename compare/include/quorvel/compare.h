@@ -26,6 +26,10 @@ enum class Kind {
     Unreadable,  // a table whose block cannot be read in either file: its entries not compared
 };
 inline constexpr std::size_t kKinds = 6;
+// The kinds a user chooses among, in the order they are offered (check boxes, --only): every
+// kind but Unreadable, which is always reported.
+inline constexpr std::array<Kind, 5> kChoosableKinds = {Kind::Missing, Kind::Added, Kind::Same,
+                                                        Kind::Changed, Kind::Tokens};
 
 std::string_view kindName(Kind kind) noexcept;
 std::optional<Kind> kindNamed(std::string_view name) noexcept;
