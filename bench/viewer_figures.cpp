@@ -161,7 +161,7 @@ int viewerPaintChild(const std::string& arg) {
             viewer = std::make_unique<Viewer>(path);
             viewer->openAndShow();
             if (separator != std::string::npos) {
-                viewer->form->loadKeyNames(QString::fromStdString(arg.substr(separator + 1)));
+                viewer->form->core().loadKeyNames(arg.substr(separator + 1));
                 if (viewer->form->gridModel()->columnCount() <= GridModel::kNameColumn) {
                     std::exit(1);
                 }

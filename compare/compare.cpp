@@ -151,18 +151,6 @@ private:
     Kind last_ = Kind::Same;
 };
 
-// Which of the kinds a pair's kind is reported as: a tokens pair is a changed pair too, and is
-// reported as changed when tokens are not asked for.
-std::optional<Kind> reported(Kind kind, KindSet kinds) {
-    if (kinds.has(kind)) {
-        return kind;
-    }
-    if (kind == Kind::Tokens && kinds.has(Kind::Changed)) {
-        return Kind::Changed;
-    }
-    return std::nullopt;
-}
-
 class Comparison {
 public:
     Comparison(Files files, KindSet kinds, const std::function<void(const Row&)>& onRow)
@@ -277,7 +265,7 @@ private:
     }
 
     void emit(Row& row, Kind kind) {
-        if (const std::optional<Kind> shown = reported(kind, kinds_)) {
+        if (const std::optional<Kind> shown = reportedAs(kind, kinds_)) {
             row.kind = *shown;
             onRow_(row);
         }
@@ -299,6 +287,24 @@ std::optional<Kind> kindNamed(std::string_view name) noexcept {
         if (kNames[k] == name) {
             return static_cast<Kind>(k);
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<Kind> alsoCountsAs(Kind kind) noexcept {
+    if (kind == Kind::Tokens) {
+        return Kind::Changed;
+    }
+    return std::nullopt;
+}
+
+std::optional<Kind> reportedAs(Kind kind, KindSet chosen) noexcept {
+    if (kind == Kind::Unreadable || chosen.has(kind)) {
+        return kind;
+    }
+    const std::optional<Kind> also = alsoCountsAs(kind);
+    if (also && chosen.has(*also)) {
+        return also;
     }
     return std::nullopt;
 }

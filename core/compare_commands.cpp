@@ -20,18 +20,6 @@ KindSet everyKind() {
     return all;
 }
 
-// The kind a row is listed as under the kinds chosen, if it is listed: a pair whose tokens
-// differ is a changed pair too, listed as changed while tokens are not chosen.
-std::optional<Kind> listedAs(Kind kind, KindSet chosen) {
-    if (kind == Kind::Unreadable || chosen.has(kind)) {
-        return kind;
-    }
-    if (kind == Kind::Tokens && chosen.has(Kind::Changed)) {
-        return Kind::Changed;
-    }
-    return std::nullopt;
-}
-
 // The files' names as the unreadable rows' texts name them: the last part of each path, or the
 // whole paths when those are the same.
 std::pair<std::string, std::string> labels(const std::string& file, const std::string& other) {
@@ -141,10 +129,11 @@ void CompareCommands::recompute() {
     compare::compareFiles(
         {state_, fileLabel, *other_, otherLabel}, everyKind(), [&](const compare::Row& row) {
             ++counts.ofKind[static_cast<std::size_t>(row.kind)];
-            if (row.kind == Kind::Tokens) {
-                ++counts.ofKind[static_cast<std::size_t>(Kind::Changed)];
+            if (const std::optional<Kind> also = compare::alsoCountsAs(row.kind)) {
+                ++counts.ofKind[static_cast<std::size_t>(*also)];
             }
-            const std::optional<Kind> kind = listedAs(row.kind, chosen);
+            // Listed as the panel's check boxes ask, by the rule that reports a comparison's rows.
+            const std::optional<Kind> kind = compare::reportedAs(row.kind, chosen);
             if (!kind || list.rows.size() >= kMaxComparedRows) {
                 return;
             }

@@ -1,7 +1,10 @@
 #include "quorvel/viewer_command_line.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <quorvel/gxt.h>
 
@@ -201,13 +204,46 @@ std::string versionText() {
     return std::string("quorvel ") + QUORVEL_VERSION + "\n";
 }
 
-std::optional<std::string> noFileProblem(const std::string& name) {
+std::string NoFile::consoleLine() const {
+    return "quorvel: " + boxLine() + "\n";
+}
+
+std::string NoFile::boxLine() const {
+    return name + ": " + why;
+}
+
+std::optional<NoFile> noFile(const std::string& name) {
     if (!name.empty() && FileExists(name)) {
         return std::nullopt;
     }
-    const char* why =
-        !name.empty() && FolderExists(name) ? "Is a directory" : "No such file or directory";
-    return "quorvel: " + name + ": " + why + "\n";
+    // The two common answers in the words the rest of the program uses (English, whatever the
+    // locale says); any other failure (a part of the path that is a file, no permission) in the
+    // system's own.
+    std::string why = "No such file or directory";
+    if (!name.empty() && FolderExists(name)) {
+        why = "Is a directory";
+    } else if (!name.empty()) {
+        std::error_code error;
+        try {
+            // UTF-8 on Windows, the bytes as given elsewhere: as the reader takes the name.
+            const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+            static_cast<void>(std::filesystem::status(path, error));
+        } catch (const std::exception&) {
+            // A name the system cannot take: as a missing file.
+            error.clear();
+        }
+        if (error && error != std::errc::no_such_file_or_directory) {
+            why = error.message();
+        }
+    }
+    return NoFile{name, std::move(why)};
+}
+
+std::optional<std::string> noFileProblem(const std::string& name) {
+    if (const std::optional<NoFile> problem = noFile(name)) {
+        return problem->consoleLine();
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvel

@@ -1,18 +1,13 @@
 #include "command_line.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
-#include <QByteArray>
-#include <QFile>
 #include <QMetaObject>
-#include <QString>
 
-#include <quorvel/gxt.h>
+#include <quorvel/start_up.h>
 
 #include "main_window.h"
 
@@ -35,21 +30,6 @@ const ToolkitOptions& qtOptions() {
     return options;
 }
 
-// Whether the name is a file; when not, the line that says why is added to `problems`, in the
-// words the rest of the program uses (English, whatever the locale says).
-bool isFile(const std::string& name, std::string& problems) {
-    if (FileExists(name)) {
-        return true;
-    }
-    struct stat st = {};
-    const int error = name.empty() ? ENOENT : ::stat(name.c_str(), &st) != 0 ? errno : EISDIR;
-    const char* why = error == ENOENT   ? "No such file or directory"
-                      : error == EISDIR ? "Is a directory"
-                                        : std::strerror(error);
-    problems += "quorvel: " + name + ": " + why + "\n";
-    return false;
-}
-
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
@@ -69,44 +49,24 @@ std::string helpText() {
         "-display DISPLAY, -reverse.\n");
 }
 
-void charactersAtStart(MainWindow& form, const std::optional<CharactersChoice>& choice) {
-    if (choice) {
-        QMetaObject::invokeMethod(
-            &form, [&form, chosen = *choice] { form.useCharacters(chosen); }, Qt::QueuedConnection);
-    }
-}
-
-void namesAtStart(MainWindow& form, const std::vector<std::string>& lists) {
-    for (const std::string& list : lists) {
-        const QString path = QFile::decodeName(QByteArray::fromStdString(list));
-        QMetaObject::invokeMethod(
-            &form, [&form, path] { form.loadKeyNames(path); }, Qt::QueuedConnection);
-    }
-}
-
-std::optional<std::string> openAtStart(MainWindow& form, const std::string& name,
-                                       const std::optional<std::string>& compare) {
+std::optional<std::string> startUp(MainWindow& form, const CommandLine& line) {
     std::string problems;
-    const bool opened = isFile(name, problems);
-    const bool compared = opened && compare && isFile(*compare, problems);
-    if (opened) {
-        const QString confirmed = QFile::decodeName(QByteArray::fromStdString(name));
-        const QString other =
-            compared ? QFile::decodeName(QByteArray::fromStdString(*compare)) : QString();
-        QMetaObject::invokeMethod(
-            &form,
-            [&form, confirmed, other] {
-                form.openFile(confirmed);
-                if (!other.isEmpty()) {
-                    form.compareWith(other);
-                }
-            },
-            Qt::QueuedConnection);
-    }
+    quorvel::startUp(
+        form.core(), line,
+        {[&form](std::function<void()> work) {
+             QMetaObject::invokeMethod(&form, std::move(work), Qt::QueuedConnection);
+         },
+         [&problems](const std::vector<NoFile>& noFiles) { problems = consoleText(noFiles); }});
     if (problems.empty()) {
         return std::nullopt;
     }
     return problems;
+}
+
+std::optional<std::string> openAtStart(MainWindow& form, const std::string& name) {
+    CommandLine line;
+    line.file = name;
+    return startUp(form, line);
 }
 
 }  // namespace quorvel

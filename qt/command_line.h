@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include <quorvel/characters_choice.h>
 #include <quorvel/viewer_command_line.h>
 
 class MainWindow;
@@ -23,19 +22,11 @@ bool platformNamed(const CommandLine& line);
 // --help's text (the usage and what the options do).
 std::string helpText();
 
-// Loads the key names lists named at start, as Key names… does, once the window is shown: a list
-// that cannot be read is reported in a message box.
-void namesAtStart(MainWindow& form, const std::vector<std::string>& lists);
-// Shows the texts through the characters chosen at start, as Characters… does, once the window
-// is shown: a table that cannot be read is reported in a message box.
-void charactersAtStart(MainWindow& form, const std::optional<CharactersChoice>& choice);
-
-// Opens the file named at start in the window as File > Open does once that name is confirmed,
-// then, when `compare` names a file, compares it with that file as Compare with… does. Both are
-// posted as one, so that they run in the event loop after the window is shown, the comparison
-// once the file has been read. A name that is no file (missing, a folder) opens or compares
-// nothing: the lines returned say which name and why, for standard error.
-std::optional<std::string> openAtStart(MainWindow& form, const std::string& name,
-                                       const std::optional<std::string>& compare = std::nullopt);
+// Runs what the command line asks for at start (quorvel/start_up.h) in the window, which is shown:
+// each piece is a queued invocation, run by the event loop. Returns the lines for standard error
+// that say which names are no file and why.
+std::optional<std::string> startUp(MainWindow& form, const CommandLine& line);
+// The same for a file named at start and nothing else.
+std::optional<std::string> openAtStart(MainWindow& form, const std::string& name);
 
 }  // namespace quorvel

@@ -56,13 +56,8 @@ int main(int argc, char* argv[]) {
     mainWindow.setAboutBox(&aboutBox);
 
     mainWindow.show();
-    quorvel::charactersAtStart(mainWindow, commandLine.characters);
-    quorvel::namesAtStart(mainWindow, commandLine.names);
-    if (commandLine.file) {
-        if (const std::optional<std::string> problem =
-                quorvel::openAtStart(mainWindow, *commandLine.file, commandLine.compare)) {
-            std::fputs(problem->c_str(), stderr);
-        }
+    if (const std::optional<std::string> problems = quorvel::startUp(mainWindow, commandLine)) {
+        std::fputs(problems->c_str(), stderr);
     }
     return application.exec();
 }

@@ -312,10 +312,6 @@ void MainWindow::openFile(const QString& name) {
     core_.openFile(encodedPath(name));
 }
 
-void MainWindow::loadKeyNames(const QString& path) {
-    core_.loadKeyNames(encodedPath(path));
-}
-
 std::optional<QString> MainWindow::askForTextFile(const QString& title, const QString& filter) {
     const QString path = QFileDialog::getOpenFileName(this, title, QString(), filter, nullptr,
                                                       QFileDialog::DontUseNativeDialog);
@@ -343,10 +339,6 @@ void MainWindow::showKeyNames(const quorvel::KeyNameList& names) {
 
 void MainWindow::setNamesDialogRunner(NamesDialogRunner runner) {
     namesDialogRunner_ = std::move(runner);
-}
-
-void MainWindow::useCharacters(const quorvel::CharactersChoice& choice) {
-    core_.useCharacters(choice);
 }
 
 void MainWindow::setCharactersDialogRunner(CharactersDialogRunner runner) {
@@ -388,10 +380,6 @@ void MainWindow::showCharacters(const quorvel::Characters& characters) {
     gridModel_->setCharacters(&characters);
     findHits_->setCharacters(&characters);
     compareRows_->setCharacters(&characters);
-}
-
-void MainWindow::compareWith(const QString& name) {
-    core_.compare().compareWithFile(encodedPath(name));
 }
 
 void MainWindow::exit() {

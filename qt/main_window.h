@@ -75,19 +75,15 @@ public:
     void showChosenTable();
     void about();
 
-    // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
-    // start and for a file dropped on the window.
+    // Opens a name as File > Open does once the dialog has confirmed it: for a file dropped on
+    // the window.
     void openFile(const QString& name);
-    // Compares the file loaded with the file named, as Compare with… does once the dialog has
-    // confirmed it: for --compare at start.
-    void compareWith(const QString& name);
-    // Loads a key names list as Key names… does with that name.
-    void loadKeyNames(const QString& path);
+    // The viewer's rules over this window: what the command line asks for at start runs its
+    // commands (quorvel/start_up.h).
+    quorvel::ViewerCore& core() noexcept { return core_; }
     // Stands in for the names list's file dialog: the path chosen, or nothing.
     using NamesDialogRunner = std::function<std::optional<QString>()>;
     void setNamesDialogRunner(NamesDialogRunner runner);
-    // Shows the texts' characters as Characters… does with that choice.
-    void useCharacters(const quorvel::CharactersChoice& choice);
     // Stands in for the Characters… dialog: the choice made, or nothing.
     using CharactersDialogRunner = std::function<std::optional<quorvel::CharactersChoice>()>;
     void setCharactersDialogRunner(CharactersDialogRunner runner);

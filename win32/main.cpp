@@ -4,14 +4,16 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <quorvel/gxt.h>
 
 #include <quorvel/application_title.h>
+#include <quorvel/start_up.h>
 #include <quorvel/viewer_command_line.h>
 #include "about_box.h"
 #include "main_window.h"
@@ -79,40 +81,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         AboutBox aboutBox(instance);
         mainWindow.setAboutBox(&aboutBox);
         mainWindow.show(showCommand);
-        // What the command line asks for runs once the window is shown, in this order: the
-        // characters, the names lists, then the file (as File > Open opens a name it has
-        // confirmed) and the comparison once the file has been read. A name that is no file
-        // opens or compares nothing, and its box says why.
-        if (commandLine.characters) {
-            mainWindow.runSoon([&mainWindow, chosen = *commandLine.characters] {
-                mainWindow.useCharacters(chosen);
-            });
-        }
-        for (const std::string& list : commandLine.names) {
-            mainWindow.runSoon([&mainWindow, list] { mainWindow.loadKeyNames(list); });
-        }
-        if (commandLine.file) {
-            const std::optional<std::string> noFile = quorvel::noFileProblem(*commandLine.file);
-            std::optional<std::string> noOther;
-            if (!noFile && commandLine.compare) {
-                noOther = quorvel::noFileProblem(*commandLine.compare);
-            }
-            const std::string file = *commandLine.file;
-            const std::optional<std::string> other =
-                !noFile && !noOther ? commandLine.compare : std::nullopt;
-            const std::string why = noFile.value_or("") + noOther.value_or("");
-            mainWindow.runSoon([&mainWindow, noFile = noFile.has_value(), file, other, why] {
-                if (!noFile) {
-                    mainWindow.openFile(file);
-                    if (other) {
-                        mainWindow.compareWith(*other);
-                    }
-                }
-                if (!why.empty()) {
-                    showBox(mainWindow.handle(), why, MB_ICONWARNING);
-                }
-            });
-        }
+        quorvel::startUp(
+            mainWindow.core(), commandLine,
+            {[&mainWindow](std::function<void()> work) { mainWindow.runSoon(std::move(work)); },
+             // The box over the shown window, after what was posted before it.
+             [&mainWindow](const std::vector<quorvel::NoFile>& problems) {
+                 mainWindow.runSoon([&mainWindow, text = quorvel::boxText(problems)] {
+                     showBox(mainWindow.handle(), text, MB_ICONWARNING);
+                 });
+             }});
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             mainWindow.handleMessage(msg);

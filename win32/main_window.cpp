@@ -588,7 +588,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const std::string name = droppedFile_;
             droppedFile_.clear();
             if (!name.empty()) {
-                openFile(name);
+                core_.openFile(name);
             }
             return 0;
         }
@@ -1053,22 +1053,6 @@ void MainWindow::showChosenTable() {
 
 void MainWindow::about() {
     core_.about();
-}
-
-void MainWindow::openFile(const std::string& name) {
-    core_.openFile(name);
-}
-
-void MainWindow::loadKeyNames(const std::string& path) {
-    core_.loadKeyNames(path);
-}
-
-void MainWindow::useCharacters(const quorvel::CharactersChoice& choice) {
-    core_.useCharacters(choice);
-}
-
-void MainWindow::compareWith(const std::string& name) {
-    core_.compare().compareWithFile(name);
 }
 
 void MainWindow::runSoon(std::function<void()> action) {

@@ -60,14 +60,9 @@ public:
     void exit();
     void showChosenTable();
     void about();
-    // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
-    // start and for a file dropped on the window.
-    void openFile(const std::string& name);
-    // What the command line asks for at start, as the commands do: the names lists loaded, the
-    // characters chosen, a comparison with the file named.
-    void loadKeyNames(const std::string& path);
-    void useCharacters(const quorvel::CharactersChoice& choice);
-    void compareWith(const std::string& name);
+    // The viewer's rules over this window: what the command line asks for at start runs its
+    // commands (quorvel/start_up.h).
+    quorvel::ViewerCore& core() noexcept { return core_; }
     // Runs `action` once the messages waiting now have been handled (the window shown and
     // painted), each in the order posted.
     void runSoon(std::function<void()> action);

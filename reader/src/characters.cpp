@@ -15,6 +15,7 @@
 #include "quorvel/errors.h"
 #include "quorvel/text.h"
 #include "utf8.h"
+#include "utf8_lines.h"
 
 namespace quorvel {
 
@@ -69,19 +70,6 @@ std::string_view trimmed(std::string_view s) noexcept {
         s.remove_suffix(1);
     }
     return s;
-}
-
-// A table line's problem before it is parsed: a zero byte, or text that is not UTF-8.
-std::optional<std::string> encodingProblem(std::string_view line) {
-    for (std::size_t at = 0; at < line.size();) {
-        if (line[at] == '\0') {
-            return std::string("a zero byte: not a text file");
-        }
-        if (nextCodePoint(line, at) < 0) {
-            return std::string("not UTF-8 text");
-        }
-    }
-    return std::nullopt;
 }
 
 // What a byte shows as, written "U+" and one to six hex digits: that code point (nothing when
@@ -243,33 +231,22 @@ Characters Characters::fromText(std::string_view text, const std::string& label)
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
-    for (std::size_t lineNumber = 1; !text.empty(); ++lineNumber) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        const auto fail = [&](const std::string& problem) {
-            throw CharactersError(label + ":" + std::to_string(lineNumber) + ": " + problem);
-        };
-        if (const std::optional<std::string> problem = encodingProblem(line)) {
-            fail(*problem);
-        }
-        line = trimmed(line);
+    detail::Utf8Lines<CharactersError> lines(text, label);
+    while (const std::optional<std::string_view> read = lines.next()) {
+        const std::string_view line = trimmed(*read);
         if (line.empty() || line.front() == '#') {
             continue;
         }
         auto parsed = parseLine(line);
         if (const auto* problem = std::get_if<std::string>(&parsed)) {
-            fail(*problem);
+            lines.fail(*problem);
         }
         const TableLine& listed = std::get<TableLine>(parsed);
         if (const std::size_t first = listedOn[listed.byte]) {
-            fail("byte " + hexByte(listed.byte) + " listed twice (first on line " +
-                 std::to_string(first) + ")");
+            lines.fail("byte " + hexByte(listed.byte) + " listed twice (first on line " +
+                       std::to_string(first) + ")");
         }
-        listedOn[listed.byte] = lineNumber;
+        listedOn[listed.byte] = lines.number();
         table.set(listed.byte, listed.text);
     }
     table.description_ = label;

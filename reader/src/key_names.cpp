@@ -9,6 +9,7 @@
 
 #include "quorvel/bytes.h"
 #include "quorvel/errors.h"
+#include "utf8_lines.h"
 
 namespace quorvel {
 
@@ -124,28 +125,6 @@ bool is(char c, ByteClass byteClass) noexcept {
     return (kByteClass[static_cast<unsigned char>(c)] & byteClass) != 0;
 }
 
-// Whether every byte of `line` is ASCII other than zero, eight at a time: such a line needs no
-// closer look (lineProblem).
-bool plainAscii(std::string_view line) noexcept {
-    const char* p = line.data();
-    std::size_t left = line.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        const std::uint64_t word = loadWord(p);
-        // Without a byte of 0x80 or more, a byte's high bit after the subtraction says that the
-        // byte (or one before it, borrowing) is zero.
-        if (((word - kOnes) | word) & kHighBits) {
-            return false;
-        }
-    }
-    for (; left > 0; ++p, --left) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c == 0 || c >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Asks for the cache line at `p` ahead of its use.
 void prefetch(const void* p) noexcept {
 #if defined(__GNUC__)
@@ -183,51 +162,6 @@ bool holdsInUpperCase(std::string_view text, std::string_view upperPart) noexcep
         }
     }
     return false;
-}
-
-// The length of the UTF-8 character at the start of `s`, or 0 when the bytes there are none.
-std::size_t utf8Length(std::string_view s) noexcept {
-    const auto lead = static_cast<unsigned char>(s[0]);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    if (length == 0 || length > s.size() || (length == 2 && lead < 0xC2) || lead > 0xF4) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    const auto second = static_cast<unsigned char>(s[1 % length]);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
-        return 0;
-    }
-    return length;
-}
-
-// What is wrong with a line, if anything: a zero byte or bytes that are not UTF-8 (a binary
-// file, or a list in another encoding).
-std::optional<std::string> lineProblem(std::string_view line) {
-    for (std::size_t at = 0; at < line.size();) {
-        const auto c = static_cast<unsigned char>(line[at]);
-        if (c != 0 && c < 0x80) {
-            ++at;
-            continue;
-        }
-        if (c == 0) {
-            return std::string("a zero byte: not a text file");
-        }
-        const std::size_t length = utf8Length(line.substr(at));
-        if (length == 0) {
-            return std::string("not UTF-8 text");
-        }
-        at += length;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -284,19 +218,12 @@ void KeyNameList::addBytes(SharedBytes bytes, const std::string& label) {
 }
 
 void KeyNameList::readLines(std::string_view text, const std::string& label) {
-    // One pass over the bytes: memchr for each line's end, the line checked eight bytes at a
-    // time, the name's end found by each byte's class, its key computed eight bytes at a time.
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    for (std::size_t lineNumber = 1; at != end; ++lineNumber) {
-        const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
-        const std::string_view line(at, (lineEnd == nullptr ? end : lineEnd) - at);
-        at = lineEnd == nullptr ? end : lineEnd + 1;
-        if (!plainAscii(line)) {
-            if (const std::optional<std::string> problem = lineProblem(line)) {
-                throw NameListError(label + ":" + std::to_string(lineNumber) + ": " + *problem);
-            }
-        }
+    // One pass over the bytes: the lines found and checked as Utf8Lines does (memchr for each
+    // line's end, eight bytes at a time for its check), the name's end found by each byte's
+    // class, its key computed eight bytes at a time.
+    detail::Utf8Lines<NameListError> lines(text, label);
+    while (const std::optional<std::string_view> read = lines.next()) {
+        const std::string_view line = *read;
         std::size_t from = 0;
         while (from < line.size() && is(line[from], kBlank)) {
             ++from;
@@ -312,8 +239,7 @@ void KeyNameList::readLines(std::string_view text, const std::string& label) {
             continue;  // a line of "= ..." names nothing
         }
         if (to - from > kLongestName) {
-            throw NameListError(label + ":" + std::to_string(lineNumber) +
-                                ": a name of more than " + std::to_string(kLongestName) + " bytes");
+            lines.fail("a name of more than " + std::to_string(kLongestName) + " bytes");
         }
         const std::string_view name = line.substr(from, to - from);
         names_.push_back({name.data(), static_cast<std::uint32_t>(name.size()), keyOfName(name)});

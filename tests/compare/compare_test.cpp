@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,32 @@ TEST(Compare, TokensAreComparedAsAMultisetAndAnUnbalancedTildeIsReported) {
     }
     EXPECT_FALSE(compare::unbalanced("~a~~b~"));
     EXPECT_TRUE(compare::unbalanced("~a~~b"));
+}
+
+// The one rule both the dump tool's and the viewer's listings go by: a tokens pair is a changed
+// pair too, never the other way round; an unreadable table is always reported.
+TEST(Compare, ARowIsReportedAsItsKindOrAsTheChangedPairItAlsoIs) {
+    struct Case {
+        Kind kind;
+        const char* chosen;
+        std::optional<Kind> reported;
+    };
+    const Case cases[] = {
+        {Kind::Tokens, "tokens,changed", Kind::Tokens},
+        {Kind::Tokens, "changed", Kind::Changed},
+        {Kind::Tokens, "tokens", Kind::Tokens},
+        {Kind::Tokens, "missing,added,same", std::nullopt},
+        {Kind::Changed, "tokens", std::nullopt},
+        {Kind::Changed, "changed", Kind::Changed},
+        {Kind::Same, "changed,tokens", std::nullopt},
+        {Kind::Missing, "missing", Kind::Missing},
+        {Kind::Unreadable, "same", Kind::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(compare::kindName(c.kind)) + " among " + c.chosen);
+        EXPECT_EQ(compare::reportedAs(c.kind, kinds(c.chosen)), c.reported);
+    }
+    EXPECT_EQ(compare::reportedAs(Kind::Unreadable, KindSet()), Kind::Unreadable);
 }
 
 // A table whose block starts past the end of the file.

@@ -65,7 +65,7 @@ TEST_F(CharactersInWindow, BothMenusOfferItAndAChoiceShowsEverythingThroughIt) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Статистика"));
 
     // A built-in code page shows the list again, and Find all's list with it.
-    form.useCharacters(CharactersChoice{Kind::CodePage, 1251, {}});
+    form.core().useCharacters(CharactersChoice{Kind::CodePage, 1251, {}});
     settle();
     EXPECT_EQ(gridRows()[1], QStringLiteral("00000002=\u0426uk"));
     EXPECT_EQ(form.findHits()->index(0, FindHitsModel::kTextColumn).data().toString(),
@@ -78,7 +78,7 @@ TEST_F(CharactersInWindow, TheComparisonsTableNamesFollowAChoice) {
     const QString other =
         write("other.gxt",
               makeGxt({{kCyrillicName, {{1, kCyrillicText}}}, {kCyrillicName + "c", {{4, "a"}}}}));
-    form.compareWith(other);
+    form.core().compare().compareWithFile(other.toStdString());
     settle();
     CompareRowsModel& rows = *form.compareRows();
     ASSERT_EQ(rows.rowCount(), 2);
@@ -97,7 +97,7 @@ TEST_F(CharactersInWindow, TheComparisonsTableNamesFollowAChoice) {
                          }
                      });
 
-    form.useCharacters(
+    form.core().useCharacters(
         CharactersChoice{Kind::File, 0, write("cyrillic.txt", kCyrillicTable).toStdString()});
     settle();
     EXPECT_EQ(toldWith, (std::vector<QString>{QStringLiteral("Ста"), QStringLiteral("Стас")}));

@@ -48,7 +48,7 @@ TEST_F(KeyNamesInWindow, AListAddsTheNameColumnBetweenKeyAndValue) {
     const std::vector<QString> before = menu();
     EXPECT_EQ(std::count(before.begin(), before.end(), QStringLiteral("Copy na&me")), 0);
 
-    form.loadKeyNames(write("names.txt", "HELLO\nhello_1 the second\n"));
+    form.core().loadKeyNames(write("names.txt", "HELLO\nhello_1 the second\n").toStdString());
     settle();
     ASSERT_EQ(grid.columnCount(), 3);
     EXPECT_EQ(grid.headerData(GridModel::kNameColumn, Qt::Horizontal).toString(), "Name");

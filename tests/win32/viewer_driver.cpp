@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include <quorvel/viewer_window.h>
 #include "resource_ids.h"
+#include "viewer_window.h"
 
 namespace {
 
@@ -432,8 +432,8 @@ void answersTheCommandLineInBoxes(const Paths& paths) {
     }
 }
 
-// A name given at start that is no file: a box says why once the window is shown, and the window
-// stays as after a plain start.
+// A name given at start that is no file: a box says why once the window is shown (the caption
+// names the program, so the text does not), and the window stays as after a plain start.
 void reportsANameThatIsNoFile(const Paths& paths) {
     const std::wstring missing = paths.scratch + L"\\missing.gxt";
     const std::wstring folder = paths.scratch + L"\\folder.gxt";
@@ -445,12 +445,10 @@ void reportsANameThatIsNoFile(const Paths& paths) {
         std::wstring status;  // the status line after the box
     };
     const Case cases[] = {
-        {{missing}, L"quorvel: " + missing + L": No such file or directory\n", L"Ready"},
-        {{L"--", folder}, L"quorvel: " + folder + L": Is a directory\n", L"Ready"},
+        {{missing}, missing + L": No such file or directory", L"Ready"},
+        {{L"--", folder}, folder + L": Is a directory", L"Ready"},
         // The file opens; the comparison does not start.
-        {{sample, L"--compare", missing},
-         L"quorvel: " + missing + L": No such file or directory\n",
-         sample},
+        {{sample, L"--compare", missing}, missing + L": No such file or directory", sample},
     };
     for (const Case& c : cases) {
         const std::string what = narrow(c.args.back());

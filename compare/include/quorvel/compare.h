@@ -51,6 +51,14 @@ public:
 private:
     unsigned bits_ = 0;
 };
+// A pair whose tokens differ is a changed pair too: the other kind a row of `kind` counts as
+// (Changed for Tokens), or nothing.
+std::optional<Kind> alsoCountsAs(Kind kind) noexcept;
+// The kind a row of `kind` is reported as when `chosen` are the kinds asked for, or nothing when
+// it is not reported: its own kind when chosen, else the other kind it counts as when that one is
+// (a tokens pair as changed while tokens are not chosen). An unreadable table always is.
+std::optional<Kind> reportedAs(Kind kind, KindSet chosen) noexcept;
+
 // The kind names, for messages and help texts.
 inline constexpr std::string_view kKindNames = "missing, added, same, changed, tokens";
 

@@ -54,8 +54,21 @@ std::string helpText(std::string_view noFileNote, std::string_view toolkitNote);
 // "quorvel VERSION".
 std::string versionText();
 
-// Why a name given at start is no file to open, as the line for the user ("quorvel: NAME: No
-// such file or directory", or "Is a directory"), ended; nothing when it is a file.
+// A name given at start that is no file to open, and why ("No such file or directory", "Is a
+// directory", or the system's words for another failure).
+struct NoFile {
+    std::string name;
+    std::string why;
+
+    // As on standard error: "quorvel: NAME: WHY" and its line break.
+    std::string consoleLine() const;
+    // As in a box, where the program's name is the caption: "NAME: WHY", no line break.
+    std::string boxLine() const;
+};
+
+// Why the name is no file to open; nothing when it is a file.
+std::optional<NoFile> noFile(const std::string& name);
+// The same as the console's line for the user, ended; nothing when it is a file.
 std::optional<std::string> noFileProblem(const std::string& name);
 
 }  // namespace quorvel
