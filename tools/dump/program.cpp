@@ -81,7 +81,8 @@ int fail(OutputBuffer& out, const std::string& text) {
 }  // namespace
 
 int runProgram(const std::vector<std::string_view>& args) {
-    OutputBuffer out(STDOUT_FILENO);
+    DescriptorSink standardOutput(STDOUT_FILENO);
+    OutputBuffer out(standardOutput);
     try {
         return run(args, out);
     } catch (const std::bad_alloc&) {
