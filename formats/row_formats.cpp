@@ -1,19 +1,11 @@
 // The row formats: the three formats' escaping, the 8-bit to UTF-8 conversion and the buffered
-// writes.
+// hand-over of full chunks to a sink.
 #include "quorvel/row_formats.h"
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "quorvel/gxt.h"
@@ -266,12 +258,6 @@ bool textNeedsQuotes(const OutTables& tables, std::string_view text) noexcept {
 // so that the buffer never has to hold more than a few of them.
 constexpr std::size_t kTextPiece = std::size_t{1} << 14;
 
-// A full disk (or a write that took nothing) is the run time's own "Disk full"; anything else as
-// the system reports it.
-IoError writeError(int err) {
-    return err == ENOSPC ? IoError(kIoDiskFull) : ioErrorFromErrno(err);
-}
-
 }  // namespace
 
 std::optional<Format> formatNamed(std::string_view name) {
@@ -407,15 +393,11 @@ std::string summaryLine(Format format, std::string_view kind, std::uint64_t coun
     return line;
 }
 
-OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
-    : fd_(fd), capacity_(capacity), data_(new char[capacity]), tables_(standardOutTables()) {}
+OutputBuffer::OutputBuffer(OutputSink& sink, std::size_t capacity)
+    : sink_(&sink), capacity_(capacity), data_(new char[capacity]), tables_(standardOutTables()) {}
 
 OutputBuffer::OutputBuffer(std::string& into, std::size_t capacity)
-    : fd_(-1),
-      into_(&into),
-      capacity_(capacity),
-      data_(new char[capacity]),
-      tables_(standardOutTables()) {}
+    : into_(&into), capacity_(capacity), data_(new char[capacity]), tables_(standardOutTables()) {}
 
 OutputBuffer::~OutputBuffer() = default;
 
@@ -631,109 +613,21 @@ void OutputBuffer::appendNamedCompareRow(std::string_view prefix, std::uint32_t 
     }
 }
 
-#ifdef _WIN32
-
-namespace {
-
-// A console shows Unicode text only when it is written to it as UTF-16; bytes written to a file
-// or a pipe go out as they are. (Verified under Wine only.)
-bool isConsole(HANDLE handle) noexcept {
-    DWORD mode = 0;
-    return ::GetFileType(handle) == FILE_TYPE_CHAR && ::GetConsoleMode(handle, &mode) != 0;
-}
-
-// How much of `bytes` does not end inside a UTF-8 sequence.
-std::size_t wholeUtf8(std::string_view bytes) noexcept {
-    const std::size_t n = bytes.size();
-    std::size_t back = 0;
-    while (back < 3 && back < n &&
-           (static_cast<unsigned char>(bytes[n - 1 - back]) & 0xC0) == 0x80) {
-        ++back;
-    }
-    if (back == n) {
-        return n;
-    }
-    const auto lead = static_cast<unsigned char>(bytes[n - 1 - back]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return length > back + 1 ? n - 1 - back : n;
-}
-
-// Writes UTF-8 to a console as UTF-16. A character cut in two by the buffer's end waits for the
-// rest in the next write; bytes that are no UTF-8 show as U+FFFD.
-int writeConsole(HANDLE console, int fd, std::string_view bytes) noexcept {
-    static std::string pendingOfStream[3];
-    std::string pendingOfOther;
-    std::string& pending = fd >= 0 && fd < 3 ? pendingOfStream[fd] : pendingOfOther;
-    try {
-        std::string text = pending + std::string(bytes);
-        const std::size_t whole = wholeUtf8(text);
-        pending = text.substr(whole);
-        text.resize(whole);
-        std::size_t at = 0;
-        while (at < text.size()) {
-            // Pieces well below what a console takes in one write, cut between characters.
-            std::size_t piece = std::min<std::size_t>(text.size() - at, 1 << 14);
-            piece = wholeUtf8(std::string_view(text).substr(at, piece));
-            const int size = static_cast<int>(piece);
-            const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data() + at, size, nullptr, 0);
-            std::wstring wide(static_cast<std::size_t>(n), L'\0');
-            ::MultiByteToWideChar(CP_UTF8, 0, text.data() + at, size, wide.data(), n);
-            const wchar_t* from = wide.data();
-            DWORD left = static_cast<DWORD>(wide.size());
-            while (left > 0) {
-                DWORD written = 0;
-                if (!::WriteConsoleW(console, from, left, &written, nullptr) || written == 0) {
-                    return EIO;
-                }
-                from += written;
-                left -= written;
-            }
-            at += piece;
-        }
-    } catch (const std::bad_alloc&) {
-        return ENOMEM;
-    }
-    return 0;
-}
-
-}  // namespace
-
-#endif
-
-int writeAll(int fd, std::string_view bytes) noexcept {
-#ifdef _WIN32
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-    if (handle != INVALID_HANDLE_VALUE && isConsole(handle)) {
-        return writeConsole(handle, fd, bytes);
-    }
-#endif
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return n < 0 ? errno : ENOSPC;
-        }
-    }
-    return 0;
-}
-
 void OutputBuffer::flush() {
     if (failed_) {
         throw *failed_;
     }
+    const std::string_view bytes(data_.get(), used_);
+    used_ = 0;
     if (into_ != nullptr) {
-        into_->append(data_.get(), used_);
-        used_ = 0;
+        into_->append(bytes);
         return;
     }
-    const int err = writeAll(fd_, std::string_view(data_.get(), used_));
-    used_ = 0;
-    if (err != 0) {
-        failed_ = writeError(err);
-        throw *failed_;
+    try {
+        sink_->write(bytes);
+    } catch (const IoError& e) {
+        failed_ = e;
+        throw;
     }
 }
 

@@ -1,5 +1,5 @@
 // The row formats: the lines of names and key/value rows in tsv, csv or jsonl, composed straight
-// into one buffer that is written to a file descriptor (or appended to a string) in large chunks.
+// into one buffer that goes to a sink (or is appended to a string) in large chunks.
 // The dump tool prints with them, the viewer's Copy table writes its lines with them.
 #pragma once
 
@@ -59,15 +59,19 @@ std::string compareTextLine(Format format, std::string_view kind, std::string_vi
 std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
                         std::optional<std::string_view> table);
 
-// Writes all of bytes to fd, going on after short writes and interruptions. Returns 0, or the
-// errno of the write that failed (ENOSPC for a write that took nothing). On Windows a console
-// gets the UTF-8 as UTF-16 text (WriteConsoleW), so that it shows every character.
-int writeAll(int fd, std::string_view bytes) noexcept;
+// Where an OutputBuffer's bytes go when it is flushed: a file, a pipe, a console, as the program
+// that prints them knows how to write them (this library writes nowhere itself).
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    // Takes all of bytes, or throws IoError.
+    virtual void write(std::string_view bytes) = 0;
+};
 
 class OutputBuffer {
 public:
-    // capacity is the chunk size; output is written whenever the next piece would not fit.
-    explicit OutputBuffer(int fd, std::size_t capacity = std::size_t{1} << 18);
+    // capacity is the chunk size; output goes to the sink whenever the next piece would not fit.
+    explicit OutputBuffer(OutputSink& sink, std::size_t capacity = std::size_t{1} << 18);
     // Output appended to a string instead of written to a file (the viewer's Copy table).
     explicit OutputBuffer(std::string& into, std::size_t capacity = std::size_t{1} << 16);
     OutputBuffer(const OutputBuffer&) = delete;
@@ -102,8 +106,8 @@ public:
                                std::optional<std::string_view> text,
                                std::optional<std::string_view> otherText);
 
-    // Writes everything buffered. A failed write throws IoError; the buffered bytes are
-    // dropped then, and every later flush throws the same error again.
+    // Hands everything buffered to the sink (or the string). A sink that fails throws IoError;
+    // the buffered bytes are dropped then, and every later flush throws the same error again.
     void flush();
 
 private:
@@ -131,7 +135,7 @@ private:
     char* reserve(std::size_t n);
     void commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_.get()); }
 
-    int fd_;
+    OutputSink* sink_ = nullptr;
     std::string* into_ = nullptr;
     Format format_ = Format::Tsv;
     std::size_t capacity_;
