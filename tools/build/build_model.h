@@ -1,0 +1,85 @@
+// What quorvel-build works on: the rows of a source as they were read, the problems found in it,
+// the tables they make, and the layouts those tables are written in. Each step takes the
+// previous one's result and a Problems list, so that --check can run them all and report every
+// problem, while a build stops at the first refusal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::build {
+
+enum class SourceFormat { Tsv, Csv, Jsonl };
+std::optional<SourceFormat> sourceFormatNamed(std::string_view name);
+
+// The file layouts written. Only hashed keeps 8-bit texts; wide and the name-keyed layouts
+// (named, bare, lettered) keep UTF-16 ones, and the name-keyed ones name each entry in place of
+// a key.
+enum class Layout { Hashed, Wide, Named, Bare, Lettered };
+std::optional<Layout> layoutNamed(std::string_view name);
+std::string_view layoutName(Layout layout) noexcept;
+inline constexpr std::string_view kLayoutNames = "hashed, wide, named, bare, lettered";
+bool keyedByName(Layout layout) noexcept;
+bool wideTexts(Layout layout) noexcept;
+// bare and lettered hold the one table MAIN.
+bool holdsOneTable(Layout layout) noexcept;
+
+// One row of a source: its three fields as UTF-8, and the line it starts on (from 1).
+struct SourceRow {
+    std::size_t line = 0;
+    std::string table;
+    std::string key;
+    std::string text;
+};
+
+// A refusal or a warning, at a line of the source (0 for the source as a whole).
+struct Problem {
+    std::size_t line = 0;
+    bool warning = false;
+    std::string text;
+};
+
+class Problems {
+public:
+    void refuse(std::size_t line, std::string text) {
+        list_.push_back({line, false, std::move(text)});
+        ++refusals_;
+    }
+    void warn(std::size_t line, std::string text) { list_.push_back({line, true, std::move(text)}); }
+    bool refused() const noexcept { return refusals_ != 0; }
+    // In the order of the lines (problems of one line in the order found).
+    std::vector<Problem> sorted() const;
+
+private:
+    std::vector<Problem> list_;
+    std::size_t refusals_ = 0;
+};
+
+// One entry as written: its key (hashed layouts) or its name's bytes (name-keyed layouts), and
+// where its text starts in the table's text area.
+struct BuiltEntry {
+    std::uint32_t key = 0;
+    std::string name;
+    std::uint32_t textOffset = 0;
+    std::size_t line = 0;
+    std::string shownName;  // the name as the source gave it, for reports
+};
+
+// One table as written: its name's bytes, its entries in key order and its text area (the
+// texts in the source's order, each with its zero byte or zero unit).
+struct BuiltTable {
+    std::string name;
+    std::vector<BuiltEntry> entries;
+    std::string texts;
+    std::size_t firstLine = 0;
+    std::string shownName;  // the name as the source gave it, for reports
+};
+
+// A name or text as written into a report: the escapes of tsv (\\ \t \n \r) in double quotes.
+std::string quoted(std::string_view utf8);
+
+}  // namespace quorvel::build
