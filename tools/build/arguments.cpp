@@ -52,8 +52,8 @@ struct Parser {
 
 // Whether arg is the option `name`, alone or with "=VALUE".
 bool isOption(std::string_view arg, std::string_view name) {
-    return arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
-                           arg[name.size()] == '=');
+    return arg == name ||
+           (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=');
 }
 
 std::string quote(std::string_view text) {
@@ -72,8 +72,8 @@ std::optional<std::string> parseOption(Parser& p, std::string_view arg, Options&
         }
         const bool characters = name == "--characters" || name == "--code-page";
         for (const std::string_view before : p.given) {
-            if (before == name || (characters && (before == "--characters" ||
-                                                  before == "--code-page"))) {
+            if (before == name ||
+                (characters && (before == "--characters" || before == "--code-page"))) {
                 return characters ? std::string("one --characters or --code-page only")
                                   : std::string(name) + " given twice";
             }
@@ -93,8 +93,8 @@ std::optional<std::string> parseOption(Parser& p, std::string_view arg, Options&
         } else if (name == "--layout") {
             const auto layout = layoutNamed(*value);
             if (!layout) {
-                return "unknown layout " + quote(*value) + " (layouts: " +
-                       std::string(kLayoutNames) + ")";
+                return "unknown layout " + quote(*value) +
+                       " (layouts: " + std::string(kLayoutNames) + ")";
             }
             options.layout = *layout;
         } else if (name == "--letter") {

@@ -49,7 +49,9 @@ public:
         list_.push_back({line, false, std::move(text)});
         ++refusals_;
     }
-    void warn(std::size_t line, std::string text) { list_.push_back({line, true, std::move(text)}); }
+    void warn(std::size_t line, std::string text) {
+        list_.push_back({line, true, std::move(text)});
+    }
     bool refused() const noexcept { return refusals_ != 0; }
     // In the order of the lines (problems of one line in the order found).
     std::vector<Problem> sorted() const;

@@ -86,8 +86,8 @@ std::string folderOf(const std::string& path) {
 namespace {
 
 std::wstring wide(const std::string& utf8) {
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring out(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
     return out;
@@ -103,8 +103,8 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), handle_(new H
     // A name of its own beside OUT: the process and a count, tried until one is free.
     const std::string& lead = path_;
     for (unsigned attempt = 0;; ++attempt) {
-        temporary_ = lead + ".tmp" + std::to_string(::GetCurrentProcessId()) + "-" +
-                     std::to_string(attempt);
+        temporary_ =
+            lead + ".tmp" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
         // Others may read it meanwhile, and the rename needs it deletable; nobody writes it.
         handle_->file = ::CreateFileW(wide(temporary_).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,

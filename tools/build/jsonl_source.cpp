@@ -18,6 +18,8 @@ using Json = nlohmann::json;
 // at only as far as the parser must to find its end.
 class RowMembers final : public nlohmann::json_sax<Json> {
 public:
+    explicit RowMembers(std::size_t lineSize) : lineSize_(lineSize) {}
+
     std::optional<std::string> members[3];
     std::optional<std::string> wrong;
 
@@ -89,7 +91,11 @@ public:
         if (lastRead != std::string::npos) {
             reason.erase(lastRead);
         }
-        return fail("not JSON at byte " + std::to_string(position) + ": " + reason);
+        // The parser counts the end of the input as one more byte.
+        return fail("not JSON " +
+                    (position > lineSize_ ? std::string("at the end of the line")
+                                          : "at byte " + std::to_string(position)) +
+                    ": " + reason);
     }
 
     static constexpr const char* kNames[3] = {"table", "key", "text"};
@@ -113,6 +119,7 @@ private:
         return false;
     }
 
+    std::size_t lineSize_;
     int depth_ = 0;
     int member_ = -1;  // the member whose value comes next at depth 1, or -1 for another
 };
@@ -124,7 +131,7 @@ void readJsonl(std::string_view source, Problems& problems, const RowSink& sink)
         const std::size_t end = source.find('\n');
         const std::string_view text = source.substr(0, end);
         source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
-        RowMembers row;
+        RowMembers row(text.size());
         Json::sax_parse(text.begin(), text.end(), &row);
         if (row.wrong) {
             problems.refuse(line, *row.wrong);

@@ -70,8 +70,8 @@ int run(const std::vector<std::string_view>& args) {
         return usageError(*wrong);
     }
     if (options.mode == Mode::Help || options.mode == Mode::Version) {
-        const std::string text =
-            options.mode == Mode::Help ? std::string(kUsage) : "quorvel-build " QUORVEL_VERSION "\n";
+        const std::string text = options.mode == Mode::Help ? std::string(kUsage)
+                                                            : "quorvel-build " QUORVEL_VERSION "\n";
         return ::write(STDOUT_FILENO, text.data(), static_cast<unsigned>(text.size())) ==
                        static_cast<decltype(::write(1, "", 0))>(text.size())
                    ? kStatusOk

@@ -160,8 +160,8 @@ void readCsv(std::string_view source, Problems& problems, const RowSink& sink) {
                 ended = true;
             } else if (source[at] == ',') {
                 ++at;
-            } else if (source[at] == '\n' || (source[at] == '\r' && at + 1 < n &&
-                                               source[at + 1] == '\n')) {
+            } else if (source[at] == '\n' ||
+                       (source[at] == '\r' && at + 1 < n && source[at + 1] == '\n')) {
                 at += source[at] == '\r' ? 2 : 1;
                 ++line;
                 ended = true;
@@ -188,8 +188,8 @@ void readCsv(std::string_view source, Problems& problems, const RowSink& sink) {
                 for (std::size_t i = 0; i < fields.size(); ++i) {
                     given += (i == 0 ? "" : ",") + fields[i];
                 }
-                problems.refuse(recordLine, "the header row is " + quoted(given) +
-                                                ", not table,key,text");
+                problems.refuse(recordLine,
+                                "the header row is " + quoted(given) + ", not table,key,text");
             }
         } else {
             handOn(recordLine, fields, problems, sink);

@@ -39,8 +39,7 @@ int hexDigit(char c) {
 
 }  // namespace
 
-TableCollector::TableCollector(Layout layout, const CharacterWriter& characters,
-                               Problems& problems)
+TableCollector::TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems)
     : layout_(layout), characters_(characters), problems_(problems) {}
 
 std::optional<std::string> TableCollector::name(std::size_t line, const char* field,
@@ -52,11 +51,11 @@ std::optional<std::string> TableCollector::name(std::size_t line, const char* fi
     }
     std::string bytes;
     if (const auto unwritable = characters_.encode(decoded_, bytes)) {
-        problems_.refuse(line, lead + describeCharacter(unwritable->character) + " (character " +
-                                   std::to_string(unwritable->position) + ") " +
-                                   (unwritable->character == 0
-                                        ? "cannot be written: a zero byte ends a name"
-                                        : "has no byte in " + characters_.description()));
+        problems_.refuse(
+            line, lead + describeCharacter(unwritable->character) + " (character " +
+                      std::to_string(unwritable->position) + ") " +
+                      (unwritable->character == 0 ? "cannot be written: a zero byte ends a name"
+                                                  : "has no byte in " + characters_.description()));
         return std::nullopt;
     }
     if (bytes.size() > kNameField) {
@@ -91,11 +90,11 @@ bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& 
     const auto unwritable =
         wideTexts(layout_) ? encodeUtf16(decoded_, out) : characters_.encode(decoded_, out);
     if (unwritable) {
-        problems_.refuse(line, "text: " + describeCharacter(unwritable->character) +
-                                   " (character " + std::to_string(unwritable->position) + ") " +
-                                   (unwritable->character == 0
-                                        ? "cannot be written: a zero ends a text"
-                                        : "has no byte in " + characters_.description()));
+        problems_.refuse(
+            line, "text: " + describeCharacter(unwritable->character) + " (character " +
+                      std::to_string(unwritable->position) + ") " +
+                      (unwritable->character == 0 ? "cannot be written: a zero ends a text"
+                                                  : "has no byte in " + characters_.description()));
         return false;
     }
     const auto tildes = std::count(decoded_.begin(), decoded_.end(), U'~');
@@ -171,12 +170,11 @@ void TableCollector::add(const SourceRow& row) {
         return;
     }
     BuiltTable& table = tables_[*at];
-    const std::string_view terminator = wideTexts(layout_) ? std::string_view("\0\0", 2)
-                                                           : std::string_view("\0", 1);
-    if (recordSize(layout_) * (static_cast<std::uint64_t>(table.entries.size()) + 1) >
-        kU32Limit) {
-        problems_.refuse(row.line, "more entries in table " + quoted(row.table) +
-                                       " than a u32 size can hold");
+    const std::string_view terminator =
+        wideTexts(layout_) ? std::string_view("\0\0", 2) : std::string_view("\0", 1);
+    if (recordSize(layout_) * (static_cast<std::uint64_t>(table.entries.size()) + 1) > kU32Limit) {
+        problems_.refuse(
+            row.line, "more entries in table " + quoted(row.table) + " than a u32 size can hold");
         return;
     }
     if (table.texts.size() + encoded_.size() + terminator.size() > kU32Limit) {
@@ -217,8 +215,8 @@ std::vector<BuiltTable> TableCollector::finish() {
                                  "key: " +
                                      (byName ? "the entry name " + quoted(again.shownName)
                                              : keyText(again.key)) +
-                                     " twice in table " + quoted(table.shownName) + " (first on line " +
-                                     std::to_string(first.line) + ")");
+                                     " twice in table " + quoted(table.shownName) +
+                                     " (first on line " + std::to_string(first.line) + ")");
             }
         }
     }

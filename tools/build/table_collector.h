@@ -39,7 +39,7 @@ private:
     const CharacterWriter& characters_;
     Problems& problems_;
     std::vector<BuiltTable> tables_;
-    std::unordered_map<std::string, std::size_t> tableAt_;  // by the name's bytes
+    std::unordered_map<std::string, std::size_t> tableAt_;        // by the name's bytes
     std::unordered_map<std::string, std::size_t> tableOfSource_;  // by the name as given
     std::u32string decoded_;
     std::string encoded_;
