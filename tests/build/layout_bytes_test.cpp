@@ -193,14 +193,16 @@ TEST(BuildLayout, EightBitBytesAreTheCharactersInverse) {
                                      .raw("TDAT").u32(6).text8("\x80\x81\xE9\t\n")
                                      .str();
     // clang-format on
-    EXPECT_EQ(build("\xC3\x89T\xC3\x89\t00000007\t\xE2\x82\xAC\xC2\x81\xC3\xA9\\t\\n\n",
-                    Layout::Hashed)
-                  .bytes,
-              expected);
-    EXPECT_EQ(build("table,key,text\r\n\xC3\x89T\xC3\x89,00000007,\"\xE2\x82\xAC\xC2\x81\xC3\xA9\t\n\"\r\n",
-                    Layout::Hashed, 'E', SourceFormat::Csv)
-                  .bytes,
-              expected);
+    EXPECT_EQ(
+        build("\xC3\x89T\xC3\x89\t00000007\t\xE2\x82\xAC\xC2\x81\xC3\xA9\\t\\n\n", Layout::Hashed)
+            .bytes,
+        expected);
+    EXPECT_EQ(
+        build(
+            "table,key,text\r\n\xC3\x89T\xC3\x89,00000007,\"\xE2\x82\xAC\xC2\x81\xC3\xA9\t\n\"\r\n",
+            Layout::Hashed, 'E', SourceFormat::Csv)
+            .bytes,
+        expected);
     EXPECT_EQ(build("{\"text\":\"\xE2\x82\xAC\\u0081\xC3\xA9\\t\\n\",\"key\":\"00000007\","
                     "\"table\":\"\xC3\x89T\xC3\x89\",\"other\":[[{}]]}\n",
                     Layout::Hashed, 'E', SourceFormat::Jsonl)
@@ -223,8 +225,11 @@ TEST(BuildLayout, ACharacterShownByManyBytesIsWrittenAsTheTextGiven) {
         std::u32string text;
         std::string bytes;
     };
-    const Case cases[] = {{U"abcd", "\x61\x42"}, {U"ab", "\x41"}, {U"abab", "\x41\x41"},
-                          {U"xbcdab", "x\x42\x41"}, {U"\u00E9", "\x63"}};
+    const Case cases[] = {{U"abcd", "\x61\x42"},
+                          {U"ab", "\x41"},
+                          {U"abab", "\x41\x41"},
+                          {U"xbcdab", "x\x42\x41"},
+                          {U"\u00E9", "\x63"}};
     for (const Case& c : cases) {
         std::string out;
         EXPECT_FALSE(writer.encode(c.text, out));
