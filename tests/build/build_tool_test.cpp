@@ -86,6 +86,7 @@ std::vector<unsigned char> awkwardFile() {
                       {7, "\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xE9\xFF\x7F\x01\x1F"},
                       {0x10, "x=y; \"quoted\", 'single' ~k~~PED_JUMP~ {}|:<>?"},
                       {0xFFFFFFFF, "\"\""}}},
+                    {"", {{2, "in a table of no name"}}},
                     {"PLAIN", {{5, "b"}, {6, "c,"}}, false},
                     {"T\\\tN,\"", {{0xABCD, "x"}}},
                     {"\xE9t\xE9", {{1, "\xE9t\xE9"}}}});
@@ -210,6 +211,18 @@ std::vector<Refusal> refusals() {
          "MAIN\t0000001G\tx\n",
          {},
          "s.tsv:1: key: \"0000001G\" is not eight hexadecimal digits\n"},
+        {"a long key, shown by its start",
+         "s.tsv",
+         "MAIN\t" + std::string(60, '0') + "\xC3\xA9\xC3\xA9\xC3\xA9\tx\n",
+         {},
+         "s.tsv:1: key: \"" + std::string(60, '0') +
+             "\xC3\xA9\xC3\xA9\"... is not eight "
+             "hexadecimal digits\n"},
+        {"a bare carriage return",
+         "s.tsv",
+         "MAIN\t00000001\ta\rb\r\n",
+         {},
+         "s.tsv:1: a carriage return that is not written \\r, nor before a line feed\n"},
         {"key too short",
          "s.tsv",
          "MAIN\t1234567\tx\n",

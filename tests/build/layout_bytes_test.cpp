@@ -215,6 +215,31 @@ TEST(BuildLayout, EightBitBytesAreTheCharactersInverse) {
     EXPECT_EQ(built.bytes.substr(built.bytes.size() - 3), std::string("\xC6\xE6\0", 3));
 }
 
+// Line ends that an editor or git's autocrlf may have written read as the dump's own; a csv
+// line feed inside quotes stays in the text either way.
+TEST(BuildLayout, LineEndsOfEitherKindEndARow) {
+    const struct {
+        SourceFormat format;
+        std::string_view dumped;
+        std::string_view converted;
+    } cases[] = {
+        {SourceFormat::Tsv, "MAIN\t00000001\ta\\r\nMAIN\t00000002\tb\n",
+         "MAIN\t00000001\ta\\r\r\nMAIN\t00000002\tb\r\n"},
+        {SourceFormat::Csv, "table,key,text\r\nMAIN,00000001,\"a\r\nb\"\r\nMAIN,00000002,b\r\n",
+         "table,key,text\nMAIN,00000001,\"a\r\nb\"\nMAIN,00000002,b"},
+        {SourceFormat::Jsonl, "{\"table\":\"MAIN\",\"key\":\"00000001\",\"text\":\"a\"}\n",
+         "{\"table\":\"MAIN\",\"key\":\"00000001\",\"text\":\"a\"}\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Built dumped = build(c.dumped, Layout::Hashed, 'E', c.format);
+        const Built converted = build(c.converted, Layout::Hashed, 'E', c.format);
+        EXPECT_EQ(dumped.problems, "");
+        EXPECT_EQ(converted.problems, "");
+        EXPECT_FALSE(dumped.bytes.empty());
+        EXPECT_EQ(converted.bytes, dumped.bytes);
+    }
+}
+
 TEST(BuildLayout, ACharacterShownByManyBytesIsWrittenAsTheTextGiven) {
     // 41 shows "ab", 42 "bcd", and 63 no longer shows "c": "abcd" is written 61 42, "a" and
     // "bcd" (taking "ab" first would leave a "c" no byte shows), and "ab" as the one byte 41.

@@ -57,6 +57,17 @@ std::vector<Problem> Problems::sorted() const {
 }
 
 std::string quoted(std::string_view utf8) {
+    // A long field is shown by its start, cut between characters: a report stays a line.
+    constexpr std::size_t kShown = 64;
+    bool cut = false;
+    if (utf8.size() > kShown) {
+        std::size_t end = kShown;
+        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        utf8 = utf8.substr(0, end);
+        cut = true;
+    }
     std::string out = "\"";
     for (const char c : utf8) {
         switch (c) {
@@ -76,7 +87,7 @@ std::string quoted(std::string_view utf8) {
                 out += c;
         }
     }
-    return out + "\"";
+    return out + (cut ? "\"..." : "\"");
 }
 
 }  // namespace quorvel::build

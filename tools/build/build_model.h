@@ -81,7 +81,8 @@ struct BuiltTable {
     std::string shownName;  // the name as the source gave it, for reports
 };
 
-// A name or text as written into a report: the escapes of tsv (\\ \t \n \r) in double quotes.
+// A name or text as written into a report: the escapes of tsv (\\ \t \n \r) in double quotes;
+// of a field longer than 64 bytes its start, then "...".
 std::string quoted(std::string_view utf8);
 
 }  // namespace quorvel::build

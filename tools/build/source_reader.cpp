@@ -78,6 +78,16 @@ void readTsv(std::string_view source, Problems& problems, const RowSink& sink) {
         const std::size_t end = source.find('\n');
         std::string_view text = source.substr(0, end);
         source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+        // The dump writes a carriage return as \r: one before the line feed is a line end that
+        // an editor or git's autocrlf wrote, and any other is refused, not taken into a text.
+        if (end != std::string_view::npos && text.ends_with('\r')) {
+            text.remove_suffix(1);
+        }
+        if (text.find('\r') != std::string_view::npos) {
+            problems.refuse(line,
+                            "a carriage return that is not written \\r, nor before a line feed");
+            continue;
+        }
         fields.clear();
         bool bad = false;
         for (std::size_t at = 0;;) {
