@@ -73,18 +73,23 @@ void checkReadBack(const BuiltFile& file, const std::string& bytes,
     }
 }
 
+// all: every problem reported (--check), or up to the first refusal.
 void buildOnce(std::string_view source, const BuildSettings& settings,
-               const quorvel::Characters& characters) {
+               const quorvel::Characters& characters, bool all) {
     const CharacterWriter writer(characters);
-    Problems problems;
-    const auto file = buildFromSource(source, settings, writer, problems);
-    if (file.has_value() == problems.refused()) {
-        fail("neither a file nor a refusal, or both");
-    }
-    for (const Problem& p : problems.sorted()) {
+    std::size_t lastLine = 0;
+    Problems problems(all, [&lastLine](const Problem& p) {
         if (p.text.empty()) {
             fail("a problem without its text");
         }
+        if (p.line < lastLine) {
+            fail("problems out of the order of their lines");
+        }
+        lastLine = p.line;
+    });
+    const auto file = buildFromSource(source, settings, writer, problems);
+    if (file.has_value() == problems.refused()) {
+        fail("neither a file nor a refusal, or both");
     }
     if (!file) {
         return;
@@ -103,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         quorvel::Characters::fromText("41 = ab\n42 = bcd\n63 = U+00E9\n", "several");
     const std::string_view source(reinterpret_cast<const char*>(data), size);
     for (const SourceFormat format : {SourceFormat::Tsv, SourceFormat::Csv, SourceFormat::Jsonl}) {
-        buildOnce(source, {format, Layout::Hashed, 'E'}, quorvel::Characters::standard());
-        buildOnce(source, {format, Layout::Hashed, 'E'}, several);
-        buildOnce(source, {format, Layout::Named, 'E'}, quorvel::Characters::standard());
+        buildOnce(source, {format, Layout::Hashed, 'E'}, quorvel::Characters::standard(), true);
+        buildOnce(source, {format, Layout::Hashed, 'E'}, several, false);
+        buildOnce(source, {format, Layout::Named, 'E'}, quorvel::Characters::standard(), true);
     }
     return 0;
 }

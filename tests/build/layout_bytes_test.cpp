@@ -66,13 +66,12 @@ Built build(std::string_view source, Layout layout, char letter = 'E',
             SourceFormat format = SourceFormat::Tsv,
             const quorvel::Characters& characters = quorvel::Characters::standard()) {
     const CharacterWriter writer(characters);
-    Problems problems;
+    Built built;
+    Problems problems(true, [&built](const Problem& p) {
+        built.problems += std::to_string(p.line) + ": " + p.text + "\n";
+    });
     const BuildSettings settings{format, layout, letter};
     const auto file = buildFromSource(source, settings, writer, problems);
-    Built built;
-    for (const Problem& p : problems.sorted()) {
-        built.problems += std::to_string(p.line) + ": " + p.text + "\n";
-    }
     if (file) {
         StringSink sink;
         writeBuiltFile(settings, *file, sink);

@@ -1,8 +1,6 @@
 // The names of the formats and layouts, the problems' order, and quoting in reports.
 #include "build_model.h"
 
-#include <algorithm>
-
 namespace quorvel::build {
 
 namespace {
@@ -47,13 +45,6 @@ bool wideTexts(Layout layout) noexcept {
 
 bool holdsOneTable(Layout layout) noexcept {
     return layout == Layout::Bare || layout == Layout::Lettered;
-}
-
-std::vector<Problem> Problems::sorted() const {
-    std::vector<Problem> list = list_;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
-    return list;
 }
 
 std::string quoted(std::string_view utf8) {

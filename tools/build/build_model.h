@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,32 +44,45 @@ struct Problem {
     std::string text;
 };
 
+// Where problems go as they are found, in the order of their lines: each is handed on at once
+// and kept nowhere, so that a source of a million bad lines costs no more than its reports.
+// Unless every problem is wanted (--check), the first refusal ends the list: nothing after it
+// is reported, and the readers stop reading.
 class Problems {
 public:
+    using Reporter = std::function<void(const Problem& problem)>;
+
+    Problems(bool all, Reporter reporter) : all_(all), reporter_(std::move(reporter)) {}
+
     void refuse(std::size_t line, std::string text) {
-        list_.push_back({line, false, std::move(text)});
-        ++refusals_;
+        if (!done()) {
+            ++refusals_;
+            reporter_(Problem{line, false, std::move(text)});
+        }
     }
     void warn(std::size_t line, std::string text) {
-        list_.push_back({line, true, std::move(text)});
+        if (!done()) {
+            reporter_(Problem{line, true, std::move(text)});
+        }
     }
     bool refused() const noexcept { return refusals_ != 0; }
-    // In the order of the lines (problems of one line in the order found).
-    std::vector<Problem> sorted() const;
+    // Whether nothing more is to be reported: a refusal came, and only the first was wanted.
+    bool done() const noexcept { return !all_ && refusals_ != 0; }
 
 private:
-    std::vector<Problem> list_;
+    bool all_;
+    Reporter reporter_;
     std::size_t refusals_ = 0;
 };
 
-// One entry as written: its key (hashed layouts) or its name's bytes (name-keyed layouts), and
-// where its text starts in the table's text area.
+// One entry as written: its key (hashed layouts) or its name (name-keyed layouts), and where its
+// text starts in the table's text area. A name is its 1 to 8 bytes in one number, the first byte
+// highest and zero bytes after the last: as numbers, names are in the order of their bytes.
 struct BuiltEntry {
     std::uint32_t key = 0;
-    std::string name;
     std::uint32_t textOffset = 0;
+    std::uint64_t name = 0;
     std::size_t line = 0;
-    std::string shownName;  // the name as the source gave it, for reports
 };
 
 // One table as written: its name's bytes, its entries in key order and its text area (the

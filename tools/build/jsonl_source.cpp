@@ -127,7 +127,7 @@ private:
 }  // namespace
 
 void readJsonl(std::string_view source, Problems& problems, const RowSink& sink) {
-    for (std::size_t line = 1; !source.empty(); ++line) {
+    for (std::size_t line = 1; !source.empty() && !problems.done(); ++line) {
         const std::size_t end = source.find('\n');
         const std::string_view text = source.substr(0, end);
         source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);

@@ -59,7 +59,9 @@ void writeBlock(Layout layout, const BuiltTable& table, ByteSink& sink) {
     for (const BuiltEntry& entry : table.entries) {
         putU32(head, entry.textOffset);
         if (keyedByName(layout)) {
-            putName(head, entry.name);
+            for (int shift = 56; shift >= 0; shift -= 8) {
+                head += static_cast<char>((entry.name >> shift) & 0xFF);
+            }
         } else {
             putU32(head, entry.key);
         }

@@ -50,19 +50,31 @@ int failure(const std::string& label, const std::string& what) {
     return kStatusRefused;
 }
 
-// Reports the problems in the order of their lines: with `all`, every one; otherwise the
-// warnings up to the first refusal, and that refusal.
-void report(const std::string& label, const Problems& problems, bool all) {
-    std::string text;
-    for (const Problem& problem : problems.sorted()) {
-        text += label + (problem.line == 0 ? "" : ":" + std::to_string(problem.line)) + ": " +
-                problem.text + "\n";
-        if (!problem.warning && !all) {
-            break;
+// The problems as they come, each a line of standard error led by SOURCE and the line, gathered
+// into writes of some size.
+class Reports {
+public:
+    explicit Reports(std::string label) : label_(std::move(label)) {}
+    Reports(const Reports&) = delete;
+    Reports& operator=(const Reports&) = delete;
+    ~Reports() { writeError(text_); }
+
+    void add(const Problem& problem) {
+        text_ += label_;
+        if (problem.line != 0) {
+            text_ += ':' + std::to_string(problem.line);
+        }
+        text_ += ": " + problem.text + "\n";
+        if (text_.size() >= (std::size_t{1} << 16)) {
+            writeError(text_);
+            text_.clear();
         }
     }
-    writeError(text);
-}
+
+private:
+    std::string label_;
+    std::string text_;
+};
 
 int run(const std::vector<std::string_view>& args) {
     Options options;
@@ -119,9 +131,13 @@ int run(const std::vector<std::string_view>& args) {
 
     const BuildSettings settings{sourceFormatOf(options), options.layout, options.letter};
     const CharacterWriter writer(characters);
-    Problems problems;
-    const std::optional<BuiltFile> file = buildFromSource(source, settings, writer, problems);
-    report(label, problems, options.mode == Mode::Check);
+    std::optional<BuiltFile> file;
+    {
+        Reports reports(label);
+        Problems problems(options.mode == Mode::Check,
+                          [&reports](const Problem& problem) { reports.add(problem); });
+        file = buildFromSource(source, settings, writer, problems);
+    }
     if (!file) {
         return kStatusRefused;
     }

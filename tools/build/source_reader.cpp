@@ -1,6 +1,7 @@
 // The tsv and csv sources, and the choice among the three formats.
 #include "source_reader.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,12 @@ std::string fieldCount(std::size_t fields) {
            std::string(kColumns) + ")";
 }
 
-// Takes the three fields as a row, or refuses the line.
-void handOn(std::size_t line, std::vector<std::string>& fields, Problems& problems,
-            const RowSink& sink) {
-    if (fields.size() != 3) {
-        problems.refuse(line, fieldCount(fields.size()));
+// Takes the three fields as a row, or refuses the line. Only the first three fields of a line
+// are kept; `count` is how many it has.
+void handOn(std::size_t line, std::size_t count, std::vector<std::string>& fields,
+            Problems& problems, const RowSink& sink) {
+    if (count != 3) {
+        problems.refuse(line, fieldCount(count));
         return;
     }
     sink(SourceRow{line, std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
@@ -73,8 +75,8 @@ std::optional<std::string> unescapeTsv(std::string_view field, std::string& out)
 
 void readTsv(std::string_view source, Problems& problems, const RowSink& sink) {
     source = withoutByteOrderMark(source);
-    std::vector<std::string> fields;
-    for (std::size_t line = 1; !source.empty(); ++line) {
+    std::vector<std::string> fields(3);
+    for (std::size_t line = 1; !source.empty() && !problems.done(); ++line) {
         const std::size_t end = source.find('\n');
         std::string_view text = source.substr(0, end);
         source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
@@ -88,28 +90,25 @@ void readTsv(std::string_view source, Problems& problems, const RowSink& sink) {
                             "a carriage return that is not written \\r, nor before a line feed");
             continue;
         }
-        fields.clear();
+        const std::size_t count =
+            1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
+        if (count != 3) {
+            problems.refuse(line, fieldCount(count));
+            continue;
+        }
         bool bad = false;
-        for (std::size_t at = 0;;) {
+        for (std::size_t index = 0, at = 0; index < 3 && !bad; ++index) {
             const std::size_t tab = text.find('\t', at);
             const std::string_view raw =
                 text.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at);
-            std::string field;
-            if (const auto wrong = unescapeTsv(raw, field); wrong && !bad) {
-                const std::size_t index = fields.size();
-                problems.refuse(line, (index < 3 ? std::string(kFieldNames[index]) + ": "
-                                                 : "field " + std::to_string(index + 1) + ": ") +
-                                          *wrong);
+            if (const auto wrong = unescapeTsv(raw, fields[index])) {
+                problems.refuse(line, std::string(kFieldNames[index]) + ": " + *wrong);
                 bad = true;
-            }
-            fields.push_back(std::move(field));
-            if (tab == std::string_view::npos) {
-                break;
             }
             at = tab + 1;
         }
         if (!bad) {
-            handOn(line, fields, problems, sink);
+            handOn(line, count, fields, problems, sink);
         }
     }
 }
@@ -126,9 +125,9 @@ void readCsv(std::string_view source, Problems& problems, const RowSink& sink) {
         return;
     }
     // One record a step: its fields, up to the line feed that ends it outside quotes.
-    while (at < n) {
+    while (at < n && !problems.done()) {
         const std::size_t recordLine = line;
-        fields.clear();
+        std::size_t count = 0;
         std::optional<std::string> wrong;
         std::string field;
         bool ended = false;
@@ -188,21 +187,28 @@ void readCsv(std::string_view source, Problems& problems, const RowSink& sink) {
                 }
                 continue;
             }
-            fields.push_back(field);
+            // A header row's fields are all kept, to be shown; a row's first three.
+            if (header ? count < 16 : count < 3) {
+                if (fields.size() <= count) {
+                    fields.emplace_back();
+                }
+                fields[count] = field;
+            }
+            ++count;
         }
         if (wrong) {
             problems.refuse(recordLine, *wrong);
         } else if (header) {
-            if (fields != std::vector<std::string>{"table", "key", "text"}) {
+            if (count != 3 || fields[0] != "table" || fields[1] != "key" || fields[2] != "text") {
                 std::string given;
-                for (std::size_t i = 0; i < fields.size(); ++i) {
+                for (std::size_t i = 0; i < std::min<std::size_t>(count, 16); ++i) {
                     given += (i == 0 ? "" : ",") + fields[i];
                 }
                 problems.refuse(recordLine,
                                 "the header row is " + quoted(given) + ", not table,key,text");
             }
         } else {
-            handOn(recordLine, fields, problems, sink);
+            handOn(recordLine, count, fields, problems, sink);
         }
         header = false;
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 namespace quorvel::build {
 
@@ -39,8 +40,19 @@ int hexDigit(char c) {
 
 }  // namespace
 
+// Two rounds of multiply and shift (the finalizer of MurmurHash3) over the seeded key.
+std::size_t TableCollector::SeededHash::operator()(std::uint64_t key) const noexcept {
+    std::uint64_t h = key ^ seed;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(h ^ (h >> 33));
+}
+
 TableCollector::TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems)
-    : layout_(layout), characters_(characters), problems_(problems) {}
+    : layout_(layout), characters_(characters), problems_(problems) {
+    std::random_device random;
+    hash_.seed = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+}
 
 std::optional<std::string> TableCollector::name(std::size_t line, const char* field,
                                                 std::string_view utf8) {
@@ -138,6 +150,7 @@ std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_v
     tableAt_.emplace(*bytes, tables_.size());
     tableOfSource_.emplace(utf8, tables_.size());
     tables_.push_back(BuiltTable{std::move(*bytes), {}, {}, line, std::string(utf8)});
+    firstLines_.emplace_back(0, hash_);
     return tables_.size() - 1;
 }
 
@@ -145,6 +158,7 @@ void TableCollector::add(const SourceRow& row) {
     const std::optional<std::size_t> at = table(row.line, row.table);
     BuiltEntry entry;
     entry.line = row.line;
+    // The limits and the key given twice are only looked at for a row that is otherwise good.
     bool good = at.has_value();
     if (keyedByName(layout_)) {
         auto bytes = name(row.line, "key", row.key);
@@ -157,8 +171,11 @@ void TableCollector::add(const SourceRow& row) {
                                " fills its 8-byte field and is written without a zero byte");
         }
         good = good && bytes;
-        entry.name = bytes.value_or("");
-        entry.shownName = row.key;
+        const std::string name = bytes.value_or("");
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            entry.name |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i]))
+                          << (56 - 8 * i);
+        }
     } else {
         const auto key = hashKey(row.line, row.key);
         good = good && key;
@@ -170,6 +187,16 @@ void TableCollector::add(const SourceRow& row) {
         return;
     }
     BuiltTable& table = tables_[*at];
+    const std::uint64_t id = keyedByName(layout_) ? entry.name : entry.key;
+    const auto [first, fresh] = firstLines_[*at].emplace(id, row.line);
+    if (!fresh) {
+        problems_.refuse(row.line, "key: " +
+                                       (keyedByName(layout_) ? "the entry name " + quoted(row.key)
+                                                             : keyText(entry.key)) +
+                                       " twice in table " + quoted(table.shownName) +
+                                       " (first on line " + std::to_string(first->second) + ")");
+        return;
+    }
     const std::string_view terminator =
         wideTexts(layout_) ? std::string_view("\0\0", 2) : std::string_view("\0", 1);
     if (recordSize(layout_) * (static_cast<std::uint64_t>(table.entries.size()) + 1) > kU32Limit) {
@@ -185,7 +212,7 @@ void TableCollector::add(const SourceRow& row) {
     entry.textOffset = static_cast<std::uint32_t>(table.texts.size());
     table.texts += encoded_;
     table.texts += terminator;
-    table.entries.push_back(std::move(entry));
+    table.entries.push_back(entry);
 }
 
 std::vector<BuiltTable> TableCollector::finish() {
@@ -196,6 +223,7 @@ std::vector<BuiltTable> TableCollector::finish() {
     tables_.clear();
     tableAt_.clear();
     tableOfSource_.clear();
+    firstLines_.clear();
     std::sort(tables.begin(), tables.end(), [](const BuiltTable& a, const BuiltTable& b) {
         const bool aMain = a.name == kMain;
         const bool bMain = b.name == kMain;
@@ -207,18 +235,6 @@ std::vector<BuiltTable> TableCollector::finish() {
                          [byName](const BuiltEntry& a, const BuiltEntry& b) {
                              return byName ? a.name < b.name : a.key < b.key;
                          });
-        for (std::size_t i = 1; i < table.entries.size(); ++i) {
-            const BuiltEntry& first = table.entries[i - 1];
-            const BuiltEntry& again = table.entries[i];
-            if (byName ? first.name == again.name : first.key == again.key) {
-                problems_.refuse(again.line,
-                                 "key: " +
-                                     (byName ? "the entry name " + quoted(again.shownName)
-                                             : keyText(again.key)) +
-                                     " twice in table " + quoted(table.shownName) +
-                                     " (first on line " + std::to_string(first.line) + ")");
-            }
-        }
     }
     return tables;
 }
