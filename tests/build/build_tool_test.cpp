@@ -134,6 +134,20 @@ TEST_F(BuildTool, DumpedRowsBuildTheSameFileBack) {
     }
 }
 
+// A source named by a pipe (a shell's <(...)) has no size: it is read to its end, not taken as
+// empty.
+TEST_F(BuildTool, ASourceNamedByAPipeIsReadToItsEnd) {
+    const fs::path original = dir_ / "original.gxt";
+    const auto bytes = awkwardFile();
+    writeFile(original, std::string(bytes.begin(), bytes.end()));
+    const fs::path built = dir_ / "built.gxt";
+    const Outcome run =
+        runProgram({"/bin/bash", "-c", "\"$0\" -o \"$1\" <(\"$2\" --all \"$3\")",
+                    QUORVEL_BUILD_PATH, built.string(), QUORVEL_DUMP_PATH, original.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dumpAll("tsv", built), dumpAll("tsv", original));
+}
+
 // The sample has its tables in another order and one key twice, which a built file cannot
 // hold: the build refuses it; without that row, the rows come back, in the built order.
 TEST_F(BuildTool, TheSamplesRowsComeBackButForTheSharedKey) {

@@ -36,22 +36,17 @@ IoError writeError(int err) {
 
 }  // namespace
 
-std::string readSourceFile(const std::string& path) {
-    const SharedBytes bytes = readWholeFile(path);
-    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-}
+namespace {
 
-std::string readStandardInput() {
-#ifdef _WIN32
-    ::_setmode(0, _O_BINARY);
-#endif
+// Everything left to read of a descriptor.
+std::string readToEnd(int fd) {
     std::string all;
     std::string chunk(kChunk, '\0');
     for (;;) {
 #ifdef _WIN32
-        const int n = ::_read(0, chunk.data(), static_cast<unsigned>(chunk.size()));
+        const int n = ::_read(fd, chunk.data(), static_cast<unsigned>(chunk.size()));
 #else
-        const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
 #endif
         if (n == 0) {
             return all;
@@ -64,6 +59,39 @@ std::string readStandardInput() {
         }
         all.append(chunk.data(), static_cast<std::size_t>(n));
     }
+}
+
+}  // namespace
+
+std::string readSourceFile(const std::string& path) {
+#ifndef _WIN32
+    // A pipe, a named pipe or a device (a shell's <(...)) has no size to read by: it is read to
+    // its end, as standard input is.
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            throw ioErrorFromErrno(errno);
+        }
+        try {
+            std::string all = readToEnd(fd);
+            ::close(fd);
+            return all;
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+#endif
+    const SharedBytes bytes = readWholeFile(path);
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+std::string readStandardInput() {
+#ifdef _WIN32
+    ::_setmode(0, _O_BINARY);
+#endif
+    return readToEnd(0);
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -29,15 +29,21 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusRefused = 2;  // a refused source, or a file that cannot be read or written
 constexpr int kStatusUsage = 64;
 
-void writeError(std::string_view text) {
-    std::string_view left = text;
-    while (!left.empty()) {
-        const auto n = ::write(STDERR_FILENO, left.data(), static_cast<unsigned>(left.size()));
+// All of text to a descriptor; false when it cannot be written.
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const auto n = ::write(fd, text.data(), static_cast<unsigned>(text.size()));
         if (n <= 0) {
-            return;  // nowhere left to report to
+            return false;
         }
-        left.remove_prefix(static_cast<std::size_t>(n));
+        text.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
+}
+
+// Errors writing standard error are ignored: there is nowhere left to report them.
+void writeError(std::string_view text) {
+    writeAll(STDERR_FILENO, text);
 }
 
 int usageError(const std::string& what) {
@@ -84,10 +90,7 @@ int run(const std::vector<std::string_view>& args) {
     if (options.mode == Mode::Help || options.mode == Mode::Version) {
         const std::string text = options.mode == Mode::Help ? std::string(kUsage)
                                                             : "quorvel-build " QUORVEL_VERSION "\n";
-        return ::write(STDOUT_FILENO, text.data(), static_cast<unsigned>(text.size())) ==
-                       static_cast<decltype(::write(1, "", 0))>(text.size())
-                   ? kStatusOk
-                   : kStatusRefused;
+        return writeAll(STDOUT_FILENO, text) ? kStatusOk : kStatusRefused;
     }
     const bool standardInput = options.source == "-";
     const std::string label = standardInput ? "standard input" : options.source;
