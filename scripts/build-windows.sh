@@ -2,7 +2,7 @@
 # Cross-builds the Windows programs with Debian's mingw-w64 (statically: no DLL beyond Windows'
 # own) and packs them:
 #     scripts/build-windows.sh OUT
-# writes OUT/quorvel-dump.exe, OUT/quorvel.exe (when the tree has the Windows viewer),
+# writes OUT/quorvel-dump.exe, OUT/quorvel-build.exe, OUT/quorvel.exe (when the tree has the Windows viewer),
 # OUT/quorvel-VERSION-windows-x64.zip (the programs, the licence, README.txt, the sample) and
 # OUT/quorvel-VERSION-x64.msi (wixl). The build tree is build-windows/ (QUORVEL_WINDOWS_BUILD=DIR
 # for another). The programs are tested under Wine by scripts/test-windows.sh, not on Windows.
@@ -13,15 +13,16 @@ build=${QUORVEL_WINDOWS_BUILD:-build-windows}
 
 # shellcheck source=scripts/setup.sh
 source scripts/setup.sh
-# The cross-compiler, GoogleTest's sources for the test programs, and the packers.
+# The cross-compiler, GoogleTest's sources for the test programs, quorvel-build's JSON header
+# (the build machine's, its one folder shown to the cross compiler) and the packers.
 quorvel_install cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
-    zip wixl
+    nlohmann-json3-dev zip wixl
 
 # The toolchain is a configured tree's own: named only for a new one.
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-w64-x86_64.cmake)
 quorvel_configure "$build" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WERROR=ON
-programs=(quorvel quorvel-dump)
+programs=(quorvel quorvel-dump quorvel-build)
 quorvel_build "$build" --target "${programs[@]}"
 
 # The one place of the version: project() in CMakeLists.txt, as the build took it.

@@ -31,6 +31,9 @@ dump_files=(
     usr/bin/quorvel-dump
     usr/share/man/man1/quorvel-dump.1.gz
     usr/share/bash-completion/completions/quorvel-dump
+    usr/bin/quorvel-build
+    usr/share/man/man1/quorvel-build.1.gz
+    usr/share/bash-completion/completions/quorvel-build
     usr/share/doc/quorvel-dump/copyright
 )
 
@@ -75,6 +78,12 @@ if [ -x "$dump" ]; then
     else
         echo "== the packaged quorvel-dump reproduces samples/sample.txt"
     fi
+fi
+build="$scratch/quorvel-dump/usr/bin/quorvel-build"
+if [ -x "$build" ]; then
+    printed=$("$build" --version)
+    [ "$printed" = "quorvel-build ${version%-*}" ] ||
+        fail "the packaged quorvel-build --version printed '$printed' in package version $version"
 fi
 
 finish "packages check out"

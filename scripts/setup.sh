@@ -6,6 +6,8 @@ set -euo pipefail
 quorvel_packages=(
     cmake g++ make pkg-config
     libgtest-dev libgmock-dev
+    # quorvel-build's JSON parser (header only; the Windows cross-build uses the same header)
+    nlohmann-json3-dev
     qt6-base-dev libxcb1-dev
     desktop-file-utils appstream
     # setpriv, for the tests that must run as an unprivileged user when the suite runs as root

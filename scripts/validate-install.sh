@@ -2,7 +2,7 @@
 # Installs a build tree into a scratch prefix and checks what lands there: each expected file in
 # its place, the desktop entry through desktop-file-validate, the AppStream metainfo through
 # appstreamcli, the GXT file type through the compiled MIME database, the manual pages through
-# groff when it is there, and the installed quorvel-dump by running it.
+# groff when it is there, and the installed quorvel-dump and quorvel-build by running them.
 #
 #     scripts/validate-install.sh BUILD_DIR VERSION [BUILT_PROGRAM...]
 #
@@ -42,6 +42,7 @@ expected=(
     "share/icons/hicolor/48x48/apps/$id.png"
     "share/man/man1/quorvel.1"
     "share/man/man1/quorvel-dump.1"
+    "share/man/man1/quorvel-build.1"
     "share/doc/quorvel/LICENSE"
     "share/doc/quorvel/examples/sample.gxt"
 )
@@ -63,6 +64,13 @@ if [ -x "$prefix/bin/quorvel-dump" ]; then
     version=$("$prefix/bin/quorvel-dump" --version) || fail "bin/quorvel-dump --version failed"
     [ "$version" = "quorvel-dump $project_version" ] || fail "bin/quorvel-dump --version printed: $version"
     completion=share/bash-completion/completions/quorvel-dump
+    [ -f "$prefix/$completion" ] || fail "not installed: $completion"
+fi
+if [ -x "$prefix/bin/quorvel-build" ]; then
+    version=$("$prefix/bin/quorvel-build" --version) || fail "bin/quorvel-build --version failed"
+    [ "$version" = "quorvel-build $project_version" ] ||
+        fail "bin/quorvel-build --version printed: $version"
+    completion=share/bash-completion/completions/quorvel-build
     [ -f "$prefix/$completion" ] || fail "not installed: $completion"
 fi
 
@@ -120,7 +128,7 @@ if [ -f "$png" ]; then
 fi
 
 if command -v groff >/dev/null; then
-    for page in quorvel.1 quorvel-dump.1; do
+    for page in quorvel.1 quorvel-dump.1 quorvel-build.1; do
         f="$prefix/share/man/man1/$page"
         [ -f "$f" ] || continue
         warnings=$(groff -man -Tutf8 -ww -z "$f" 2>&1)

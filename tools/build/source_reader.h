@@ -1,0 +1,23 @@
+// Reading a source, the text quorvel-dump --all prints: rows of a table name, a key and a text,
+// in tsv, csv (with the dump's header row) or jsonl. Each row is handed on as soon as it is
+// read; a line that cannot be read is a refusal at that line, and reading goes on with the next,
+// so that --check sees every problem. Cost is linear in the source's size whatever it holds.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "build_model.h"
+
+namespace quorvel::build {
+
+using RowSink = std::function<void(SourceRow&& row)>;
+
+void readTsv(std::string_view source, Problems& problems, const RowSink& sink);
+void readCsv(std::string_view source, Problems& problems, const RowSink& sink);
+void readJsonl(std::string_view source, Problems& problems, const RowSink& sink);
+
+void readSource(SourceFormat format, std::string_view source, Problems& problems,
+                const RowSink& sink);
+
+}  // namespace quorvel::build

@@ -1,0 +1,242 @@
+// Rows to tables, with every rule a row must pass.
+#include "table_collector.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace quorvel::build {
+
+namespace {
+
+constexpr std::size_t kNameField = 8;
+constexpr std::string_view kMain = "MAIN";
+// The tag a table block may start with: a table whose block starts with its name must not have
+// a name that starts with it.
+constexpr std::string_view kKeyTag = "TKEY";
+
+std::size_t recordSize(Layout layout) {
+    return keyedByName(layout) ? 12 : 8;
+}
+
+std::string keyText(std::uint32_t key) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(key));
+    return text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Two rounds of multiply and shift (the finalizer of MurmurHash3) over the seeded key.
+std::size_t TableCollector::SeededHash::operator()(std::uint64_t key) const noexcept {
+    std::uint64_t h = key ^ seed;
+    h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(h ^ (h >> 33));
+}
+
+TableCollector::TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems)
+    : layout_(layout), characters_(characters), problems_(problems) {
+    std::random_device random;
+    hash_.seed = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+}
+
+std::optional<std::string> TableCollector::name(std::size_t line, const char* field,
+                                                std::string_view utf8) {
+    const std::string lead = std::string(field) + ": ";
+    if (const auto bad = decodeUtf8(utf8, decoded_)) {
+        problems_.refuse(line, lead + "not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
+        return std::nullopt;
+    }
+    std::string bytes;
+    if (const auto unwritable = characters_.encode(decoded_, bytes)) {
+        problems_.refuse(
+            line, lead + describeCharacter(unwritable->character) + " (character " +
+                      std::to_string(unwritable->position) + ") " +
+                      (unwritable->character == 0 ? "cannot be written: a zero byte ends a name"
+                                                  : "has no byte in " + characters_.description()));
+        return std::nullopt;
+    }
+    if (bytes.size() > kNameField) {
+        problems_.refuse(line, lead + "the name " + quoted(utf8) + " is " +
+                                   std::to_string(bytes.size()) +
+                                   " bytes, longer than its 8-byte field");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::uint32_t> TableCollector::hashKey(std::size_t line, std::string_view utf8) {
+    std::uint32_t key = 0;
+    bool digits = utf8.size() == 8;
+    for (std::size_t i = 0; digits && i < 8; ++i) {
+        const int d = hexDigit(utf8[i]);
+        digits = d >= 0;
+        key = (key << 4) | static_cast<std::uint32_t>(d < 0 ? 0 : d);
+    }
+    if (!digits) {
+        problems_.refuse(line, "key: " + quoted(utf8) + " is not eight hexadecimal digits");
+        return std::nullopt;
+    }
+    return key;
+}
+
+bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& out) {
+    if (const auto bad = decodeUtf8(utf8, decoded_)) {
+        problems_.refuse(line, "text: not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
+        return false;
+    }
+    const auto unwritable =
+        wideTexts(layout_) ? encodeUtf16(decoded_, out) : characters_.encode(decoded_, out);
+    if (unwritable) {
+        problems_.refuse(
+            line, "text: " + describeCharacter(unwritable->character) + " (character " +
+                      std::to_string(unwritable->position) + ") " +
+                      (unwritable->character == 0 ? "cannot be written: a zero ends a text"
+                                                  : "has no byte in " + characters_.description()));
+        return false;
+    }
+    const auto tildes = std::count(decoded_.begin(), decoded_.end(), U'~');
+    if (tildes % 2 != 0) {
+        problems_.warn(line, "warning: text: an odd number of ~ (" + std::to_string(tildes) +
+                                 "), so a token is not closed");
+    }
+    return true;
+}
+
+std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_view utf8) {
+    if (const auto known = tableOfSource_.find(std::string(utf8)); known != tableOfSource_.end()) {
+        return known->second;
+    }
+    auto bytes = name(line, "table", utf8);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    if (const auto at = tableAt_.find(*bytes); at != tableAt_.end()) {
+        tableOfSource_.emplace(utf8, at->second);
+        return at->second;
+    }
+    if (holdsOneTable(layout_) && *bytes != kMain) {
+        problems_.refuse(line, "table: a " + std::string(layoutName(layout_)) +
+                                   " file holds the one table MAIN, not " + quoted(utf8));
+        return std::nullopt;
+    }
+    if (!holdsOneTable(layout_) && *bytes != kMain && bytes->starts_with(kKeyTag)) {
+        problems_.refuse(line, "table: the name " + quoted(utf8) +
+                                   " starts with TKEY, and its block would read as MAIN's");
+        return std::nullopt;
+    }
+    if (12 * (static_cast<std::uint64_t>(tables_.size()) + 1) > kU32Limit) {
+        problems_.refuse(line, "table: more tables than a u32 size can hold");
+        return std::nullopt;
+    }
+    if (bytes->size() == kNameField) {
+        problems_.warn(line, "warning: table: the name " + quoted(utf8) +
+                                 " fills its 8-byte field and is written without a zero byte");
+    }
+    tableAt_.emplace(*bytes, tables_.size());
+    tableOfSource_.emplace(utf8, tables_.size());
+    tables_.push_back(BuiltTable{std::move(*bytes), {}, {}, line, std::string(utf8)});
+    firstLines_.emplace_back(0, hash_);
+    return tables_.size() - 1;
+}
+
+void TableCollector::add(const SourceRow& row) {
+    const std::optional<std::size_t> at = table(row.line, row.table);
+    BuiltEntry entry;
+    entry.line = row.line;
+    // The limits and the key given twice are only looked at for a row that is otherwise good.
+    bool good = at.has_value();
+    if (keyedByName(layout_)) {
+        auto bytes = name(row.line, "key", row.key);
+        if (bytes && bytes->empty()) {
+            problems_.refuse(row.line, "key: an empty entry name");
+            bytes.reset();
+        } else if (bytes && bytes->size() == kNameField) {
+            problems_.warn(row.line,
+                           "warning: key: the entry name " + quoted(row.key) +
+                               " fills its 8-byte field and is written without a zero byte");
+        }
+        good = good && bytes;
+        const std::string name = bytes.value_or("");
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            entry.name |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i]))
+                          << (56 - 8 * i);
+        }
+    } else {
+        const auto key = hashKey(row.line, row.key);
+        good = good && key;
+        entry.key = key.value_or(0);
+    }
+    encoded_.clear();
+    good = text(row.line, row.text, encoded_) && good;
+    if (!good) {
+        return;
+    }
+    BuiltTable& table = tables_[*at];
+    const std::uint64_t id = keyedByName(layout_) ? entry.name : entry.key;
+    const auto [first, fresh] = firstLines_[*at].emplace(id, row.line);
+    if (!fresh) {
+        problems_.refuse(row.line, "key: " +
+                                       (keyedByName(layout_) ? "the entry name " + quoted(row.key)
+                                                             : keyText(entry.key)) +
+                                       " twice in table " + quoted(table.shownName) +
+                                       " (first on line " + std::to_string(first->second) + ")");
+        return;
+    }
+    const std::string_view terminator =
+        wideTexts(layout_) ? std::string_view("\0\0", 2) : std::string_view("\0", 1);
+    if (recordSize(layout_) * (static_cast<std::uint64_t>(table.entries.size()) + 1) > kU32Limit) {
+        problems_.refuse(
+            row.line, "more entries in table " + quoted(row.table) + " than a u32 size can hold");
+        return;
+    }
+    if (table.texts.size() + encoded_.size() + terminator.size() > kU32Limit) {
+        problems_.refuse(row.line, "the texts of table " + quoted(row.table) +
+                                       " pass the 4 GiB that a u32 size can hold");
+        return;
+    }
+    entry.textOffset = static_cast<std::uint32_t>(table.texts.size());
+    table.texts += encoded_;
+    table.texts += terminator;
+    table.entries.push_back(entry);
+}
+
+std::vector<BuiltTable> TableCollector::finish() {
+    if (holdsOneTable(layout_) && tables_.empty()) {
+        tables_.push_back(BuiltTable{std::string(kMain), {}, {}, 0, std::string(kMain)});
+    }
+    std::vector<BuiltTable> tables = std::move(tables_);
+    tables_.clear();
+    tableAt_.clear();
+    tableOfSource_.clear();
+    firstLines_.clear();
+    std::sort(tables.begin(), tables.end(), [](const BuiltTable& a, const BuiltTable& b) {
+        const bool aMain = a.name == kMain;
+        const bool bMain = b.name == kMain;
+        return aMain != bMain ? aMain : a.name < b.name;
+    });
+    const bool byName = keyedByName(layout_);
+    for (BuiltTable& table : tables) {
+        std::stable_sort(table.entries.begin(), table.entries.end(),
+                         [byName](const BuiltEntry& a, const BuiltEntry& b) {
+                             return byName ? a.name < b.name : a.key < b.key;
+                         });
+    }
+    return tables;
+}
+
+}  // namespace quorvel::build

@@ -1,0 +1,59 @@
+// The rules that turn a source's rows into the tables of a file: names and texts through the
+// chosen characters (or UTF-16), keys as eight hexadecimal digits or entry names, each table's
+// rows together wherever they stand, and the limits of the u32 sizes. Every problem goes to the
+// Problems list with its line; a refused row is left out and the rest are still looked at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "build_model.h"
+#include "text_encoding.h"
+
+namespace quorvel::build {
+
+// The largest value of a u32 size or offset.
+inline constexpr std::uint64_t kU32Limit = 0xFFFFFFFFu;
+
+class TableCollector {
+public:
+    TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems);
+
+    void add(const SourceRow& row);
+
+    // The tables in the order they are written, MAIN first and the others by their names' bytes,
+    // each table's entries in key order (keys as numbers, names by their bytes). A one-table
+    // layout gets its MAIN even from no rows.
+    std::vector<BuiltTable> finish();
+
+private:
+    // Hashes keys with a seed of the process's own, so that no source can be made to put its
+    // keys in one bucket: finding a key given twice costs the same for every source.
+    struct SeededHash {
+        std::uint64_t seed;
+        std::size_t operator()(std::uint64_t key) const noexcept;
+    };
+    // Where each key (or entry name, as its bytes in a number) was first given, by table.
+    using FirstLines = std::unordered_map<std::uint64_t, std::size_t, SeededHash>;
+
+    // The name's bytes, or nothing when it is refused. `field` names it in messages.
+    std::optional<std::string> name(std::size_t line, const char* field, std::string_view utf8);
+    std::optional<std::uint32_t> hashKey(std::size_t line, std::string_view utf8);
+    bool text(std::size_t line, std::string_view utf8, std::string& out);
+    std::optional<std::size_t> table(std::size_t line, std::string_view utf8);
+
+    Layout layout_;
+    const CharacterWriter& characters_;
+    Problems& problems_;
+    std::vector<BuiltTable> tables_;
+    std::unordered_map<std::string, std::size_t> tableAt_;        // by the name's bytes
+    std::unordered_map<std::string, std::size_t> tableOfSource_;  // by the name as given
+    std::vector<FirstLines> firstLines_;                          // by table
+    SeededHash hash_;
+    std::u32string decoded_;
+    std::string encoded_;
+};
+
+}  // namespace quorvel::build

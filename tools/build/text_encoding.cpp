@@ -1,0 +1,192 @@
+// The inverse of a character table, UTF-8 decoding and UTF-16 encoding.
+#include "text_encoding.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace quorvel::build {
+
+std::optional<std::size_t> decodeUtf8(std::string_view utf8, std::u32string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t value = 0;
+        char32_t least = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            value = c & 0x1F;
+            least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            value = c & 0x0F;
+            least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            value = c & 0x07;
+            least = 0x10000;
+        } else {
+            return i;
+        }
+        if (n - i < length) {
+            return i;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                return i;
+            }
+            value = (value << 6) | (p[i + k] & 0x3F);
+        }
+        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+            return i;
+        }
+        out.push_back(value);
+        i += length;
+    }
+    return std::nullopt;
+}
+
+std::string describeCharacter(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        return code;
+    }
+    std::string glyph;
+    if (c < 0x80) {
+        glyph += static_cast<char>(c);
+    } else if (c < 0x800) {
+        glyph += static_cast<char>(0xC0 | (c >> 6));
+        glyph += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        glyph += static_cast<char>(0xE0 | (c >> 12));
+        glyph += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        glyph += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        glyph += static_cast<char>(0xF0 | (c >> 18));
+        glyph += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        glyph += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        glyph += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return std::string(code) + " " + quoted(glyph);
+}
+
+CharacterWriter::CharacterWriter(const Characters& characters)
+    : description_(characters.description()) {
+    // From the highest byte down, so that of several bytes with one text the lowest stays.
+    for (int b = 255; b >= 1; --b) {
+        const auto byte = static_cast<unsigned char>(b);
+        std::u32string text;
+        decodeUtf8(characters.utf8(byte), text);
+        shown_[byte] = std::move(text);
+    }
+    for (int b = 255; b >= 1; --b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const std::u32string& text = shown_[byte];
+        if (text.size() == 1) {
+            single_[text.front()] = byte;
+        } else if (text.size() > 1) {
+            several_[std::u32string_view(text)] = byte;
+            longest_ = std::max(longest_, text.size());
+        }
+    }
+}
+
+std::optional<unsigned char> CharacterWriter::byteFor(std::u32string_view text) const {
+    if (text.size() == 1) {
+        const auto at = single_.find(text.front());
+        return at == single_.end() ? std::nullopt : std::optional<unsigned char>(at->second);
+    }
+    const auto at = several_.find(text);
+    return at == several_.end() ? std::nullopt : std::optional<unsigned char>(at->second);
+}
+
+std::optional<Unwritable> CharacterWriter::encode(std::u32string_view text,
+                                                  std::string& out) const {
+    if (several_.empty()) {
+        // One character a byte: each character has its byte or none.
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto at = single_.find(text[i]);
+            if (at == single_.end()) {
+                return Unwritable{i + 1, text[i]};
+            }
+            out += static_cast<char>(at->second);
+        }
+        return std::nullopt;
+    }
+    // Bytes that show several characters: which ends of the text can be written from each
+    // position (from the end backwards), then the longest piece at each step that leaves a
+    // writable rest. At most `longest_` look-ups a character.
+    const std::size_t n = text.size();
+    std::vector<bool> writable(n + 1, false);
+    writable[n] = true;
+    for (std::size_t i = n; i-- > 0;) {
+        for (std::size_t length = 1; length <= longest_ && i + length <= n; ++length) {
+            if (writable[i + length] && byteFor(text.substr(i, length))) {
+                writable[i] = true;
+                break;
+            }
+        }
+    }
+    if (!writable[0]) {
+        // The first character that no way of writing the text gets past.
+        std::vector<bool> reached(n + 1, false);
+        reached[0] = true;
+        std::size_t farthest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!reached[i]) {
+                continue;
+            }
+            farthest = i;
+            for (std::size_t length = 1; length <= longest_ && i + length <= n; ++length) {
+                if (byteFor(text.substr(i, length))) {
+                    reached[i + length] = true;
+                }
+            }
+        }
+        return Unwritable{farthest + 1, text[farthest]};
+    }
+    for (std::size_t i = 0; i < n;) {
+        for (std::size_t length = std::min(longest_, n - i); length >= 1; --length) {
+            const auto byte = byteFor(text.substr(i, length));
+            if (byte && writable[i + length]) {
+                out += static_cast<char>(*byte);
+                i += length;
+                break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Unwritable> encodeUtf16(std::u32string_view text, std::string& out) {
+    const auto unit = [&out](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c == 0) {
+            return Unwritable{i + 1, c};
+        }
+        if (c < 0x10000) {
+            unit(c);
+        } else {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvel::build
