@@ -8,16 +8,22 @@
 
 #include "quorvel/bytes.h"
 #include "quorvel/entry.h"
+#include "quorvel/layout.h"
 
 namespace quorvel {
 
-// One row of a table as the reader hands it over: the entry (its key, and its raw 8-bit text, a
-// view into `bytes`) and the bytes its text points into. Keep `bytes` for as long as the view is
-// kept. What the row's cells show is made from these (quorvel/text.h: writeKeyText and the
-// conversion of the text).
+// One row of a table as the reader hands it over: the entry (its key, and its raw text, a view
+// into `bytes`) and the bytes its text points into. Keep `bytes` for as long as the view is
+// kept. What the row's cells show is made from these (quorvel/text.h: writeKeyText, the name
+// through the characters, and the conversion of the text).
 struct TableRow {
     const Entry& entry;
     const SharedBytes& bytes;
+    // The entry's name, raw 8-bit (up to its first zero byte, a view into `bytes`), when the
+    // layout keys entries by names: the key column shows it instead of the key's digits.
+    std::optional<std::string_view> name = std::nullopt;
+    // How the text's bytes are read: 8-bit characters, or UTF-16LE code units.
+    TextWidth width = TextWidth::Bits8;
 };
 
 class ReaderOutput {

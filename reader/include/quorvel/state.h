@@ -15,6 +15,7 @@
 #include "quorvel/entry.h"
 #include "quorvel/find.h"
 #include "quorvel/large_memory.h"
+#include "quorvel/layout.h"
 #include "quorvel/reader_output.h"
 
 namespace quorvel {
@@ -83,9 +84,17 @@ public:
     void useCharacters(const Characters& characters) noexcept { characters_ = &characters; }
     const Characters& characters() const noexcept { return *characters_; }
 
-    // Checks the header, rebuilds tables from the table directory and fills the table list.
-    // Bad data is reported through out.showMessage; a record past the end throws RangeError.
+    // Tells the file's layout from its first bytes, checks the header, rebuilds tables from the
+    // table directory (one table, MAIN, for the layouts without a directory) and fills the table
+    // list. Bad data is reported through out.showMessage; a record past the end throws
+    // RangeError.
     void readDirectory(ReaderOutput& out);
+
+    // The layout of the file whose directory the tables were read from (hashed before any), and
+    // how wide its texts are: a load that stops at the header keeps the earlier file's tables,
+    // and their layout with them.
+    Layout layout() const noexcept { return layout_; }
+    TextWidth textWidth() const noexcept { return textWidthOf(layout_); }
 
     // Reads the table at list position i and appends its rows to the grid. Returns true when it
     // finished, false when it stopped with a message (bad position or size, reported through
@@ -117,10 +126,14 @@ private:
     friend struct detail::StateAccess;
     class Search;
 
+    // Appends a table's display name to the table list.
+    void listTable(const TableRecord& table, ReaderOutput& out) const;
+
     // What the text search has learnt of the loaded bytes, shared by every table read from
     // them, so that reading all tables of a file costs no more than the file and the rows.
     std::unique_ptr<detail::TextSearch> textSearch_;
     const Characters* characters_ = &Characters::standard();
+    Layout layout_ = Layout::Hashed;
 };
 
 }  // namespace quorvel
