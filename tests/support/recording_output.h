@@ -26,8 +26,7 @@ public:
         lastRowBytes = row.bytes;
         char keyText[8];
         writeKeyText(row.entry.key, keyText);
-        events.push_back("row:" + std::string(keyText, 8) + "=" +
-                         windows1252ToUtf8(row.entry.text));
+        events.push_back("row:" + std::string(keyText, 8) + "=" + windows1252ToUtf8(row.text));
     }
     void showMessage(std::string_view text) override {
         events.push_back("message:" + std::string(text));

@@ -11,12 +11,17 @@
 
 namespace quorvel {
 
-// One row of a table as the reader hands it over: the entry (its key, and its raw 8-bit text, a
-// view into `bytes`) and the bytes its text points into. Keep `bytes` for as long as the view is
-// kept. What the row's cells show is made from these (quorvel/text.h: writeKeyText and the
-// conversion of the text).
+class EntryArray;
+
+// One row of a table as the reader hands it over: the entry (its key), its raw 8-bit text (a view
+// into `bytes`, without its zero byte), the table's entries read so far (this row's the last of
+// them, a copy of the array keeps them) and the bytes the text points into. Keep `bytes` (or the
+// entries) for as long as the view is kept. What the row's cells show is made from these
+// (quorvel/text.h: writeKeyText and the conversion of the text).
 struct TableRow {
     const Entry& entry;
+    std::string_view text;
+    const EntryArray& entries;
     const SharedBytes& bytes;
 };
 
