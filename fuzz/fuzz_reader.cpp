@@ -64,7 +64,7 @@ public:
     }
     void appendRow(const TableRow& row) override {
         const std::uint32_t key = row.entry.key;
-        const std::string_view text = row.entry.text;
+        const std::string_view text = row.text;
         const SharedBytes& bytes = row.bytes;
         if (table_ < 0 || static_cast<std::size_t>(table_) >= state_.tables.size()) {
             fail("row for a table outside the list");
@@ -73,9 +73,10 @@ public:
         if (rows_ >= entries.size()) {
             fail("more rows than key records");
         }
-        const Entry& entry = entries[rows_++];
-        if (entry.key != key || entry.text.data() != text.data() ||
-            entry.text.size() != text.size()) {
+        const std::size_t at = rows_++;
+        const std::string_view stored = entries.text(at);
+        if (entries[at].key != key || stored.data() != text.data() ||
+            stored.size() != text.size() || &row.entries != &entries) {
             fail("rows out of key-record order");
         }
         const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
@@ -145,14 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& entries = state.tables[static_cast<std::size_t>(i)].entries;
         for (std::size_t q = 0; q < std::size(queries); ++q) {
             for (std::size_t row = 0; row < output.rows(); ++row) {
-                if (!queries[q].matches(entries[row].key, entries[row].text)) {
+                const std::string_view text = entries.text(row);
+                if (!queries[q].matches(entries[row].key, text)) {
                     continue;
                 }
                 const FindHit* hit = next[q] < hits[q].size() ? &hits[q][next[q]++] : nullptr;
                 if (hit == nullptr || hit->table != static_cast<std::size_t>(i) ||
                     hit->row != row || hit->key != entries[row].key ||
-                    hit->text.data() != entries[row].text.data() ||
-                    hit->text.size() != entries[row].text.size()) {
+                    hit->text.data() != text.data() || hit->text.size() != text.size()) {
                     fail("a search's hits are not the shown rows that match");
                 }
             }

@@ -561,9 +561,7 @@ public:
         ++nameCount_;
     }
 
-    void appendRow(const quorvel::TableRow& row) override {
-        printRow(row.entry.key, row.entry.text);
-    }
+    void appendRow(const quorvel::TableRow& row) override { printRow(row.entry.key, row.text); }
 
     // One row line, after the prefix set last, with the key's name when names are shown.
     void printRow(std::uint32_t key, std::string_view text) {

@@ -407,7 +407,7 @@ private:
         OnHit& onHit;
         bool stopped = false;
 
-        void keyBlock(std::size_t) {}
+        void keyBlock(const KeyBlock&) {}
         bool record(const KeyRecordAt& at) {
             if (!at.textEnds) {
                 return false;

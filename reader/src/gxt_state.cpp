@@ -1,5 +1,6 @@
 // The table directory and one table's entries, read from the loaded bytes.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "checked_read.h"
@@ -81,10 +82,10 @@ bool GxtState::readEntries(std::int64_t i, ReaderOutput& out) {
     const SharedBytes shared = loadedBytes;
     textSearch_->searchIn(shared);
 
-    // Once the block has passed its checks, the table's entries are replaced; then each entry is
-    // stored, its text read and its row appended, one entry after the other. A text without an
-    // end raises the range error with that entry stored (its key and offset, no text) and the
-    // rows before it appended.
+    // Once the block has passed its checks, the table's entries are replaced (an array that
+    // shares the entries before keeps them); then each entry is stored, its text found and its
+    // row appended, one entry after the other. A text without an end raises the range error with
+    // that entry stored (its key and offset) and the rows before it appended.
     struct StoringRead {
         EntryArray& entries;
         const SharedBytes& bytes;
@@ -92,21 +93,26 @@ bool GxtState::readEntries(std::int64_t i, ReaderOutput& out) {
         ReaderOutput& out;
         Layout layout;
 
-        void keyBlock(std::size_t count) {
-            entries.block_.reset(new EntryArray::Block{{}, bytes});
-            entries.block_->entries.reserve(count);
+        void keyBlock(const KeyBlock& keys) {
+            entries = EntryArray();
+            entries.block_ = new EntryArray::Block{{}, bytes, keys.textArea};
+            entries.block_->records = keys.records;
+            entries.block_->width = textWidthOf(layout);
+            entries.block_->named = keysAreNames(layout);
+            entries.block_->entries.reserve(keys.count);
         }
         bool record(const KeyRecordAt& at) {
-            Entry& entry = entries.block_->entries.emplace_back(Entry{at.textOffset, at.key, {}});
+            const Entry& entry = entries.block_->entries.emplace_back(Entry{at.textOffset, at.key});
             if (!at.textEnds) {
                 throw RangeError();
             }
-            entry.text = textAt(*bytes, texts, at.textStart, textWidthOf(layout));
+            const TextWidth width = textWidthOf(layout);
+            const std::string_view text = textAt(*bytes, texts, at.textStart, width);
+            std::optional<std::string_view> name;
             if (keysAreNames(layout)) {
-                out.appendRow(TableRow{entry, bytes, at.name, TextWidth::Bits16});
-            } else {
-                out.appendRow(TableRow{entry, bytes, std::nullopt, textWidthOf(layout)});
+                name = at.name;
             }
+            out.appendRow(TableRow{entry, text, entries, bytes, name, width});
             return true;
         }
     } read{tables[static_cast<std::size_t>(i)].entries, shared, *textSearch_, out, layout_};
@@ -131,7 +137,50 @@ void GxtState::releaseEntries(std::int64_t i) noexcept {
     if (i < 0 || static_cast<std::uint64_t>(i) >= tables.size()) {
         return;
     }
-    tables[static_cast<std::size_t>(i)].entries.block_.reset();
+    tables[static_cast<std::size_t>(i)].entries = EntryArray();
+}
+
+std::string_view EntryArray::textStart(std::size_t i, std::size_t limit) const noexcept {
+    const ByteBuffer& bytes = *block_->bytes;
+    const std::uint64_t start = block_->textArea + block_->entries[i].textOffset;
+    if (start >= bytes.size()) {
+        return {};
+    }
+    const auto* from = reinterpret_cast<const char*>(bytes.data()) + start;
+    const std::size_t rest = bytes.size() - static_cast<std::size_t>(start);
+    const std::size_t looked = limit < rest ? limit : rest;
+    if (block_->width == TextWidth::Bits16) {
+        const std::size_t units = looked / kUnitSize;
+        for (std::size_t u = 0; u < units; ++u) {
+            if (from[kUnitSize * u] == 0 && from[kUnitSize * u + 1] == 0) {
+                return {from, kUnitSize * u};
+            }
+        }
+        // As below; a limit that cuts a unit in two keeps the units before it.
+        return looked < rest ? std::string_view(from, kUnitSize * units) : std::string_view();
+    }
+    if (const void* zero = std::memchr(from, 0, looked)) {
+        return {from, static_cast<std::size_t>(static_cast<const char*>(zero) - from)};
+    }
+    // No zero byte in the part looked at: a longer text cut at the limit, or the text without
+    // an end.
+    return looked < rest ? std::string_view(from, looked) : std::string_view();
+}
+
+std::optional<std::string_view> EntryArray::name(std::size_t i) const noexcept {
+    if (!block_->named) {
+        return std::nullopt;
+    }
+    // The key records lie whole in the bytes: the reader checked that before storing them.
+    const auto* field = reinterpret_cast<const char*>(block_->bytes->data()) + block_->records +
+                        kNamedRecordSize * i + kNameField;
+    const std::string_view whole(field, kNameSize);
+    return whole.substr(0, std::min(whole.find('\0'), whole.size()));
+}
+
+const SharedBytes& EntryArray::bytes() const noexcept {
+    static const SharedBytes kNone;
+    return block_ != nullptr ? block_->bytes : kNone;
 }
 
 }  // namespace quorvel

@@ -40,8 +40,8 @@ bool u32Is(const ByteBuffer& bytes, std::uint64_t pos, std::uint32_t value) noex
 }
 
 unsigned u16At(const ByteBuffer& bytes, std::uint64_t pos) noexcept {
-    return static_cast<unsigned>(bytes.data()[pos]) |
-           static_cast<unsigned>(bytes.data()[pos + 1]) << 8;
+    return static_cast<unsigned>(bytes.data()[pos]) | static_cast<unsigned>(bytes.data()[pos + 1])
+                                                          << 8;
 }
 
 // "TKEY" at `block`, K behind it, and "TDAT" right after the K bytes of the key block.

@@ -103,10 +103,11 @@ struct KeyRecordAt {
     bool textEnds;
 };
 
-// Checks the block of the table at `offset`, laid out as `layout` has it, and hands each of its key
-// records to visitor.record(const KeyRecordAt&) in order, until that returns false or a record's
-// text has no end (that record is still handed on). Calls visitor.keyBlock(count) before the first
-// record. Returns the fault that stopped the table before its records, or BlockFault::None.
+// Checks the block of the table at `offset`, laid out as `layout` has it, and hands each of its
+// key records to visitor.record(const KeyRecordAt&) in order, until that returns false or a
+// record's text has no end (that record is still handed on). Calls visitor.keyBlock(const
+// KeyBlock&) before the first record. Returns the fault that stopped the table before its
+// records, or BlockFault::None.
 // The whole key block lies in the bytes (checked first): its records need no checked reads.
 // A record whose text has no end ends the table, so a file whose tables all share one long key
 // block costs no more than its records up to the failing ones.
@@ -117,7 +118,7 @@ BlockFault forEachKeyRecord(const ByteBuffer& bytes, std::uint64_t offset, Layou
     if (keys.fault != BlockFault::None) {
         return keys.fault;
     }
-    visitor.keyBlock(keys.count);
+    visitor.keyBlock(keys);
     const unsigned char* record = bytes.data() + keys.records;
     if (textWidthOf(layout) == TextWidth::Bits16) {
         const bool named = keysAreNames(layout);

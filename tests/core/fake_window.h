@@ -91,8 +91,8 @@ public:
     }
     void appendRow(const TableRow& row) override {
         events.push_back("row:" + cells::keyText(row.entry.key) + "=" +
-                         cells::valueText(row.entry.text, *shownCharacters));
-        rows.push_back({row.entry.key, row.entry.text});
+                         cells::valueText(row.text, *shownCharacters));
+        rows.push_back({row.entry.key, row.text});
         rowBytes.push_back(row.bytes);
     }
     void showMessage(std::string_view text) override {

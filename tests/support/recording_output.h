@@ -28,13 +28,12 @@ public:
         if (row.name || row.width == TextWidth::Bits16) {
             const Characters& shown = Characters::standard();
             events.push_back("row:" + keyUtf8(row.entry.key, row.name, shown) + "=" +
-                             textUtf8(row.entry.text, row.width, shown));
+                             textUtf8(row.text, row.width, shown));
             return;
         }
         char keyText[8];
         writeKeyText(row.entry.key, keyText);
-        events.push_back("row:" + std::string(keyText, 8) + "=" +
-                         windows1252ToUtf8(row.entry.text));
+        events.push_back("row:" + std::string(keyText, 8) + "=" + windows1252ToUtf8(row.text));
     }
     void showMessage(std::string_view text) override {
         events.push_back("message:" + std::string(text));

@@ -1,8 +1,9 @@
-// One entry of a table: its key record and its text.
+// One entry of a table: its key record. Its text is not kept here but read on demand from the
+// bytes the table was read from (EntryArray::text): a table may hold millions of entries, and
+// what the viewer keeps of a table shown is these eight bytes an entry beside the file.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace quorvel {
 
@@ -11,9 +12,7 @@ struct Entry {
     // A hash; for an entry keyed by a name, the name's hash (keyOfName), the name itself lying
     // in its key record.
     std::uint32_t key = 0;
-    // Without its terminating zero byte (8-bit) or zero unit (16-bit: the code units' bytes); a
-    // view into the bytes it was read from.
-    std::string_view text;
 };
+static_assert(sizeof(Entry) == 8);
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quorvel/bytes.h"
@@ -22,23 +23,69 @@ namespace quorvel {
 
 class GxtState;
 
-// A table's entries, and the bytes their texts view, kept alive with them. One pointer wide
-// while empty: a directory may list millions of tables, most of them never shown.
+// A table's entries, and the bytes their texts are read from, kept alive with them. One pointer
+// wide while empty: a directory may list millions of tables, most of them never shown. A copy
+// shares the entries rather than copying them, and keeps them and their bytes alive as they are
+// while the table is read again or another file is loaded: the viewer keeps the table it shows
+// that way. Shared within one thread only.
 class EntryArray {
 public:
+    EntryArray() noexcept = default;
+    EntryArray(const EntryArray& other) noexcept : block_(other.block_) {
+        if (block_ != nullptr) {
+            ++block_->shares;
+        }
+    }
+    EntryArray(EntryArray&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    EntryArray& operator=(EntryArray other) noexcept {
+        std::swap(block_, other.block_);
+        return *this;
+    }
+    ~EntryArray() { release(); }
+
     std::size_t size() const noexcept { return block_ ? block_->entries.size() : 0; }
     bool empty() const noexcept { return size() == 0; }
     const Entry& operator[](std::size_t i) const { return block_->entries[i]; }
     const Entry* begin() const noexcept { return block_ ? block_->entries.data() : nullptr; }
     const Entry* end() const noexcept { return begin() + size(); }
 
+    // Entry i's text, without its zero byte (or, 16-bit, its zero unit: the view holds the code
+    // units' bytes): a view into bytes(), read from there on demand. The reader checked, when it
+    // read the table, that the text has its end inside the bytes; the one entry that may lack it
+    // (the last one, when reading its text raised the range error) has an empty text.
+    std::string_view text(std::size_t i) const noexcept { return textStart(i, ~std::size_t{0}); }
+    // At most the first `limit` bytes of entry i's text (16-bit: the units whole within them),
+    // found without looking further: what a cell paints of a text that may be megabytes long.
+    std::string_view textStart(std::size_t i, std::size_t limit) const noexcept;
+
+    // How the texts' bytes are read, and entry i's name (raw 8-bit, up to its first zero byte,
+    // a view into bytes()) when the table's entries are keyed by names; none when by hashes.
+    TextWidth width() const noexcept { return block_ ? block_->width : TextWidth::Bits8; }
+    std::optional<std::string_view> name(std::size_t i) const noexcept;
+
+    // The bytes the texts are read from (null while empty), and where the table's text area
+    // starts in them: what the key records' text offsets count from.
+    const SharedBytes& bytes() const noexcept;
+    std::uint64_t textArea() const noexcept { return block_ ? block_->textArea : 0; }
+
 private:
     friend class GxtState;
     struct Block {
         std::vector<Entry, LargeAllocator<Entry>> entries;
         SharedBytes bytes;
+        std::uint64_t textArea = 0;
+        std::size_t shares = 1;     // the arrays that hold this block
+        std::uint64_t records = 0;  // where the key records start, for the names in them
+        TextWidth width = TextWidth::Bits8;
+        bool named = false;
     };
-    std::unique_ptr<Block> block_;
+    void release() noexcept {
+        if (block_ != nullptr && --block_->shares == 0) {
+            delete block_;
+        }
+        block_ = nullptr;
+    }
+    Block* block_ = nullptr;
 };
 
 struct TableRecord {
