@@ -52,6 +52,7 @@ constexpr std::string_view kUsage =
     "       quorvel-dump --find QUERY FILE\n"
     "                                  the rows of every table that Find finds QUERY in\n"
     "                                  (texts, keys, key names), led by their tables' names\n"
+    "       quorvel-dump --info FILE   FILE's layout, and its numbers of tables and entries\n"
     "       quorvel-dump --hash NAME...\n"
     "                                  each NAME's key (as the viewer shows keys), a tab, NAME\n"
     "       quorvel-dump --help | --version\n"
@@ -77,7 +78,7 @@ constexpr std::string_view kUsage =
     "       that cannot be read is reported and nothing is printed (status 2).\n"
     "--find exits 0 when a row was printed, 1 when none was, 2 when FILE cannot be read.\n";
 
-enum class Mode { Names, Table, All, Find, Compare, Hash, Help, Version };
+enum class Mode { Names, Table, All, Find, Compare, Hash, Info, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;
@@ -154,6 +155,7 @@ struct ParseState {
     bool optionsEnded = false;
     bool hash = false;
     bool find = false;
+    bool info = false;
     std::optional<std::string_view> firstOption;  // the first option other than --hash and --
 };
 
@@ -374,6 +376,13 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
     if (arg == "--all") {
         return parseAll(state);
     }
+    if (arg == "--info") {
+        if (state.info) {
+            return std::string("--info given twice");
+        }
+        state.info = true;
+        return std::nullopt;
+    }
     if (arg == "--format" || arg.starts_with(kFormatOption)) {
         return parseFormat(state, arg, options);
     }
@@ -485,6 +494,12 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     if (state.find) {
         return settleFind(state, options);
     }
+    if (state.info && (state.all || options.tableName)) {
+        return std::string(state.all ? "--info takes no --all" : "--info takes no --table");
+    }
+    if (state.info && positional.size() > 1) {
+        return "--info takes no INDEX, from " + tsvField(positional[1]);
+    }
     if (positional.empty()) {
         return std::string("FILE is missing");
     }
@@ -496,7 +511,10 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     }
     options.file = std::string(positional[0]);
     if (positional.size() == 1) {
-        options.mode = state.all ? Mode::All : options.tableName ? Mode::Table : Mode::Names;
+        options.mode = state.info          ? Mode::Info
+                       : state.all         ? Mode::All
+                       : options.tableName ? Mode::Table
+                                           : Mode::Names;
         return std::nullopt;
     }
     if (state.all) {
@@ -561,16 +579,27 @@ public:
         ++nameCount_;
     }
 
-    void appendRow(const quorvel::TableRow& row) override { printRow(row.entry.key, row.text); }
-
-    // One row line, after the prefix set last, with the key's name when names are shown.
-    void printRow(std::uint32_t key, std::string_view text) {
-        if (keyNames_ == nullptr) {
-            out_.appendRow(prefix_, key, text);
-        } else {
-            out_.appendNamedRow(prefix_, key, keyNames_->nameOf(key), text);
+    void appendRow(const quorvel::TableRow& row) override {
+        ++rows_;
+        if (printRows_) {
+            printRow(row.entry.key, row.name, row.text, row.width);
         }
     }
+
+    // One row line, after the prefix set last, with the key's name when names are shown. An
+    // entry keyed by a name shows it in the key's place.
+    void printRow(std::uint32_t key, std::optional<std::string_view> name, std::string_view text,
+                  quorvel::TextWidth width) {
+        if (keyNames_ == nullptr) {
+            out_.appendEntryRow(prefix_, key, name, text, width);
+        } else {
+            out_.appendEntryRow(prefix_, key, name, text, width, keyNames_->nameOf(key));
+        }
+    }
+
+    // The rows appended so far, printed or not (--info counts them without printing).
+    std::uint64_t rows() const { return rows_; }
+    void countRowsOnly() { printRows_ = false; }
 
     void showMessage(std::string_view text) override {
         if (!message_) {
@@ -596,6 +625,8 @@ private:
     std::vector<std::string> names_;
     std::string prefix_;
     std::optional<std::string> message_;
+    std::uint64_t rows_ = 0;
+    bool printRows_ = true;
 };
 
 bool readsStandardInput(std::string_view file) {
@@ -681,11 +712,24 @@ int findRun(const quorvel::GxtState& state, const std::string& text,
             prefixTable = hit.table;
             output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), names[hit.table]));
         }
-        output.printRow(hit.key, hit.text);
+        output.printRow(hit.key, hit.name, hit.text, hit.width);
         found = true;
         return true;
     });
     return found ? kStatusOk : kStatusMessage;
+}
+
+// --info FILE: the layout, the tables, the entries every table has as far as it can be read (the
+// rows --all prints, counted) and the texts' width, one a line. A table that stops is reported
+// as --all reports it, and the status is --all's.
+int infoRun(quorvel::GxtState& state, DumpOutput& output, OutputBuffer& out) {
+    const int status = dumpAll(state, output, out);
+    out.append("layout " + std::string(quorvel::layoutName(state.layout())) + "\n");
+    out.append("tables " + std::to_string(state.tables.size()) + "\n");
+    out.append("entries " + std::to_string(output.rows()) + "\n");
+    out.append(state.textWidth() == quorvel::TextWidth::Bits16 ? "texts 16-bit\n"
+                                                               : "texts 8-bit\n");
+    return status;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -907,14 +951,20 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         return kStatusError;
     }
     const bool names = options.mode == Mode::Names;
-    const bool all = options.mode == Mode::All || options.mode == Mode::Find;
+    const bool info = options.mode == Mode::Info;
+    const bool all = options.mode == Mode::All || options.mode == Mode::Find || info;
     out.setFormat(options.format);
     DumpOutput output(out, names, all || options.tableName, keyNames);
+    if (info) {
+        output.countRowsOnly();
+    }
     output.setRowPrefix(quorvel::formats::rowPrefix(out.format(), std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, output, "", [&] {
         readInput(state);
-        out.append(quorvel::formats::headerLine(out.format(), names, all, keyNames != nullptr));
+        if (!info) {
+            out.append(quorvel::formats::headerLine(out.format(), names, all, keyNames != nullptr));
+        }
         state.readDirectory(output);
     });
     if (options.mode == Mode::Find && status != kStatusOk) {
@@ -934,6 +984,8 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
         status = runStep(out, output, "", [&] { state.readEntries(options.index, output); });
     } else if (status == kStatusOk && options.mode == Mode::Find) {
         status = findRun(state, options.query, keyNames, output, out);
+    } else if (status == kStatusOk && info) {
+        status = infoRun(state, output, out);
     } else if (status == kStatusOk && all) {
         status = dumpAll(state, output, out);
     }
