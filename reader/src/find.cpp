@@ -115,6 +115,43 @@ bool FindQuery::matches(std::uint32_t key, std::string_view text) const noexcept
     return Needle(*this).find(data, 0, text.size()) < text.size();
 }
 
+bool FindQuery::rowMatches(std::uint32_t key, std::optional<std::string_view> name,
+                           std::string_view text, TextWidth width) const noexcept {
+    if (!name && width == TextWidth::Bits8) {
+        return matches(key, text);
+    }
+    if (empty_) {
+        return false;
+    }
+    const bool keyHit =
+        name ? representable_ && !folded_.empty() &&
+                   Needle(*this).find(reinterpret_cast<const unsigned char*>(name->data()), 0,
+                                      name->size()) < name->size()
+             : keyMatches(key);
+    if (keyHit) {
+        return true;
+    }
+    const std::size_t units = text.size() / kUnitSize;
+    if (foldedUnits_.empty() || foldedUnits_.size() > units) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at + foldedUnits_.size() <= units; ++at) {
+        std::size_t k = 0;
+        while (k < foldedUnits_.size()) {
+            const std::size_t b = kUnitSize * (at + k);
+            if (foldUnit(static_cast<char16_t>(p[b] | p[b + 1] << 8)) != foldedUnits_[k]) {
+                break;
+            }
+            ++k;
+        }
+        if (k == foldedUnits_.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 std::array<char16_t, 0x10000> makeUnitFolding() noexcept {

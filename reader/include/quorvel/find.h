@@ -35,6 +35,12 @@ public:
     // hold it as a part, in either case ("7e5d0012" finds key 7E5D0012), or when the query is a
     // name (quorvel/key_names.h) and the key is that name's ("hello_1" finds key 111859D1).
     bool matches(std::uint32_t key, std::string_view text) const noexcept;
+    // The same for a row of any layout, as the search over the tables decides it: a row of
+    // 8-bit text without a name as matches() does; a 16-bit text when it holds the query's
+    // folded units (foldUnit) as a part, and its key when the entry's name (if it has one) holds
+    // the query as a text would, or else as keyMatches does.
+    bool rowMatches(std::uint32_t key, std::optional<std::string_view> name, std::string_view text,
+                    TextWidth width) const noexcept;
 
     // The pieces the search works with.
     bool findsAnything() const noexcept {
