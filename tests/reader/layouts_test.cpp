@@ -390,6 +390,20 @@ TEST(Layouts, NamedEntriesKeepTextAndNameHash) {
     EXPECT_EQ(entries.name(0), "hello_1");
 }
 
+// Stored 16-bit texts read on demand: whole units up to a limit, and the entry whose text raised
+// the range error as empty.
+TEST(Layouts, StoredSixteenBitTextsReadOnDemand) {
+    ReaderFixture f;
+    f.showTable(bareOver({0, 0, 8}, {'a', 0, 'b', 0, 'c', 0, 0, 0, 'd', 0}), 0);
+    const auto& entries = f.state.tables[0].entries;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries.text(0), std::string("a\0b\0c\0", 6));
+    EXPECT_EQ(entries.textStart(1, 5), std::string("a\0b\0", 4));
+    EXPECT_EQ(entries.textStart(1, 6), std::string("a\0b\0c\0", 6));
+    EXPECT_EQ(entries.text(2), "");
+    EXPECT_EQ(entries.name(2), "E2");
+}
+
 // A load that stops at the header keeps the tables of the file before, and their layout: the
 // old tables are read from the new bytes as blocks of that layout.
 TEST(Layouts, FailedLoadKeepsTheLayout) {
