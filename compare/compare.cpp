@@ -123,6 +123,31 @@ Pairing pairEntries(const EntryArray& mine, const EntryArray& theirs) {
     return pairing;
 }
 
+// A table's texts, read from its bytes on demand, the last one remembered: a text that starts
+// inside the last one ends where it ends, so a hostile table whose entries all point into one
+// long text (at one place, or at places going forward) costs one reading of it, not one per entry.
+class TableTexts {
+public:
+    explicit TableTexts(const EntryArray& entries) : entries_(entries) {}
+
+    std::string_view of(std::size_t row) {
+        const std::uint32_t offset = entries_[row].textOffset;
+        if (known_ && offset >= lastOffset_ && offset - lastOffset_ <= last_.size()) {
+            return last_.substr(offset - lastOffset_);
+        }
+        known_ = true;
+        lastOffset_ = offset;
+        last_ = entries_.text(row);
+        return last_;
+    }
+
+private:
+    const EntryArray& entries_;
+    bool known_ = false;
+    std::uint32_t lastOffset_ = 0;
+    std::string_view last_;
+};
+
 // The kind of a pair of entries in both files. The last pair's texts are remembered: a hostile
 // file whose entries all view one long text costs one comparison of it, not one per entry.
 class PairKind {
@@ -234,18 +259,21 @@ private:
             row.otherTable ? files_.other.tables[*row.otherTable].entries : kNone;
         const Pairing pairing = pairEntries(mine, theirs);
         PairKind pairs;
+        TableTexts myTexts(mine);
+        TableTexts theirTexts(theirs);
         const bool tokensAsked = kinds_.has(Kind::Tokens);
         for (std::size_t r = 0; r < mine.size(); ++r) {
-            const Entry& entry = mine[r];
-            row.key = entry.key;
+            row.key = mine[r].key;
             row.fileRow = r;
-            row.text = entry.text;
+            const std::string_view text = myTexts.of(r);
+            row.text = text;
             const std::uint32_t partner = pairing.partnerOf[r];
             Kind kind = Kind::Missing;
             if (partner != kNoPartner) {
+                const std::string_view otherText = theirTexts.of(partner);
                 row.otherRow = partner;
-                row.otherText = theirs[partner].text;
-                kind = pairs.of(entry.text, theirs[partner].text, tokensAsked);
+                row.otherText = otherText;
+                kind = pairs.of(text, otherText, tokensAsked);
             } else {
                 row.otherRow.reset();
                 row.otherText.reset();
@@ -258,7 +286,7 @@ private:
             if (!pairing.partnered[r]) {
                 row.key = theirs[r].key;
                 row.otherRow = r;
-                row.otherText = theirs[r].text;
+                row.otherText = theirTexts.of(r);
                 emit(row, Kind::Added);
             }
         }

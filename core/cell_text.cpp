@@ -1,5 +1,7 @@
 #include "quorvel/cell_text.h"
 
+#include <algorithm>
+
 #include <quorvel/text.h>
 
 namespace quorvel::cells {
@@ -21,6 +23,34 @@ std::string valueText(std::string_view text, const Characters& characters) {
 
 std::string rowText(std::uint32_t key, std::string_view text, const Characters& characters) {
     return keyText(key) + '\t' + valueText(text, characters);
+}
+
+std::string keyText(std::uint32_t key, std::optional<std::string_view> name,
+                    const Characters& characters) {
+    return keyUtf8(key, name, characters);
+}
+
+char16_t* writeValueText(std::string_view text, TextWidth width, const Characters& characters,
+                         char16_t* out) noexcept {
+    if (width == TextWidth::Bits8) {
+        return writeValueText(text, characters, out);
+    }
+    // Every unit gives one unit, a pair two: the shown text is as long as the units.
+    const std::u16string units = utf16LeToUtf16(text);
+    return std::copy(units.begin(), units.end(), out);
+}
+
+std::size_t valueRoom(std::size_t bytes, TextWidth width, const Characters& characters) noexcept {
+    return width == TextWidth::Bits8 ? characters.utf16Room(bytes) : bytes / 2;
+}
+
+std::string valueText(std::string_view text, TextWidth width, const Characters& characters) {
+    return textUtf8(text, width, characters);
+}
+
+std::string rowText(std::uint32_t key, std::optional<std::string_view> name, std::string_view text,
+                    TextWidth width, const Characters& characters) {
+    return keyText(key, name, characters) + '\t' + valueText(text, width, characters);
 }
 
 }  // namespace quorvel::cells

@@ -207,7 +207,7 @@ void FindCommands::all() {
         FindHitList found;
         found.bytes = state_.loadedBytes;
         state_.findAll(query, [&found](const FindHit& hit) {
-            found.hits.push_back({hit.table, hit.row, hit.key, hit.text});
+            found.hits.push_back({hit.table, hit.row, hit.key, hit.text, hit.name, hit.width});
             return found.hits.size() < kMaxListedHits;
         });
         const std::size_t count = found.hits.size();

@@ -559,6 +559,62 @@ void OutputBuffer::appendNamedRow(std::string_view prefix, std::uint32_t key, st
 }
 
 template <Format F>
+void OutputBuffer::appendEntryRowAs(std::string_view prefix, std::uint32_t key,
+                                    std::optional<std::string_view> name, std::string_view afterKey,
+                                    std::string_view text, TextWidth width) {
+    using S = Separators<F>;
+    append(prefix);
+    if (name) {
+        // A name is at most 8 bytes: one piece.
+        char* out = reserve(2 + convertedRoom<F>(name->size()));
+        commit(appendTextField<F>(out, *name, 0));
+    } else {
+        char digits[8];
+        writeKeyText(key, digits);
+        append(std::string_view(digits, sizeof digits));
+    }
+    append(afterKey);
+    if (width == TextWidth::Bits16) {
+        append(field(F, utf16LeToUtf8(text)));
+    } else {
+        const std::size_t piece = std::min(text.size(), kTextPiece);
+        char* out = reserve(2 + convertedRoom<F>(piece) + S::lineEnd.size());
+        commit(appendTextField<F>(out, text, S::lineEnd.size()));
+    }
+    append(S::lineEnd);
+}
+
+void OutputBuffer::appendEntryRow(std::string_view prefix, std::uint32_t key,
+                                  std::optional<std::string_view> name, std::string_view text,
+                                  TextWidth width, std::optional<std::string_view> listedName) {
+    if (!name && width == TextWidth::Bits8) {
+        if (listedName) {
+            appendNamedRow(prefix, key, *listedName, text);
+        } else {
+            appendRow(prefix, key, text);
+        }
+        return;
+    }
+    switch (format_) {
+        case Format::Tsv:
+            return appendEntryRowAs<Format::Tsv>(
+                prefix, key, name,
+                listedName ? namedAfterKey(*listedName) : Separators<Format::Tsv>::afterKey, text,
+                width);
+        case Format::Csv:
+            return appendEntryRowAs<Format::Csv>(
+                prefix, key, name,
+                listedName ? namedAfterKey(*listedName) : Separators<Format::Csv>::afterKey, text,
+                width);
+        case Format::Jsonl:
+            return appendEntryRowAs<Format::Jsonl>(
+                prefix, key, name,
+                listedName ? namedAfterKey(*listedName) : Separators<Format::Jsonl>::afterKey, text,
+                width);
+    }
+}
+
+template <Format F>
 void OutputBuffer::appendCompareRowAs(std::string_view prefix, std::uint32_t key,
                                       std::string_view afterKey, std::string_view text,
                                       std::string_view otherText) {

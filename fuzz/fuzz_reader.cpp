@@ -64,7 +64,7 @@ public:
     }
     void appendRow(const TableRow& row) override {
         const std::uint32_t key = row.entry.key;
-        const std::string_view text = row.entry.text;
+        const std::string_view text = row.text;
         const SharedBytes& bytes = row.bytes;
         if (table_ < 0 || static_cast<std::size_t>(table_) >= state_.tables.size()) {
             fail("row for a table outside the list");
@@ -73,9 +73,10 @@ public:
         if (rows_ >= entries.size()) {
             fail("more rows than key records");
         }
-        const Entry& entry = entries[rows_++];
-        if (entry.key != key || entry.text.data() != text.data() ||
-            entry.text.size() != text.size()) {
+        const std::size_t at = rows_++;
+        const std::string_view stored = entries.text(at);
+        if (entries[at].key != key || stored.data() != text.data() ||
+            stored.size() != text.size() || &row.entries != &entries) {
             fail("rows out of key-record order");
         }
         const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
@@ -83,6 +84,29 @@ public:
         if (bytes != state_.loadedBytes || begin < data ||
             begin + text.size() >= data + bytes->size()) {
             fail("text outside the loaded bytes");
+        }
+        if (row.width != entries.width() || row.width != state_.textWidth() ||
+            row.name != entries.name(at) || row.name.has_value() != keysAreNames(state_.layout())) {
+            fail("row's width or name is not its table's");
+        }
+        if (row.name && (row.name->size() > 8 ||
+                         std::memchr(row.name->data(), 0, row.name->size()) != nullptr)) {
+            fail("entry name is not the name field up to its first zero byte");
+        }
+        if (row.width == TextWidth::Bits16) {
+            if (text.size() % 2 != 0 || begin + text.size() + 1 >= data + bytes->size() ||
+                begin[text.size()] != 0 || begin[text.size() + 1] != 0) {
+                fail("16-bit text does not end at a zero unit");
+            }
+            for (std::size_t u = 0; u < text.size(); u += 2) {
+                if (begin[u] == 0 && begin[u + 1] == 0) {
+                    fail("16-bit text does not end at its first zero unit");
+                }
+            }
+            if (!validUtf8(utf16LeToUtf8(text))) {
+                fail("converted 16-bit text is not UTF-8");
+            }
+            return;
         }
         if (std::memchr(begin, 0, text.size()) != nullptr || begin[text.size()] != 0) {
             fail("text does not end at its first zero byte");
@@ -118,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const RangeError&) {
     }
     // Searched before any table is shown: the hits must be the shown rows that match.
-    const FindQuery queries[] = {FindQuery("e"), FindQuery("\xC3\x89t"), FindQuery("0")};
+    // Letters in either case, a letter past ASCII, a hex digit, and a character that no byte of
+    // the standard characters shows (found in 16-bit texts only).
+    const FindQuery queries[] = {FindQuery("e"), FindQuery("\xC3\x89t"), FindQuery("0"),
+                                 FindQuery("\xD0\x96")};
     std::vector<std::vector<FindHit>> hits(std::size(queries));
     for (std::size_t q = 0; q < std::size(queries); ++q) {
         state.findAll(queries[q], [&](const FindHit& hit) {
@@ -145,14 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto& entries = state.tables[static_cast<std::size_t>(i)].entries;
         for (std::size_t q = 0; q < std::size(queries); ++q) {
             for (std::size_t row = 0; row < output.rows(); ++row) {
-                if (!queries[q].matches(entries[row].key, entries[row].text)) {
+                const std::string_view text = entries.text(row);
+                if (!queries[q].rowMatches(entries[row].key, entries.name(row), text,
+                                           entries.width())) {
                     continue;
                 }
                 const FindHit* hit = next[q] < hits[q].size() ? &hits[q][next[q]++] : nullptr;
                 if (hit == nullptr || hit->table != static_cast<std::size_t>(i) ||
                     hit->row != row || hit->key != entries[row].key ||
-                    hit->text.data() != entries[row].text.data() ||
-                    hit->text.size() != entries[row].text.size()) {
+                    hit->text.data() != text.data() || hit->text.size() != text.size() ||
+                    hit->name != entries.name(row) || hit->width != entries.width()) {
                     fail("a search's hits are not the shown rows that match");
                 }
             }

@@ -1,6 +1,7 @@
 // Writes the fuzz target's seed corpus: small files that reach each way through the reader
 // (the tagged and the untagged block form, each message, each range error, shared and
-// out-of-order texts).
+// out-of-order texts), and a file of each other layout of the family (wide, named, bare,
+// lettered) with its damaged blocks and 16-bit texts.
 //     quorvel-make-corpus DIR
 #include <cstdio>
 #include <string>
@@ -10,7 +11,11 @@
 #include "gxt_builder.h"
 
 using quorvel::testing::GxtBuilder;
+using quorvel::testing::makeBareGxt;
 using quorvel::testing::makeGxt;
+using quorvel::testing::makeLetteredGxt;
+using quorvel::testing::makeNamedGxt;
+using quorvel::testing::makeWideGxt;
 
 namespace {
 
@@ -62,6 +67,35 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> seeds() {
         s.emplace_back(
             "shared-and-backwards-texts",
             oneTable().keyBlockTagged(records).raw("TDAT").u32(0).raw(text).zeros(1).bytes);
+    }
+    s.emplace_back("layout-wide", makeWideGxt({{"MAIN",
+                                                {{1, u"H\u00e9llo"},
+                                                 {2, u"\U0001F600 \u0416"},
+                                                 {3, std::u16string(1, u'\xD800') + u"e"}}},
+                                               {"EMPTY", {}}}));
+    s.emplace_back("layout-named",
+                   makeNamedGxt({{"MAIN", {{"HELLO", u"Hello"}, {"ABCDEFGH", u"\u00c9t\u00e9"}}},
+                                 {"SECOND", {{"E0", u"0"}, {"", u""}}, true}}));
+    s.emplace_back("layout-bare", makeBareGxt({{"HELLO", u"Hi"}, {"WORLD", u"\u0416e"}}));
+    s.emplace_back("layout-lettered", makeLetteredGxt('E', {{"HELLO", u"Hi"}}));
+    {
+        // A named file whose other tables stop: a block too near the end, one without "TKEY",
+        // one without "TDAT", and a 16-bit text without its zero unit.
+        GxtBuilder b;
+        b.namedHeader(60)
+            .dirRecord("MAIN", 68)
+            .dirRecord("NEAREND", 0xFFFFFFF8)
+            .dirRecord("NOTKEY", 0)
+            .dirRecord("NOTDAT", 0)
+            .dirRecord("OPEN", 0);
+        b.namedKeyBlock({{0, "A"}}).textData({u"a"});
+        b.patchU32(8 + 12 * 2 + 8, static_cast<std::uint32_t>(b.size()));
+        b.raw(std::string("NOTKEY\0\0tkey", 12)).u32(0).zeros(8);
+        b.patchU32(8 + 12 * 3 + 8, static_cast<std::uint32_t>(b.size()));
+        b.namedKeyBlock({{0, "B"}}).raw("TDAX").u32(0);
+        b.patchU32(8 + 12 * 4 + 8, static_cast<std::uint32_t>(b.size()));
+        b.namedKeyBlock({{0, "C"}, {2, "D"}}).textData({u""}).raw("e");
+        s.emplace_back("layout-named-damaged", b.bytes);
     }
     return s;
 }

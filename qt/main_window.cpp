@@ -406,7 +406,7 @@ void MainWindow::appendTableName(std::string_view name) {
 }
 
 void MainWindow::appendRow(const quorvel::TableRow& row) {
-    gridModel_->appendRow(row.entry.key, row.entry.text, row.bytes);
+    gridModel_->appendRow(row.entry.key, row.text, row.bytes);
 }
 
 void MainWindow::showMessage(std::string_view text) {

@@ -1078,7 +1078,7 @@ void MainWindow::appendRow(const quorvel::TableRow& row) {
     if (rowBytes_.empty() || rowBytes_.back() != row.bytes) {
         rowBytes_.push_back(row.bytes);
     }
-    rows_.push_back({row.entry.key, row.entry.text});
+    rows_.push_back({row.entry.key, row.text});
 }
 
 void MainWindow::showMessage(std::string_view text) {

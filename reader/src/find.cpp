@@ -1,10 +1,12 @@
 // Finding a text or a key: the compiled query, and the search over the tables.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "bit_index.h"
+#include "gxt_layout.h"
 #include "last_byte.h"
 #include "needle.h"
 #include "quorvel/find.h"
@@ -42,6 +44,21 @@ FindQuery::FindQuery(std::string_view utf8, const Characters& characters)
         if (digits == static_cast<int>(utf8.size())) {
             keyValue_ = value;
             keyDigits_ = digits;
+        }
+    }
+    if (utf8.find('\0') == std::string_view::npos) {
+        std::size_t at = 0;
+        while (at < utf8.size()) {
+            const std::int32_t c = nextCodePoint(utf8, at);
+            if (c < 0) {
+                foldedUnits_.clear();
+                break;
+            }
+            char16_t units[2];
+            const char16_t* end = putUtf16(static_cast<char32_t>(c), units);
+            for (const char16_t* u = units; u != end; ++u) {
+                foldedUnits_.push_back(foldUnit(*u));
+            }
         }
     }
     std::optional<std::string> folded = characters.foldedBytes(utf8);
@@ -98,7 +115,119 @@ bool FindQuery::matches(std::uint32_t key, std::string_view text) const noexcept
     return Needle(*this).find(data, 0, text.size()) < text.size();
 }
 
+bool FindQuery::rowMatches(std::uint32_t key, std::optional<std::string_view> name,
+                           std::string_view text, TextWidth width) const noexcept {
+    if (!name && width == TextWidth::Bits8) {
+        return matches(key, text);
+    }
+    if (empty_) {
+        return false;
+    }
+    const bool keyHit =
+        name ? representable_ && !folded_.empty() &&
+                   Needle(*this).find(reinterpret_cast<const unsigned char*>(name->data()), 0,
+                                      name->size()) < name->size()
+             : keyMatches(key);
+    if (keyHit) {
+        return true;
+    }
+    const std::size_t units = text.size() / kUnitSize;
+    if (foldedUnits_.empty() || foldedUnits_.size() > units) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at + foldedUnits_.size() <= units; ++at) {
+        std::size_t k = 0;
+        while (k < foldedUnits_.size()) {
+            const std::size_t b = kUnitSize * (at + k);
+            if (foldUnit(static_cast<char16_t>(p[b] | p[b + 1] << 8)) != foldedUnits_[k]) {
+                break;
+            }
+            ++k;
+        }
+        if (k == foldedUnits_.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
+
+std::array<char16_t, 0x10000> makeUnitFolding() noexcept {
+    std::array<char16_t, 0x10000> t{};
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const char32_t f = u >= 0xD800 && u <= 0xDFFF ? u : foldCodePoint(u);
+        t[u] = static_cast<char16_t>(f < 0x10000 && (f < 0xD800 || f > 0xDFFF) ? f : u);
+    }
+    return t;
+}
+
+}  // namespace
+
+char16_t foldUnit(char16_t unit) noexcept {
+    static const std::array<char16_t, 0x10000> kFolding = makeUnitFolding();
+    return kFolding[unit];
+}
+
+namespace {
+
+// Where the query occurs in 16-bit texts: bit q of the parity's index is set when the query's
+// folded units match the units at q, q + 2, ... A text holds the query when an occurrence of its
+// parity starts at or after its start and before its zero unit: the query has no zero unit, so an
+// occurrence that starts inside a text ends inside it. Built as far as asked, in time linear in
+// the bytes times the query's length, however texts are shared or ordered.
+class WideOccurrences {
+public:
+    WideOccurrences(const std::u16string& units, const ByteBuffer& bytes)
+        : units_(units), data_(bytes.data()), size_(bytes.size()) {}
+
+    // The first occurrence at or after start, of start's parity, or the size when there is none.
+    std::size_t find(std::uint64_t start) {
+        if (start >= size_) {
+            return size_;
+        }
+        const auto parity = static_cast<unsigned>(start & 1);
+        auto& index = index_[parity];
+        if (!index) {
+            index = std::make_unique<LazyBitIndex<MatchBits>>(size_, MatchBits{this, parity});
+        }
+        return index->find(start);
+    }
+
+private:
+    struct MatchBits {
+        const WideOccurrences* occurrences;
+        unsigned parity;
+        std::uint64_t operator()(std::uint64_t from, std::uint64_t to) const noexcept {
+            std::uint64_t bits = 0;
+            for (std::uint64_t q = from + ((from & 1) != parity); q < to; q += 2) {
+                bits |= static_cast<std::uint64_t>(occurrences->matchesAt(q)) << (q - from);
+            }
+            return bits;
+        }
+    };
+
+    bool matchesAt(std::uint64_t q) const noexcept {
+        if (units_.size() * kUnitSize > size_ - q) {
+            return false;
+        }
+        const unsigned char* p = data_ + q;
+        for (const char16_t want : units_) {
+            const auto unit = static_cast<char16_t>(p[0] | p[1] << 8);
+            if (foldUnit(unit) != want) {
+                return false;
+            }
+            p += kUnitSize;
+        }
+        return true;
+    }
+
+    const std::u16string& units_;
+    const unsigned char* data_;
+    std::size_t size_;
+    std::unique_ptr<LazyBitIndex<MatchBits>> index_[2];
+};
 
 // Where the query occurs, for texts asked about one after the other. While texts come in
 // ascending order (as tables store them), one forward search serves them all: it knows the
@@ -198,6 +327,13 @@ private:
     std::unique_ptr<Index> index_;
 };
 
+// Whether the query can find anything in a file of this layout: 16-bit texts hold characters
+// that no byte of the chosen characters shows.
+bool findsAnythingIn(const FindQuery& query, Layout layout) noexcept {
+    return query.findsAnything() || (textWidthOf(layout) == TextWidth::Bits16 && !query.empty() &&
+                                     !query.foldedUnits().empty());
+}
+
 // The table k steps from `start` in the search's direction (0 < k < n for the n tables of the
 // list): past either end of the list the walk goes round to the other end.
 std::size_t tableAfter(std::size_t start, std::size_t k, std::size_t n, bool forward) noexcept {
@@ -209,9 +345,20 @@ std::size_t tableAfter(std::size_t start, std::size_t k, std::size_t n, bool for
 // One search: the tables' rows read as showing them would, nothing stored, nothing shown.
 class GxtState::Search {
 public:
-    Search(const GxtState& state, const FindQuery& query) : state_(state), query_(query) {
+    Search(const GxtState& state, const FindQuery& query)
+        : state_(state),
+          query_(query),
+          width_(textWidthOf(state.layout_)),
+          named_(keysAreNames(state.layout_)) {
         texts_.searchIn(state.loadedBytes);
-        if (query.searchesTexts()) {
+        if (width_ == TextWidth::Bits16) {
+            if (!query.empty() && !query.foldedUnits().empty()) {
+                wideOccurrences_.emplace(query.foldedUnits(), *state.loadedBytes);
+            }
+            if (named_ && query.searchesTexts()) {
+                nameNeedle_.emplace(query);
+            }
+        } else if (query.searchesTexts()) {
             occurrences_.emplace(query, *state.loadedBytes);
         }
     }
@@ -222,7 +369,8 @@ public:
     template <typename OnHit>
     bool table(std::size_t t, OnHit&& onHit) {
         Looking<OnHit> looking{*this, t, onHit};
-        forEachKeyRecord(*state_.loadedBytes, state_.tables[t].offset, texts_, looking);
+        forEachKeyRecord(*state_.loadedBytes, state_.tables[t].offset, state_.layout_, texts_,
+                         looking);
         return !looking.stopped;
     }
 
@@ -296,7 +444,7 @@ private:
         OnHit& onHit;
         bool stopped = false;
 
-        void keyBlock(std::size_t) {}
+        void keyBlock(const KeyBlock&) {}
         bool record(const KeyRecordAt& at) {
             if (!at.textEnds) {
                 return false;
@@ -305,7 +453,11 @@ private:
             if (!text) {
                 return true;
             }
-            if (!onHit(FindHit{table, at.row, at.key, *text})) {
+            std::optional<std::string_view> name;
+            if (search.named_) {
+                name = at.name;
+            }
+            if (!onHit(FindHit{table, at.row, at.key, *text, name, search.width_})) {
                 stopped = true;
                 return false;
             }
@@ -318,6 +470,9 @@ private:
     // the text's end is looked for only when they cannot tell without it (an occurrence starts
     // inside the text, and the hit depends on whether the text ends before it).
     std::optional<std::string_view> hitText(const KeyRecordAt& at) {
+        if (width_ == TextWidth::Bits16) {
+            return wideHitText(at);
+        }
         bool hit = query_.keyMatches(at.key);
         std::uint64_t occurrence = 0;
         bool maybe = false;
@@ -337,16 +492,44 @@ private:
         return text;
     }
 
+    // The same for a 16-bit text. An entry keyed by a name is a hit when its name holds the
+    // query (as a table name would show it, letters compared as in 8-bit texts), not by the
+    // digits of its key, which nothing shows.
+    std::optional<std::string_view> wideHitText(const KeyRecordAt& at) {
+        const bool keyHit = named_ ? nameHolds(at.name) : query_.keyMatches(at.key);
+        if (!keyHit && !wideOccurrences_) {
+            return std::nullopt;
+        }
+        const std::string_view text =
+            textAt(*state_.loadedBytes, texts_, at.textStart, TextWidth::Bits16);
+        if (keyHit || wideOccurrences_->find(at.textStart) < at.textStart + text.size()) {
+            return text;
+        }
+        return std::nullopt;
+    }
+
+    bool nameHolds(std::string_view name) const noexcept {
+        if (!nameNeedle_) {
+            return false;
+        }
+        const auto* data = reinterpret_cast<const unsigned char*>(name.data());
+        return nameNeedle_->find(data, 0, name.size()) < name.size();
+    }
+
     const GxtState& state_;
     const FindQuery& query_;
+    TextWidth width_;
+    bool named_;
     TextSearch texts_;
     std::optional<Occurrences> occurrences_;
+    std::optional<WideOccurrences> wideOccurrences_;
+    std::optional<Needle> nameNeedle_;
 };
 
 std::optional<FindHit> GxtState::findNext(const FindQuery& query, FindStart from,
                                           FindDirection direction) const {
     const std::size_t n = tables.size();
-    if (n == 0 || !query.findsAnything()) {
+    if (n == 0 || !findsAnythingIn(query, layout_)) {
         return std::nullopt;
     }
     const bool forward = direction == FindDirection::Forward;
@@ -368,7 +551,7 @@ std::optional<FindHit> GxtState::findNext(const FindQuery& query, FindStart from
 
 void GxtState::findAll(const FindQuery& query,
                        const std::function<bool(const FindHit&)>& onHit) const {
-    if (tables.empty() || !query.findsAnything()) {
+    if (tables.empty() || !findsAnythingIn(query, layout_)) {
         return;
     }
     Search search(*this, query);

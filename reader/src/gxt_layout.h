@@ -33,4 +33,38 @@ inline constexpr std::uint64_t kKeyField = 4;
 // Between the last key record and the text area: 8 bytes nothing examines.
 inline constexpr std::uint64_t kTextAreaGap = 8;
 
+// The layouts whose entries are keyed by names (named, bare, lettered) share one table block:
+// "TKEY" at T, or an 8-byte table name at T and "TKEY" at T + 8; then K; then K bytes of key
+// records; then "TDAT" and a size nothing examines; then the texts. The offset check asks for
+// the tag and K: 8 bytes, 16 after a table name.
+inline constexpr std::uint64_t kNamedBlockCheckSize = 8;
+inline constexpr std::uint64_t kBlockNameSize = 8;
+inline constexpr std::uint32_t kTdatTag = 0x54414454;  // the bytes "TDAT"
+inline constexpr std::uint64_t kTdatLead = 8;          // the tag and the size
+// A named key record: the text's offset from the text area, then an 8-byte name ending at its
+// first zero byte.
+inline constexpr std::uint64_t kNamedRecordSize = 12;
+inline constexpr std::uint64_t kNameField = 4;
+inline constexpr std::uint64_t kNameSize = 8;
+
+// A 16-bit text's code unit, and the zero unit that ends it.
+inline constexpr std::uint64_t kUnitSize = 2;
+
+// The named layout's header: "TABL", then the directory's size S, then the directory's 12-byte
+// records (the same as the hashed layout's) from byte 8.
+inline constexpr std::uint32_t kTablTag = 0x4C424154;  // the bytes "TABL"
+inline constexpr std::uint64_t kNamedDirectorySizeField = 4;
+inline constexpr std::uint64_t kNamedDirectoryStart = 8;
+
+// The wide layout's first 8 bytes: u16 4, u16 16, "TABL".
+inline constexpr std::uint32_t kWideLead = 0x00100004;
+inline constexpr std::uint64_t kWideTagField = 4;
+
+// The bare layout's one block starts at byte 0, the lettered layout's at byte 6, after "GBL", the
+// language letter and the u16 100.
+inline constexpr std::uint64_t kBareBlock = 0;
+inline constexpr std::uint64_t kLetteredBlock = 6;
+inline constexpr std::uint64_t kLetteredMarkField = 4;
+inline constexpr unsigned kLetteredMark = 100;
+
 }  // namespace quorvel::detail

@@ -6,6 +6,7 @@
 #endif
 
 #include "code_page.h"
+#include "utf8.h"
 
 namespace quorvel {
 
@@ -94,6 +95,76 @@ void writeKeyText(std::uint32_t key, char* out) noexcept {
         out[i] = kDigits[key & 0xF];
         key >>= 4;
     }
+}
+
+namespace {
+
+// The code point at the units' position i (moving i past it): a pair of surrogates as one, an
+// unpaired one as U+FFFD.
+char32_t nextUnitCodePoint(const unsigned char* p, std::size_t units, std::size_t& i) noexcept {
+    const auto unitAt = [p](std::size_t k) {
+        return static_cast<char32_t>(p[2 * k] | static_cast<unsigned>(p[2 * k + 1]) << 8);
+    };
+    const char32_t u = unitAt(i++);
+    if (u < 0xD800 || u > 0xDFFF) {
+        return u;
+    }
+    if (u <= 0xDBFF && i < units) {
+        const char32_t low = unitAt(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return 0xFFFD;
+}
+
+}  // namespace
+
+char* writeUtf16LeAsUtf8(const char* in, std::size_t n, char* out) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(in);
+    const std::size_t units = n / 2;
+    for (std::size_t i = 0; i < units;) {
+        out = detail::putUtf8(nextUnitCodePoint(p, units, i), out);
+    }
+    return out;
+}
+
+std::string utf16LeToUtf8(std::string_view units) {
+    std::string out(utf16LeUtf8Room(units.size()), '\0');
+    char* end = writeUtf16LeAsUtf8(units.data(), units.size(), out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+std::u16string utf16LeToUtf16(std::string_view units) {
+    const auto* p = reinterpret_cast<const unsigned char*>(units.data());
+    const std::size_t n = units.size() / 2;
+    std::u16string out(n, u'\0');
+    char16_t* at = out.data();
+    for (std::size_t i = 0; i < n;) {
+        at = detail::putUtf16(nextUnitCodePoint(p, n, i), at);
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    return out;
+}
+
+std::string textUtf8(std::string_view text, TextWidth width, const Characters& characters) {
+    return width == TextWidth::Bits16 ? utf16LeToUtf8(text) : characters.toUtf8(text);
+}
+
+std::u16string textUtf16(std::string_view text, TextWidth width, const Characters& characters) {
+    return width == TextWidth::Bits16 ? utf16LeToUtf16(text) : characters.toUtf16(text);
+}
+
+std::string keyUtf8(std::uint32_t key, std::optional<std::string_view> name,
+                    const Characters& characters) {
+    if (name) {
+        return characters.toUtf8(*name);
+    }
+    char digits[8];
+    writeKeyText(key, digits);
+    return std::string(digits, sizeof digits);
 }
 
 }  // namespace quorvel

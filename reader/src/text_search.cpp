@@ -51,6 +51,24 @@ std::uint64_t ZeroWordBits::operator()(std::uint64_t from, std::uint64_t to) con
     return bits;
 }
 
+std::uint64_t ZeroUnitBits::operator()(std::uint64_t from, std::uint64_t to) const noexcept {
+    // from is a multiple of 64, so even: bit j stands for from + j, of parity j % 2.
+    const std::uint64_t parityBits = parity == 0 ? 0x5555555555555555ULL : 0xAAAAAAAAAAAAAAAAULL;
+    if (to - from == 64 && to < size) {
+        const std::uint64_t zeros = zeroBits(data + from);
+        const std::uint64_t nextZero = zeros >> 1 | static_cast<std::uint64_t>(data[to] == 0) << 63;
+        return zeros & nextZero & parityBits;
+    }
+    std::uint64_t bits = 0;
+    for (std::uint64_t j = 0; j < to - from; ++j) {
+        const std::uint64_t at = from + j;
+        if (at + 1 < size && data[at] == 0 && data[at + 1] == 0) {
+            bits |= std::uint64_t{1} << j;
+        }
+    }
+    return bits & parityBits;
+}
+
 TextSearch::TextSearch() = default;
 
 TextSearch::~TextSearch() = default;
@@ -66,7 +84,22 @@ void TextSearch::searchIn(const SharedBytes& bytes) {
     last_ = {};
     word_ = {};
     index_.reset();
+    units_[0].reset();
+    units_[1].reset();
     textsEnd_.reset();
+}
+
+std::size_t TextSearch::findUnit(std::uint64_t start) {
+    if (start >= size_) {
+        return size_;
+    }
+    const auto parity = static_cast<unsigned>(start & 1);
+    std::unique_ptr<LazyBitIndex<ZeroUnitBits>>& units = units_[parity];
+    if (!units) {
+        units =
+            std::make_unique<LazyBitIndex<ZeroUnitBits>>(size_, ZeroUnitBits{data_, size_, parity});
+    }
+    return units->find(start);
 }
 
 std::size_t TextSearch::textsEnd() {
@@ -107,7 +140,8 @@ std::size_t TextSearch::scanForward(std::uint64_t start) {
 }
 
 std::uint64_t TextSearch::bytesScanned() const noexcept {
-    return scanned_ + (index_ ? index_->scanned() : 0);
+    return scanned_ + (index_ ? index_->scanned() : 0) + (units_[0] ? units_[0]->scanned() : 0) +
+           (units_[1] ? units_[1]->scanned() : 0);
 }
 
 // Texts out of ascending order: the zero-byte index answers from here on.

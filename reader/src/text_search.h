@@ -24,6 +24,16 @@ struct ZeroWordBits {
     std::uint64_t operator()(std::uint64_t from, std::uint64_t to) const noexcept;
 };
 
+// Bits of the positions where a 16-bit text of the given parity (start % 2) may end: a zero unit,
+// two zero bytes at an even distance from the text's start, both in the bytes.
+struct ZeroUnitBits {
+    const unsigned char* data;
+    std::size_t size;
+    unsigned parity;
+
+    std::uint64_t operator()(std::uint64_t from, std::uint64_t to) const noexcept;
+};
+
 class TextSearch {
 public:
     TextSearch();
@@ -52,6 +62,12 @@ public:
         }
         return findWithIndex(start);
     }
+
+    // The position of the zero unit that ends a 16-bit text starting at start (the first pair of
+    // zero bytes at start + 2i), or the size of the bytes when there is none: a text with no
+    // zero unit before the end, whose next two-byte read would pass it. Linear in the bytes plus
+    // the texts however texts start, as find is.
+    std::size_t findUnit(std::uint64_t start);
 
     // Texts that start here or later have no zero byte after them: one past the last zero byte
     // of the bytes (0 when there is none). Worked out once for the bytes searched.
@@ -102,6 +118,8 @@ private:
     ZeroWord word_;
     // Built the first time a text starts before the last one: answers in any order.
     std::unique_ptr<LazyBitIndex<ZeroWordBits>> index_;
+    // The zero units of each parity, built on the first 16-bit text of that parity.
+    std::unique_ptr<LazyBitIndex<ZeroUnitBits>> units_[2];
     std::optional<std::size_t> textsEnd_;
     std::uint64_t scanned_ = 0;
 };

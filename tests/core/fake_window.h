@@ -90,9 +90,9 @@ public:
         names.emplace_back(name);
     }
     void appendRow(const TableRow& row) override {
-        events.push_back("row:" + cells::keyText(row.entry.key) + "=" +
-                         cells::valueText(row.entry.text, *shownCharacters));
-        rows.push_back({row.entry.key, row.entry.text});
+        events.push_back("row:" + cells::keyText(row.entry.key, row.name, *shownCharacters) + "=" +
+                         cells::valueText(row.text, row.width, *shownCharacters));
+        rows.push_back({row.entry.key, row.text});
         rowBytes.push_back(row.bytes);
     }
     void showMessage(std::string_view text) override {

@@ -221,5 +221,67 @@ TEST(CellText, KeysAndValuesAsTheGridShowsThem) {
     EXPECT_EQ(cells::paintedPart("short"), "short");
 }
 
+// A file whose entries are keyed by names, with 16-bit texts: Find finds a part of a name as it
+// finds a part of a text, and not the digits of the names' hashes, which nothing shows; Find all
+// lists the names and the texts.
+TEST_F(CoreTest, FindByNameInAFileOfNamedEntries) {
+    const std::string path =
+        write("named.gxt", makeNamedGxt({{"MAIN", {{"HELLO", u"Hi"}, {"WORLD_1", u"x"}}},
+                                         {"B", {{"GREETING", u"Hello W\u00f6rld"}}}}));
+    core.openFile(path);
+    window.take();
+    choose(0);
+    EXPECT_EQ(window.take(), (Events{"status:Loading values, please wait...", "pump", "grid:clear",
+                                     "row:HELLO=Hi", "row:WORLD_1=x", "status:" + path}));
+    FindCommands& find = core.find();
+    find.open();
+    window.query = "world";
+    find.next(FindDirection::Forward);
+    EXPECT_EQ(window.chosen, 0);
+    EXPECT_EQ(window.current, 1u);
+    window.query = "W\u00d6RLD";
+    find.next(FindDirection::Forward);
+    EXPECT_EQ(window.chosen, 1);
+    EXPECT_EQ(window.current, 0u);
+
+    window.query = "l";
+    find.all();
+    ASSERT_NE(window.listedHits, nullptr);
+    std::vector<std::string> listed;
+    for (const FindHitList::Hit& hit : window.listedHits->hits) {
+        listed.push_back(std::to_string(hit.table) + "/" + std::to_string(hit.row) + " " +
+                         cells::keyText(hit.key, hit.name, *window.shownCharacters) + " " +
+                         cells::valueText(hit.text, hit.width, *window.shownCharacters));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"0/0 HELLO Hi", "0/1 WORLD_1 x",
+                                                "1/0 GREETING Hello W\u00f6rld"}));
+
+    char digits[9] = {};
+    writeKeyText(keyOfName("HELLO"), digits);
+    window.query = std::string(digits, 4);
+    find.next(FindDirection::Forward);
+    EXPECT_EQ(window.outcome, FindOutcome::NotFound);
+}
+
+TEST(CellText, NamesAndSixteenBitTexts) {
+    const Characters cyrillic = Characters::codePage(1251);
+    EXPECT_EQ(cells::keyText(1, std::string_view("\xC6"), cyrillic), "\u0416");
+    EXPECT_EQ(cells::keyText(1, std::nullopt, cyrillic), "00000001");
+    // "é😀" and an unpaired surrogate, as UTF-16LE units.
+    const std::string text("\xE9\x00\x3D\xD8\x00\xDE\x00\xD8", 8);
+    EXPECT_EQ(cells::valueText(text, TextWidth::Bits16, cyrillic), "\u00e9\U0001F600\uFFFD");
+    std::u16string units(cells::valueRoom(text.size(), TextWidth::Bits16, cyrillic), u'\0');
+    units.resize(static_cast<std::size_t>(
+        cells::writeValueText(text, TextWidth::Bits16, cyrillic, units.data()) - units.data()));
+    EXPECT_EQ(units, u"\u00e9\U0001F600\uFFFD");
+    EXPECT_EQ(cells::rowText(1, std::string_view("AB"), text, TextWidth::Bits16, cyrillic),
+              "AB\t\u00e9\U0001F600\uFFFD");
+    // The painted part of a 16-bit text is whole units.
+    const std::string longText(3 * cells::kPaintedCharacters, 'a');
+    EXPECT_EQ(cells::paintedPart(longText, TextWidth::Bits16).size(),
+              2 * cells::kPaintedCharacters);
+    EXPECT_EQ(cells::paintedPart(longText, TextWidth::Bits8).size(), cells::kPaintedCharacters);
+}
+
 }  // namespace
 }  // namespace quorvel::testing

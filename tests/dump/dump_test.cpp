@@ -1681,4 +1681,176 @@ TEST_F(DumpTest, HelpDescribesKeyNames) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Every layout of the family: names, rows, every table, a table by name, Find and --info, in
+// the formats, with the messages and the range error of the layouts keyed by names.
+
+using quorvel::testing::makeBareGxt;
+using quorvel::testing::makeLetteredGxt;
+using quorvel::testing::makeNamedGxt;
+using quorvel::testing::makeWideGxt;
+
+Bytes wideFile() {
+    return makeWideGxt(
+        {{"MAIN", {{1, u"H\u00e9"}, {2, u"\U0001F600"}}}, {"TWO", {{0xABCD, u"a\tb"}}}});
+}
+
+// The second table's block starts with its name; its one text starts with a lone surrogate.
+Bytes namedFile() {
+    return makeNamedGxt({{"MAIN", {{"HELLO", u"Hi, \"you\"\t\u20ac"}, {"WORLD_1", u"x"}}},
+                         {"B", {{"ABCDEFGH", std::u16string(1, u'\xD800') + u"z"}}, true}});
+}
+
+Bytes bareFile() {
+    return makeBareGxt({{"HELLO", u"Hi"}, {"ME", u"\u00e9"}});
+}
+
+Bytes letteredFile() {
+    return makeLetteredGxt('E', {{"HELLO", u"Hi"}});
+}
+
+// MAIN is well formed; BAD's block lies past the end; CUT's second text has no zero unit.
+Bytes damagedNamedFile() {
+    GxtBuilder b;
+    b.namedHeader(36).dirRecord("MAIN", 44).dirRecord("BAD", 0xFFFFFFF8).dirRecord("CUT", 0);
+    b.namedKeyBlock({{0, "A"}}).textData({u"a"});
+    b.patchU32(40, static_cast<std::uint32_t>(b.size()));
+    b.namedKeyBlock({{0, "C1"}, {4, "C2"}}).textData({u"c"}).raw("d");
+    return b.bytes;
+}
+
+// A bare file cut short before its "TDAT": the hashed layout, whose S (the first record's text
+// offset, 0) lists no tables.
+Bytes bareWithoutTdat() {
+    std::vector<unsigned char> bytes = makeBareGxt({{"HELLO", u"Hi"}});
+    bytes.resize(8 + 12);
+    return bytes;
+}
+
+const char* const kNamedAll =
+    "MAIN\tHELLO\tHi, \"you\"\\t\xE2\x82\xAC\nMAIN\tWORLD_1\tx\nB\tABCDEFGH\t\xEF\xBF\xBDz\n";
+
+const DumpCase kLayoutCases[] = {
+    {"WideNames", wideFile, {"@"}, "MAIN\nTWO\n", "", 0},
+    {"WideRows", wideFile, {"@", "0"}, "00000001\tH\xC3\xA9\n00000002\t\xF0\x9F\x98\x80\n", "", 0},
+    {"WideAll",
+     wideFile,
+     {"--all", "@"},
+     "MAIN\t00000001\tH\xC3\xA9\nMAIN\t00000002\t\xF0\x9F\x98\x80\nTWO\t0000ABCD\ta\\tb\n",
+     "",
+     0},
+    {"NamedNames", namedFile, {"@"}, "MAIN\nB\n", "", 0},
+    {"NamedAll", namedFile, {"--all", "@"}, kNamedAll, "", 0},
+    {"NamedTableByName", namedFile, {"@", "--table", "B"}, "ABCDEFGH\t\xEF\xBF\xBDz\n", "", 0},
+    {"NamedCsv",
+     namedFile,
+     {"--all", "@", "--format", "csv"},
+     "table,key,text\r\nMAIN,HELLO,\"Hi, \"\"you\"\"\t\xE2\x82\xAC\"\r\nMAIN,WORLD_1,x\r\n"
+     "B,ABCDEFGH,\xEF\xBF\xBDz\r\n",
+     "",
+     0},
+    {"NamedJsonl",
+     namedFile,
+     {"@", "0", "--format=jsonl"},
+     "{\"key\":\"HELLO\",\"text\":\"Hi, \\\"you\\\"\\u0009\xE2\x82\xAC\"}\n"
+     "{\"key\":\"WORLD_1\",\"text\":\"x\"}\n",
+     "",
+     0},
+    {"BareRows", bareFile, {"@", "0"}, "HELLO\tHi\nME\t\xC3\xA9\n", "", 0},
+    {"LetteredAll", letteredFile, {"--all", "@"}, "MAIN\tHELLO\tHi\n", "", 0},
+    // Find looks in names as in table names, and in 16-bit texts without regard to case.
+    {"FindByName", namedFile, {"--find", "world", "@"}, "MAIN\tWORLD_1\tx\n", "", 0},
+    {"FindInSixteenBitText",
+     namedFile,
+     {"--find", "YOU\"", "@"},
+     "MAIN\tHELLO\tHi, \"you\"\\t\xE2\x82\xAC\n",
+     "",
+     0},
+    {"FindCharacterNoByteShows",
+     wideFile,
+     {"--find", "\xF0\x9F\x98\x80", "@"},
+     "MAIN\t00000002\t\xF0\x9F\x98\x80\n",
+     "",
+     0},
+    {"FindKeyDigitsOfWideFile", wideFile, {"--find", "abcd", "@"}, "TWO\t0000ABCD\ta\\tb\n", "", 0},
+    {"FindNoHexDigitsOfNames", namedFile, {"--find", "0000", "@"}, "", "", 1},
+
+    {"InfoHashed",
+     twoTables,
+     {"--info", "@"},
+     "layout hashed\ntables 2\nentries 4\ntexts 8-bit\n",
+     "",
+     0},
+    {"InfoWide",
+     wideFile,
+     {"--info", "@"},
+     "layout wide\ntables 2\nentries 3\ntexts 16-bit\n",
+     "",
+     0},
+    {"InfoNamed",
+     namedFile,
+     {"@", "--info"},
+     "layout named\ntables 2\nentries 3\ntexts 16-bit\n",
+     "",
+     0},
+    {"InfoBare",
+     bareFile,
+     {"--info", "@"},
+     "layout bare\ntables 1\nentries 2\ntexts 16-bit\n",
+     "",
+     0},
+    {"InfoLettered",
+     letteredFile,
+     {"--info", "@"},
+     "layout lettered\ntables 1\nentries 1\ntexts 16-bit\n",
+     "",
+     0},
+    // The tables that stop are reported as --all reports them; their rows before count.
+    {"InfoDamaged",
+     damagedNamedFile,
+     {"--info", "@"},
+     "layout named\ntables 3\nentries 2\ntexts 16-bit\n",
+     "BAD: Bad offset, file is too short!\nCUT: Range check error.\n",
+     2},
+    {"InfoDirectoryMessage", badHeader, {"--info", "@"}, "", "Bad Header of GXT file\n", 1},
+    {"InfoNearMiss",
+     bareWithoutTdat,
+     {"--info", "@"},
+     "layout hashed\ntables 0\nentries 0\ntexts 8-bit\n",
+     "",
+     0},
+
+    {"NamedBadOffset", damagedNamedFile, {"@", "1"}, "", "Bad offset, file is too short!\n", 1},
+    {"NamedTextWithoutZeroUnit",
+     damagedNamedFile,
+     {"@", "2"},
+     "C1\tc\n",
+     "Range check error.\n",
+     2},
+    {"NamedAllGoesOn",
+     damagedNamedFile,
+     {"--all", "@"},
+     "MAIN\tA\ta\nCUT\tC1\tc\n",
+     "BAD: Bad offset, file is too short!\nCUT: Range check error.\n",
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DumpCaseTest, ::testing::ValuesIn(kLayoutCases),
+                         [](const ::testing::TestParamInfo<DumpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+const UsageCase kInfoUsageCases[] = {
+    {"InfoWithIndex", {"--info", "@", "0"}, "--info takes no INDEX, from 0"},
+    {"InfoWithAll", {"--info", "--all", "@"}, "--info takes no --all"},
+    {"InfoWithTable", {"--info", "--table", "MAIN", "@"}, "--info takes no --table"},
+    {"InfoTwice", {"--info", "@", "--info"}, "--info given twice"},
+    {"InfoWithoutFile", {"--info"}, "FILE is missing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UsageTest, ::testing::ValuesIn(kInfoUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

@@ -14,7 +14,9 @@ column, in every format, against the names worked out here from the lists' keys.
 Two files: one written here with every awkward character (each byte 0x01-0xFF, alone and
 together, empty texts, commas, quotes, CR, LF, tabs, backslashes, names that repeat or need
 quoting), whose texts are decoded here from its bytes; and the sample, whose texts are those of
-samples/sample.txt (written from the sample generator's source, not from a dump).
+samples/sample.txt (written from the sample generator's source, not from a dump). Then a file
+of each other layout of the family (wide, named, bare, lettered) over 16-bit texts with every
+awkward character and surrogates paired and not, whose names and texts are decoded here.
 """
 
 import csv
@@ -29,7 +31,8 @@ import threading
 import zlib
 
 from dump_output import tsv_unescape, windows1252_byte
-from gxt_builder import make_gxt
+from gxt_builder import (make_bare_gxt, make_gxt, make_lettered_gxt, make_named_gxt,
+                         make_wide_gxt, units)
 
 
 def windows1252(raw):
@@ -69,6 +72,68 @@ def awkward_tables():
         (b"", [(5, b"empty name")]),
         (b"SAME", [(6, b"second of the name")]),
         (b"EMPTY", []),
+    ]
+
+
+def awkward_wide_texts():
+    """16-bit texts with every awkward character: each ASCII one alone and together, the
+    formats' specials, characters beyond the 8-bit code page and beyond the 16-bit plane, and
+    surrogates that pair and that do not."""
+    ascii_chars = "".join(chr(c) for c in range(1, 0x80))
+    return [
+        ascii_chars,
+        "",
+        'say "hi", then go\r\nline two\ttab \\ backslash',
+        "\u20ac\u00e9\u00df\u0416\u4e2d\ufeff\uffff\u00a0",
+        "\U0001F600 and \U00010400",
+        "\ud800",
+        "\udc00x",
+        "x\ud83d",
+        "\ude00\ud83d",
+    ] + [chr(c) for c in range(1, 0x80)]
+
+
+def utf16_shown(raw):
+    """A 16-bit text's units as the tool shows them: a pair of surrogates as one character, an
+    unpaired one as U+FFFD."""
+    codes = [raw[i] | raw[i + 1] << 8 for i in range(0, len(raw) - 1, 2)]
+    out = []
+    i = 0
+    while i < len(codes):
+        u = codes[i]
+        i += 1
+        if 0xD800 <= u <= 0xDBFF and i < len(codes) and 0xDC00 <= codes[i] <= 0xDFFF:
+            out.append(chr(0x10000 + ((u - 0xD800) << 10) + (codes[i] - 0xDC00)))
+            i += 1
+        elif 0xD800 <= u <= 0xDFFF:
+            out.append("\ufffd")
+        else:
+            out.append(chr(u))
+    return "".join(out)
+
+
+def layout_files():
+    """(label, bytes, expected tables) of each other layout of the family, over the awkward
+    16-bit texts; the named ones with names that need quoting or conversion."""
+    texts = awkward_wide_texts()
+    named = [(b"N%d" % i, t) for i, t in enumerate(texts)] + [
+        (b'N,"Q" \r\t', "name needs quoting"), (b"\xe9\x80\\", "converted name"),
+        (b"ABCDEFGH", "eight letters"), (b"", "empty name")]
+
+    def shown_named(table_name, entries):
+        return (windows1252(table_name),
+                [(windows1252(name), utf16_shown(units(t)[:-2])) for name, t in entries])
+
+    wide = [(b"WIDE", [(0x2000 + i, t) for i, t in enumerate(texts)]), (b"EMPTY", [])]
+    named_tables = [(b"NAMED", named), (b'T,"\t', [(b"A", "x")]), (b"EMPTY", [])]
+    return [
+        ("wide file", make_wide_gxt(wide),
+         [(windows1252(n), [("%08X" % k, utf16_shown(units(t)[:-2])) for k, t in e])
+          for n, e in wide]),
+        ("named file", make_named_gxt(named_tables),
+         [shown_named(n, e) for n, e in named_tables]),
+        ("bare file", make_bare_gxt(named), [shown_named(b"MAIN", named)]),
+        ("lettered file", make_lettered_gxt(b"e", named), [shown_named(b"MAIN", named)]),
     ]
 
 
@@ -491,6 +556,17 @@ def main():
             print("%s: %s" % (label, f), file=sys.stderr)
         if len(failures) == before:
             print("%s: every format gives back the exact names and texts" % label)
+
+    for label, data, expected in layout_files():
+        path = os.path.join(work, label.replace(" ", "-") + ".gxt")
+        with open(path, "wb") as f:
+            f.write(data)
+        before = len(failures)
+        check_file(Dump(program, path), expected, failures)
+        for f in failures[before:]:
+            print("%s: %s" % (label, f), file=sys.stderr)
+        if len(failures) == before:
+            print("%s: every format gives back the exact names, keys and texts" % label)
 
     before = len(failures)
     check_names(program, work, failures)

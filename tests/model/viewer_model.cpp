@@ -257,7 +257,7 @@ public:
     void appendRow(const TableRow& row) override {
         char keyText[8];
         writeKeyText(row.entry.key, keyText);
-        rows.emplace_back(std::string(keyText, 8), std::string(row.entry.text));
+        rows.emplace_back(std::string(keyText, 8), std::string(row.text));
     }
     void showMessage(std::string_view text) override { messages.emplace_back(text); }
 };

@@ -167,7 +167,7 @@ TEST(Entries, ShowingATableTwiceRebuildsItsEntries) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[1].textOffset, 6u);
     EXPECT_EQ(entries[1].key, 2u);
-    EXPECT_EQ(entries[1].text, "World");
+    EXPECT_EQ(entries.text(1), "World");
 }
 
 // The entries before a failing text carry their texts; the failing one has its key and offset;
@@ -181,10 +181,10 @@ TEST(Entries, RangeErrorKeepsTheEntriesBeforeIt) {
                 0);
     const auto& entries = f.state.tables[0].entries;
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].text, "a");
+    EXPECT_EQ(entries.text(0), "a");
     EXPECT_EQ(entries[1].textOffset, 99u);
     EXPECT_EQ(entries[1].key, 2u);
-    EXPECT_TRUE(entries[1].text.empty());
+    EXPECT_TRUE(entries.text(1).empty());
 }
 
 // A load that stops at the header leaves the earlier tables listed; choosing one reads its old
@@ -203,7 +203,7 @@ TEST(Entries, OldTablesReadFromNewBytes) {
     EXPECT_EQ(f.run([&] { f.state.readEntries(0, f.window); }),
               std::vector<std::string>{"message:Bad offset, file is too short!"});
     ASSERT_EQ(f.state.tables[0].entries.size(), 1u);
-    EXPECT_EQ(f.state.tables[0].entries[0].text, "first");
+    EXPECT_EQ(f.state.tables[0].entries.text(0), "first");
 
     // New bytes in which table A's old offset holds a block of their own.
     GxtBuilder other;
@@ -227,10 +227,75 @@ TEST(Entries, TextsOutliveAReplacedBuffer) {
     f.load({});
     f.run([&] { f.state.readDirectory(f.window); });
     ASSERT_FALSE(first.expired());
-    EXPECT_EQ(f.state.tables[0].entries[0].text, "kept text");
+    EXPECT_EQ(f.state.tables[0].entries.text(0), "kept text");
 
     f.load(makeGxt({{"B", {}}}));
     f.run([&] { f.state.readDirectory(f.window); });
+    EXPECT_TRUE(first.expired());
+}
+
+// Texts are read from the bytes when asked for, each up to its zero byte (a text starting inside
+// another ends with it), or only its start up to a limit.
+TEST(Entries, TextsAreReadFromTheBytesOnDemand) {
+    ReaderFixture f;
+    f.showTable(oneTable([](GxtBuilder& b) {
+                    b.keyBlockTagged({{0, 1}, {2, 2}, {5, 3}, {6, 4}}).textArea({"Hello", "World"});
+                }),
+                0);
+    const EntryArray& entries = f.state.tables[0].entries;
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries.bytes(), f.state.loadedBytes);
+    // The tag, the size, four key records and the eight bytes not examined.
+    const std::uint64_t textArea = kBlock + 4 + 4 + 4 * 8 + 8;
+    EXPECT_EQ(entries.textArea(), textArea);
+    EXPECT_EQ(static_cast<const void*>(entries.text(3).data()),
+              static_cast<const void*>(f.state.loadedBytes->data() + textArea + 6));
+
+    constexpr std::size_t kAll = ~std::size_t{0};
+    struct Case {
+        std::size_t row;
+        std::size_t limit;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {0, kAll, "Hello"}, {1, kAll, "llo"}, {2, kAll, ""},   {3, kAll, "World"},
+        {0, 3, "Hel"},      {0, 5, "Hello"},  {0, 6, "Hello"}, {0, 0, ""},
+        {3, 4, "Worl"},     {3, 99, "World"}, {1, 2, "ll"},    {2, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", limit " + std::to_string(c.limit));
+        EXPECT_EQ(entries.textStart(c.row, c.limit), c.text);
+        if (c.limit == kAll) {
+            EXPECT_EQ(entries.text(c.row), c.text);
+        }
+    }
+}
+
+// A copy of a table's entries shares them: it keeps them and the bytes their texts are read from
+// as they were while the table is read again and another file is loaded, and lets go of them
+// when the last copy goes.
+TEST(Entries, ACopySharesTheEntriesAndKeepsThemAlive) {
+    ReaderFixture f;
+    f.showTable(makeGxt({{"A", {{1, "kept text"}, {2, "second"}}}}), 0);
+    std::weak_ptr<const ByteBuffer> first = f.state.loadedBytes;
+    {
+        EntryArray kept = f.state.tables[0].entries;
+        EXPECT_EQ(kept.begin(), f.state.tables[0].entries.begin());
+
+        f.run([&] { f.state.readEntries(0, f.window); });
+        EXPECT_NE(kept.begin(), f.state.tables[0].entries.begin());
+        f.showTable(makeGxt({{"B", {{3, "other"}}}}), 0);
+        f.state.releaseEntries(0);
+        ASSERT_FALSE(first.expired());
+
+        const EntryArray moved = std::move(kept);
+        EXPECT_TRUE(kept.empty());
+        ASSERT_EQ(moved.size(), 2u);
+        EXPECT_EQ(moved[1].key, 2u);
+        EXPECT_EQ(moved.text(0), "kept text");
+        EXPECT_EQ(moved.text(1), "second");
+        EXPECT_EQ(moved.bytes(), first.lock());
+    }
     EXPECT_TRUE(first.expired());
 }
 

@@ -342,7 +342,7 @@ TEST(Find, SeesTheRowsShowingGivesAndTheHitsMatchesGives) {
                 void clearTableList() override {}
                 void appendTableName(std::string_view) override {}
                 void appendRow(const TableRow& row) override {
-                    out.push_back({table, 0, row.entry.key, std::string(row.entry.text)});
+                    out.push_back({table, 0, row.entry.key, std::string(row.text)});
                 }
                 void showMessage(std::string_view) override {}
             } window(rows, t);

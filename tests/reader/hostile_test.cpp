@@ -25,7 +25,7 @@ public:
     void clearTableList() override {}
     void appendTableName(std::string_view) override {}
     void appendRow(const TableRow& row) override {
-        const std::string_view text = row.entry.text;
+        const std::string_view text = row.text;
         rows.push_back(
             {row.entry.key,
              static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(text.data()) - base),

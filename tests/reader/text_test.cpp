@@ -178,5 +178,57 @@ TEST(RunTimeErrors, FullStopAfterCharactersAboveIt) {
     }
 }
 
+// 16-bit texts: a pair of surrogates is one character, an unpaired one of either half U+FFFD;
+// an odd last byte is no unit. UTF-8 and UTF-16 agree with each other.
+TEST(SixteenBitText, ConvertedUnitByUnit) {
+    struct Case {
+        const char* name;
+        std::u16string units;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case cases[] = {
+        {"Empty", u"", "", u""},
+        {"Ascii", u"Hi, you", "Hi, you", u"Hi, you"},
+        {"TwoAndThreeBytes", u"\u00e9\u20ac\uffff", "\xC3\xA9\xE2\x82\xAC\xEF\xBF\xBF",
+         u"\u00e9\u20ac\uffff"},
+        {"Pair", u"\U0001F600", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"LastPairOfThePlanes", u"\U0010FFFF", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        {"HighThenOther", {0xD83D, u'x'}, "\xEF\xBF\xBDx", u"\uFFFDx"},
+        {"HighAtEnd", {u'x', 0xDBFF}, "x\xEF\xBF\xBD", u"x\uFFFD"},
+        {"LowAlone", {0xDC00, u'x'}, "\xEF\xBF\xBDx", u"\uFFFDx"},
+        {"LowThenHigh", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD", u"\uFFFD\uFFFD"},
+        {"TwoHighsThenLow",
+         {0xD83D, 0xD83D, 0xDE00},
+         "\xEF\xBF\xBD\xF0\x9F\x98\x80",
+         u"\uFFFD\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (const char16_t u : c.units) {
+            bytes.push_back(static_cast<char>(u & 0xFF));
+            bytes.push_back(static_cast<char>(u >> 8));
+        }
+        EXPECT_EQ(utf16LeToUtf8(bytes), c.utf8) << c.name;
+        EXPECT_EQ(utf16LeToUtf16(bytes), c.utf16) << c.name;
+        EXPECT_EQ(textUtf8(bytes, TextWidth::Bits16, Characters::standard()), c.utf8) << c.name;
+        EXPECT_EQ(textUtf16(bytes, TextWidth::Bits16, Characters::standard()), c.utf16) << c.name;
+        EXPECT_EQ(utf16LeToUtf8(bytes + "A"), c.utf8) << c.name << ", odd byte";
+    }
+}
+
+// A key shows as its digits, a name through the chosen characters (here code page 1251, whose
+// 0xC6 is Ж); an 8-bit text through the characters, as before.
+TEST(SixteenBitText, KeysAndTextsThroughTheCharacters) {
+    const Characters cyrillic = Characters::codePage(1251);
+    EXPECT_EQ(keyUtf8(0xABCD, std::nullopt, cyrillic), "0000ABCD");
+    EXPECT_EQ(keyUtf8(0xABCD, std::string_view("\xC6_1"), cyrillic), "\xD0\x96_1");
+    EXPECT_EQ(keyUtf8(0xABCD, std::string_view(""), cyrillic), "");
+    EXPECT_EQ(textUtf8("\xC6", TextWidth::Bits8, cyrillic), "\xD0\x96");
+    EXPECT_EQ(textUtf16("\xC6", TextWidth::Bits8, cyrillic), u"\u0416");
+    // 16-bit texts are Unicode already: the characters play no part.
+    EXPECT_EQ(textUtf8(std::string("\xC6\0", 2), TextWidth::Bits16, cyrillic), "\xC3\x86");
+}
+
 }  // namespace
 }  // namespace quorvel

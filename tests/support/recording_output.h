@@ -3,6 +3,7 @@
 //     "clear"           the table list was cleared
 //     "name:MAIN"       a table name was appended (UTF-8)
 //     "row:0000ABCD=Hi" a grid row was appended (key text, value text as UTF-8)
+//     "row:HELLO=Hi"    the same for an entry keyed by a name
 //     "message:Bad GXT file"
 #pragma once
 
@@ -24,10 +25,15 @@ public:
     }
     void appendRow(const TableRow& row) override {
         lastRowBytes = row.bytes;
+        if (row.name || row.width == TextWidth::Bits16) {
+            const Characters& shown = Characters::standard();
+            events.push_back("row:" + keyUtf8(row.entry.key, row.name, shown) + "=" +
+                             textUtf8(row.text, row.width, shown));
+            return;
+        }
         char keyText[8];
         writeKeyText(row.entry.key, keyText);
-        events.push_back("row:" + std::string(keyText, 8) + "=" +
-                         windows1252ToUtf8(row.entry.text));
+        events.push_back("row:" + std::string(keyText, 8) + "=" + windows1252ToUtf8(row.text));
     }
     void showMessage(std::string_view text) override {
         events.push_back("message:" + std::string(text));

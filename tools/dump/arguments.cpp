@@ -23,6 +23,7 @@ const std::string_view kUsage =
     "       quorvel-dump --find QUERY FILE\n"
     "                                  the rows of every table that Find finds QUERY in\n"
     "                                  (texts, keys, key names), led by their tables' names\n"
+    "       quorvel-dump --info FILE   FILE's layout, and its numbers of tables and entries\n"
     "       quorvel-dump --hash NAME...\n"
     "                                  each NAME's key (as the viewer shows keys), a tab, NAME\n"
     "       quorvel-dump --help | --version\n"
@@ -98,6 +99,7 @@ struct ParseState {
     bool optionsEnded = false;
     bool hash = false;
     bool find = false;
+    bool info = false;
     std::optional<std::string_view> firstOption;  // the first option other than --hash and --
 };
 
@@ -339,6 +341,13 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
     if (arg == "--find" || arg.starts_with(kFindOption)) {
         return parseFind(state, arg, options);
     }
+    if (arg == "--info") {
+        if (state.info) {
+            return std::string("--info given twice");
+        }
+        state.info = true;
+        return std::nullopt;
+    }
     if (arg == "--characters" || arg.starts_with(kCharactersOption) || arg == "--code-page" ||
         arg.starts_with(kCodePageOption)) {
         return parseCharacters(state, arg, options);
@@ -429,6 +438,12 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     if (state.find) {
         return settleFind(state, options);
     }
+    if (state.info && (state.all || options.tableName)) {
+        return std::string(state.all ? "--info takes no --all" : "--info takes no --table");
+    }
+    if (state.info && positional.size() > 1) {
+        return "--info takes no INDEX, from " + tsvField(positional[1]);
+    }
     if (positional.empty()) {
         return std::string("FILE is missing");
     }
@@ -440,7 +455,10 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     }
     options.file = std::string(positional[0]);
     if (positional.size() == 1) {
-        options.mode = state.all ? Mode::All : options.tableName ? Mode::Table : Mode::Names;
+        options.mode = state.info          ? Mode::Info
+                       : state.all         ? Mode::All
+                       : options.tableName ? Mode::Table
+                                           : Mode::Names;
         return std::nullopt;
     }
     if (state.all) {

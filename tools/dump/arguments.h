@@ -13,7 +13,7 @@
 
 namespace quorvel::dump {
 
-enum class Mode { Names, Table, All, Find, Compare, Hash, Help, Version };
+enum class Mode { Names, Table, All, Find, Compare, Hash, Info, Help, Version };
 
 struct Options {
     Mode mode = Mode::Names;

@@ -20,14 +20,18 @@ void DumpOutput::appendTableName(std::string_view name) {
 }
 
 void DumpOutput::appendRow(const TableRow& row) {
-    printRow(row.entry.key, row.entry.text);
+    ++rows_;
+    if (printRows_) {
+        printRow(row.entry.key, row.name, row.text, row.width);
+    }
 }
 
-void DumpOutput::printRow(std::uint32_t key, std::string_view text) {
+void DumpOutput::printRow(std::uint32_t key, std::optional<std::string_view> name,
+                          std::string_view text, TextWidth width) {
     if (keyNames_ == nullptr) {
-        out_.appendRow(prefix_, key, text);
+        out_.appendEntryRow(prefix_, key, name, text, width);
     } else {
-        out_.appendNamedRow(prefix_, key, keyNames_->nameOf(key), text);
+        out_.appendEntryRow(prefix_, key, name, text, width, keyNames_->nameOf(key));
     }
 }
 

@@ -29,8 +29,14 @@ public:
     void appendRow(const TableRow& row) override;
     void showMessage(std::string_view text) override;
 
-    // One row line, after the prefix set last, with the key's name when names are shown.
-    void printRow(std::uint32_t key, std::string_view text);
+    // One row line, after the prefix set last, with the key's name when names are shown. An
+    // entry keyed by a name shows it in the key's place.
+    void printRow(std::uint32_t key, std::optional<std::string_view> name, std::string_view text,
+                  TextWidth width);
+
+    // The rows appended so far, printed or not (--info counts them without printing).
+    std::uint64_t rows() const { return rows_; }
+    void countRowsOnly() { printRows_ = false; }
 
     const std::optional<std::string>& message() const { return message_; }
     void clearMessage() { message_.reset(); }
@@ -50,6 +56,8 @@ private:
     std::vector<std::string> names_;
     std::string prefix_;
     std::optional<std::string> message_;
+    std::uint64_t rows_ = 0;
+    bool printRows_ = true;
 };
 
 // A report on standard error, after what was printed before it has gone out.

@@ -51,11 +51,23 @@ int findRun(const GxtState& state, const std::string& text, const KeyNameList* k
             prefixTable = hit.table;
             output.setRowPrefix(formats::rowPrefix(out.format(), names[hit.table]));
         }
-        output.printRow(hit.key, hit.text);
+        output.printRow(hit.key, hit.name, hit.text, hit.width);
         found = true;
         return true;
     });
     return found ? kStatusOk : kStatusMessage;
+}
+
+// --info FILE: the layout, the tables, the entries every table has as far as it can be read (the
+// rows --all prints, counted) and the texts' width, one a line. A table that stops is reported
+// as --all reports it, and the status is --all's.
+int infoRun(GxtState& state, DumpOutput& output, OutputBuffer& out) {
+    const int status = dumpAll(state, output, out);
+    out.append("layout " + std::string(layoutName(state.layout())) + "\n");
+    out.append("tables " + std::to_string(state.tables.size()) + "\n");
+    out.append("entries " + std::to_string(output.rows()) + "\n");
+    out.append(state.textWidth() == TextWidth::Bits16 ? "texts 16-bit\n" : "texts 8-bit\n");
+    return status;
 }
 
 }  // namespace
@@ -70,14 +82,20 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         return kStatusError;
     }
     const bool names = options.mode == Mode::Names;
-    const bool all = options.mode == Mode::All || options.mode == Mode::Find;
+    const bool info = options.mode == Mode::Info;
+    const bool all = options.mode == Mode::All || options.mode == Mode::Find || info;
     out.setFormat(options.format);
     DumpOutput output(out, names, all || options.tableName, keyNames);
+    if (info) {
+        output.countRowsOnly();
+    }
     output.setRowPrefix(formats::rowPrefix(out.format(), std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, output, "", [&] {
         readInput(state);
-        out.append(formats::headerLine(out.format(), names, all, keyNames != nullptr));
+        if (!info) {
+            out.append(formats::headerLine(out.format(), names, all, keyNames != nullptr));
+        }
         state.readDirectory(output);
     });
     if (options.mode == Mode::Find && status != kStatusOk) {
@@ -98,6 +116,8 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         status = runStep(out, output, "", [&] { state.readEntries(index, output); });
     } else if (status == kStatusOk && options.mode == Mode::Find) {
         status = findRun(state, options.query, keyNames, output, out);
+    } else if (status == kStatusOk && info) {
+        status = infoRun(state, output, out);
     } else if (status == kStatusOk && all) {
         status = dumpAll(state, output, out);
     }

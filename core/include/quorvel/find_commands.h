@@ -34,6 +34,10 @@ struct FindHitList {
         std::size_t row;
         std::uint32_t key;
         std::string_view text;
+        // As the reader hands them over (FindHit): the entry's name in the layouts that key
+        // entries by names, and how wide the text is.
+        std::optional<std::string_view> name = std::nullopt;
+        TextWidth width = TextWidth::Bits8;
     };
     std::vector<Hit> hits;
     SharedBytes bytes;

@@ -95,6 +95,15 @@ public:
     void appendNamedRow(std::string_view prefix, std::uint32_t key, std::string_view name,
                         std::string_view text);
 
+    // One row line of any layout: the key as eight hexadecimal digits, or the entry's name
+    // (8-bit, through the characters) in its place; with listedName, that name from the names
+    // lists as a field between key and text, as appendNamedRow has it; then the text, 8-bit
+    // through the characters or 16-bit as the UTF-16LE units encode. A row of 8-bit text
+    // without a name is exactly appendRow's (or appendNamedRow's).
+    void appendEntryRow(std::string_view prefix, std::uint32_t key,
+                        std::optional<std::string_view> name, std::string_view text,
+                        TextWidth width, std::optional<std::string_view> listedName = std::nullopt);
+
     // One compare row line: prefix (from comparePrefix), the key as eight hexadecimal digits,
     // then the file's and the other file's 8-bit texts converted to UTF-8 as fields of the
     // format (an empty field for a side without the entry), and the line's end.
@@ -115,6 +124,10 @@ private:
     template <Format F>
     void appendRowAs(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
                      std::string_view text);
+    template <Format F>
+    void appendEntryRowAs(std::string_view prefix, std::uint32_t key,
+                          std::optional<std::string_view> name, std::string_view afterKey,
+                          std::string_view text, TextWidth width);
     template <Format F>
     void appendCompareRowAs(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
                             std::string_view text, std::string_view otherText);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "quorvel/characters.h"
+#include "quorvel/layout.h"
 
 namespace quorvel {
 
@@ -34,6 +35,12 @@ public:
     // hold it as a part, in either case ("7e5d0012" finds key 7E5D0012), or when the query is a
     // name (quorvel/key_names.h) and the key is that name's ("hello_1" finds key 111859D1).
     bool matches(std::uint32_t key, std::string_view text) const noexcept;
+    // The same for a row of any layout, as the search over the tables decides it: a row of
+    // 8-bit text without a name as matches() does; a 16-bit text when it holds the query's
+    // folded units (foldUnit) as a part, and its key when the entry's name (if it has one) holds
+    // the query as a text would, or else as keyMatches does.
+    bool rowMatches(std::uint32_t key, std::optional<std::string_view> name, std::string_view text,
+                    TextWidth width) const noexcept;
 
     // The pieces the search works with.
     bool findsAnything() const noexcept {
@@ -50,6 +57,9 @@ public:
     bool searchesTexts() const noexcept;
     // The query as the bytes' case classes (Characters::fold), one per byte it stands for.
     const std::string& folded() const noexcept { return folded_; }
+    // The query as 16-bit code units, each folded to one case (foldUnit), for 16-bit texts; empty
+    // when the query can be found in none (it is not UTF-8, or holds a zero character).
+    const std::u16string& foldedUnits() const noexcept { return foldedUnits_; }
     // Each byte's case class, and the bytes of the query's first and of its last class.
     const std::array<unsigned char, 256>& foldTable() const noexcept { return *fold_; }
     std::string_view firstBytes() const noexcept { return firstBytes_; }
@@ -57,6 +67,7 @@ public:
 
 private:
     std::string folded_;
+    std::u16string foldedUnits_;
     const std::array<unsigned char, 256>* fold_;  // the characters'
     std::string firstBytes_;
     std::string lastBytes_;
@@ -73,13 +84,21 @@ private:
 };
 
 // A row found: the table's list position, the row's position in the table, its key and its
-// text (a view into the loaded bytes; keep the state's bytes for as long as the view is kept).
+// text (a view into the loaded bytes; keep the state's bytes for as long as the view is kept),
+// as TableRow has them: the name when the layout keys entries by names, and the text's width.
 struct FindHit {
     std::size_t table;
     std::size_t row;
     std::uint32_t key;
     std::string_view text;
+    std::optional<std::string_view> name = std::nullopt;
+    TextWidth width = TextWidth::Bits8;
 };
+
+// A 16-bit code unit folded to one case, as Find compares 16-bit texts: a character of the
+// Basic Multilingual Plane by its simple case folding (foldCodePoint), where that stays in the
+// plane; a surrogate as it is, so that characters beyond the plane are compared exactly.
+char16_t foldUnit(char16_t unit) noexcept;
 
 enum class FindDirection { Forward, Backward };
 

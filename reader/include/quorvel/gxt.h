@@ -8,6 +8,7 @@
 #include "quorvel/find.h"
 #include "quorvel/key_names.h"
 #include "quorvel/large_memory.h"
+#include "quorvel/layout.h"
 #include "quorvel/reader_output.h"
 #include "quorvel/state.h"
 #include "quorvel/text.h"

@@ -8,16 +8,28 @@
 
 #include "quorvel/bytes.h"
 #include "quorvel/entry.h"
+#include "quorvel/layout.h"
 
 namespace quorvel {
 
-// One row of a table as the reader hands it over: the entry (its key, and its raw 8-bit text, a
-// view into `bytes`) and the bytes its text points into. Keep `bytes` for as long as the view is
-// kept. What the row's cells show is made from these (quorvel/text.h: writeKeyText and the
-// conversion of the text).
+class EntryArray;
+
+// One row of a table as the reader hands it over: the entry (its key), its raw text (a view into
+// `bytes`, without its zero byte or zero unit), the table's entries read so far (this row's the
+// last of them, a copy of the array keeps them) and the bytes the text points into. Keep `bytes`
+// (or the entries) for as long as the view is kept. What the row's cells show is made from these
+// (quorvel/text.h: writeKeyText or the name through the characters, and the conversion of the
+// text by its width).
 struct TableRow {
     const Entry& entry;
+    std::string_view text;
+    const EntryArray& entries;
     const SharedBytes& bytes;
+    // The entry's name, raw 8-bit (up to its first zero byte, a view into `bytes`), when the
+    // layout keys entries by names: the key column shows it instead of the key's digits.
+    std::optional<std::string_view> name = std::nullopt;
+    // How the text's bytes are read: 8-bit characters, or UTF-16LE code units.
+    TextWidth width = TextWidth::Bits8;
 };
 
 class ReaderOutput {

@@ -9,35 +9,83 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quorvel/bytes.h"
 #include "quorvel/entry.h"
 #include "quorvel/find.h"
 #include "quorvel/large_memory.h"
+#include "quorvel/layout.h"
 #include "quorvel/reader_output.h"
 
 namespace quorvel {
 
 class GxtState;
 
-// A table's entries, and the bytes their texts view, kept alive with them. One pointer wide
-// while empty: a directory may list millions of tables, most of them never shown.
+// A table's entries, and the bytes their texts are read from, kept alive with them. One pointer
+// wide while empty: a directory may list millions of tables, most of them never shown. A copy
+// shares the entries rather than copying them, and keeps them and their bytes alive as they are
+// while the table is read again or another file is loaded: the viewer keeps the table it shows
+// that way. Shared within one thread only.
 class EntryArray {
 public:
+    EntryArray() noexcept = default;
+    EntryArray(const EntryArray& other) noexcept : block_(other.block_) {
+        if (block_ != nullptr) {
+            ++block_->shares;
+        }
+    }
+    EntryArray(EntryArray&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    EntryArray& operator=(EntryArray other) noexcept {
+        std::swap(block_, other.block_);
+        return *this;
+    }
+    ~EntryArray() { release(); }
+
     std::size_t size() const noexcept { return block_ ? block_->entries.size() : 0; }
     bool empty() const noexcept { return size() == 0; }
     const Entry& operator[](std::size_t i) const { return block_->entries[i]; }
     const Entry* begin() const noexcept { return block_ ? block_->entries.data() : nullptr; }
     const Entry* end() const noexcept { return begin() + size(); }
 
+    // Entry i's text, without its zero byte (or, 16-bit, its zero unit: the view holds the code
+    // units' bytes): a view into bytes(), read from there on demand. The reader checked, when it
+    // read the table, that the text has its end inside the bytes; the one entry that may lack it
+    // (the last one, when reading its text raised the range error) has an empty text.
+    std::string_view text(std::size_t i) const noexcept { return textStart(i, ~std::size_t{0}); }
+    // At most the first `limit` bytes of entry i's text (16-bit: the units whole within them),
+    // found without looking further: what a cell paints of a text that may be megabytes long.
+    std::string_view textStart(std::size_t i, std::size_t limit) const noexcept;
+
+    // How the texts' bytes are read, and entry i's name (raw 8-bit, up to its first zero byte,
+    // a view into bytes()) when the table's entries are keyed by names; none when by hashes.
+    TextWidth width() const noexcept { return block_ ? block_->width : TextWidth::Bits8; }
+    std::optional<std::string_view> name(std::size_t i) const noexcept;
+
+    // The bytes the texts are read from (null while empty), and where the table's text area
+    // starts in them: what the key records' text offsets count from.
+    const SharedBytes& bytes() const noexcept;
+    std::uint64_t textArea() const noexcept { return block_ ? block_->textArea : 0; }
+
 private:
     friend class GxtState;
     struct Block {
         std::vector<Entry, LargeAllocator<Entry>> entries;
         SharedBytes bytes;
+        std::uint64_t textArea = 0;
+        std::size_t shares = 1;     // the arrays that hold this block
+        std::uint64_t records = 0;  // where the key records start, for the names in them
+        TextWidth width = TextWidth::Bits8;
+        bool named = false;
     };
-    std::unique_ptr<Block> block_;
+    void release() noexcept {
+        if (block_ != nullptr && --block_->shares == 0) {
+            delete block_;
+        }
+        block_ = nullptr;
+    }
+    Block* block_ = nullptr;
 };
 
 struct TableRecord {
@@ -83,9 +131,17 @@ public:
     void useCharacters(const Characters& characters) noexcept { characters_ = &characters; }
     const Characters& characters() const noexcept { return *characters_; }
 
-    // Checks the header, rebuilds tables from the table directory and fills the table list.
-    // Bad data is reported through out.showMessage; a record past the end throws RangeError.
+    // Tells the file's layout from its first bytes, checks the header, rebuilds tables from the
+    // table directory (one table, MAIN, for the layouts without a directory) and fills the table
+    // list. Bad data is reported through out.showMessage; a record past the end throws
+    // RangeError.
     void readDirectory(ReaderOutput& out);
+
+    // The layout of the file whose directory the tables were read from (hashed before any), and
+    // how wide its texts are: a load that stops at the header keeps the earlier file's tables,
+    // and their layout with them.
+    Layout layout() const noexcept { return layout_; }
+    TextWidth textWidth() const noexcept { return textWidthOf(layout_); }
 
     // Reads the table at list position i and appends its rows to the grid. Returns true when it
     // finished, false when it stopped with a message (bad position or size, reported through
@@ -117,10 +173,14 @@ private:
     friend struct detail::StateAccess;
     class Search;
 
+    // Appends a table's display name to the table list.
+    void listTable(const TableRecord& table, ReaderOutput& out) const;
+
     // What the text search has learnt of the loaded bytes, shared by every table read from
     // them, so that reading all tables of a file costs no more than the file and the rows.
     std::unique_ptr<detail::TextSearch> textSearch_;
     const Characters* characters_ = &Characters::standard();
+    Layout layout_ = Layout::Hashed;
 };
 
 }  // namespace quorvel

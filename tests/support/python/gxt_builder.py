@@ -5,8 +5,17 @@ Python twin of compose/gxt_builder.h, with the same parts under the same names:
     b.header(24).dir_record(b"MAIN", 36).dir_record(b"EXTRA", 80)
     b.key_block_tagged([(0, 1), (6, 2)]).text_area([b"Hello", b"World"])
 
-make_gxt builds a whole well-formed file from a list of tables; make_file lays out a header and
-a directory over blocks written by the caller. Names and texts are bytes.
+and the other layouts of the family from parts of their own:
+
+    b.wide_header(12).dir_record(b"MAIN", 24).key_block_tagged([(0, 1)]).wide_text_area(["Hi"])
+    b.named_header(12).dir_record(b"MAIN", 20).named_key_block([(0, b"HELLO")]).text_data(["Hi"])
+    b.named_key_block([(0, b"HELLO")]).text_data(["Hi"])                   # a bare file
+    b.lettered_header(b"E").named_key_block([(0, b"HELLO")]).text_data(["Hi"])
+
+make_gxt builds a whole well-formed file from a list of tables (make_wide_gxt, make_named_gxt,
+make_bare_gxt and make_lettered_gxt those of the other layouts); make_file lays out a header and
+a directory over blocks written by the caller. Names and 8-bit texts are bytes; 16-bit texts are
+str, written as UTF-16LE (a lone surrogate as it is) with a zero unit.
 """
 
 import struct
@@ -78,6 +87,47 @@ class GxtBuilder:
             self.raw(text).zeros(1)
         return self
 
+    def u16(self, value):
+        self.data += struct.pack("<H", value)
+        return self
+
+    def wide_header(self, directory_size):
+        """The wide layout's 12-byte header: u16 4, u16 16, "TABL", then the directory size S."""
+        return self.u16(4).u16(16).raw(b"TABL").u32(directory_size)
+
+    def wide_text_area(self, texts):
+        """The 8 bytes behind the key records, then each 16-bit text with its zero unit."""
+        self.raw(b"TDAT").u32(0)
+        for text in texts:
+            self.raw(units(text))
+        return self
+
+    def named_header(self, directory_size):
+        """The named layout's 8-byte header: "TABL", then S; the directory follows from 8."""
+        return self.raw(b"TABL").u32(directory_size)
+
+    def lettered_header(self, letter):
+        """The lettered layout's 6 bytes before its key block: "GBL", the letter, u16 100."""
+        return self.raw(b"GBL" + letter).u16(100)
+
+    def named_key_block(self, records, key_block_size=None, table_name=None):
+        """A named table block's start and key block: with table_name, that 8-byte name first;
+        then "TKEY", K (12 per record unless given) and the (text offset, name) records."""
+        if table_name is not None:
+            self.raw(table_name[:8].ljust(8, b"\0"))
+        self.raw(b"TKEY").u32(12 * len(records) if key_block_size is None else key_block_size)
+        for text_offset, name in records:
+            self.u32(text_offset).raw(name[:8].ljust(8, b"\0"))
+        if key_block_size is not None and key_block_size > 12 * len(records):
+            self.zeros(key_block_size - 12 * len(records))
+        return self
+
+    def text_data(self, texts, size=None):
+        """"TDAT", the texts' size (their bytes unless given), then each 16-bit text with its
+        zero unit."""
+        data = b"".join(units(text) for text in texts)
+        return self.raw(b"TDAT").u32(len(data) if size is None else size).raw(data)
+
     def write_to(self, path):
         with open(path, "wb") as f:
             f.write(self.data)
@@ -90,6 +140,11 @@ class GxtBuilder:
         if key_block_size is not None and key_block_size > 8 * len(records):
             self.zeros(key_block_size - 8 * len(records))
         return self
+
+
+def units(text):
+    """A 16-bit text's bytes with its zero unit."""
+    return text.encode("utf-16-le", "surrogatepass") + b"\0\0"
 
 
 def make_file(tables, lead=TABL_LEAD):
@@ -123,3 +178,55 @@ def make_gxt(tables, lead=TABL_LEAD, sized_text_area=False):
         return write_block
 
     return make_file([(name, table(entries)) for name, entries in tables], lead)
+
+
+def make_wide_gxt(tables):
+    """A well-formed file of the wide layout: (name, [(key, text)]) tables, laid out as
+    make_gxt lays out its own."""
+    b = GxtBuilder().wide_header(12 * len(tables))
+    directory_start = b.size()
+    for name, _ in tables:
+        b.dir_record(name, 0)
+    for i, (_, entries) in enumerate(tables):
+        b.patch_u32(directory_start + 12 * i + 8, b.size())
+        records = []
+        offset = 0
+        for key, text in entries:
+            records.append((offset, key))
+            offset += len(units(text))
+        b.key_block_tagged(records).wide_text_area([text for _, text in entries])
+    return b.bytes()
+
+
+def named_block(b, entries, table_name=None):
+    """One named block of (name, text) entries, each its own text in entry order."""
+    records = []
+    offset = 0
+    for name, text in entries:
+        records.append((offset, name))
+        offset += len(units(text))
+    return b.named_key_block(records, table_name=table_name).text_data(
+        [text for _, text in entries]
+    )
+
+
+def make_named_gxt(tables):
+    """A well-formed file of the named layout: (name, [(entry name, text)]) tables."""
+    b = GxtBuilder().named_header(12 * len(tables))
+    directory_start = b.size()
+    for name, _ in tables:
+        b.dir_record(name, 0)
+    for i, (_, entries) in enumerate(tables):
+        b.patch_u32(directory_start + 12 * i + 8, b.size())
+        named_block(b, entries)
+    return b.bytes()
+
+
+def make_bare_gxt(entries):
+    """A well-formed file of the bare layout: its one table's (name, text) entries."""
+    return named_block(GxtBuilder(), entries).bytes()
+
+
+def make_lettered_gxt(letter, entries):
+    """A well-formed file of the lettered layout, its language letter a byte string."""
+    return named_block(GxtBuilder().lettered_header(letter), entries).bytes()
