@@ -77,7 +77,10 @@ std::optional<quorvel::CharactersChoice> runCharactersDialog(HWND owner,
                                                              const quorvel::Characters& current) {
     const std::vector<quorvel::CharactersItem> items = quorvel::charactersItems();
     const std::size_t currentItem = quorvel::currentCharactersItem(current);
-    const std::size_t offered = items.size();
+    // The items' ids have a range of their own; an item past it could not be told from another
+    // command.
+    const std::size_t offered =
+        std::min<std::size_t>(items.size(), IDM_CHARACTERS_ITEM_END - IDM_CHARACTERS_ITEM);
     HMENU menu = CreatePopupMenu();
     for (std::size_t i = 0; i < offered; ++i) {
         AppendMenuW(menu, MF_STRING | (i == currentItem ? MF_CHECKED : 0U), IDM_CHARACTERS_ITEM + i,
