@@ -22,7 +22,10 @@ constexpr int kRowHeight = 18;
 constexpr int kControlHeight = 21;
 constexpr int kTitleWidth = 170;
 constexpr int kGap = 4;
-constexpr int kBoxWidth = 100;
+// A check box's mark with the space between it and the text, and room for the focus rectangle
+// round the text; and the space between two boxes, so that no count reads as the next box's.
+constexpr int kCheckMarkRoom = 20;
+constexpr int kBoxGap = 10;
 constexpr int kKeyColumnWidth = 73;
 
 }  // namespace
@@ -72,7 +75,12 @@ int ComparePanel::heightFor(int clientHeight) const {
     return boxes + std::min(list, std::max(0, clientHeight / 3 - boxes));
 }
 
+int ComparePanel::boxWidth(HWND box) const {
+    return scaled(kCheckMarkRoom) + textWidth(box, font_, windowText(box));
+}
+
 void ComparePanel::layOut(const RECT& area) {
+    area_ = area;
     if (!shown_) {
         return;
     }
@@ -83,9 +91,11 @@ void ComparePanel::layOut(const RECT& area) {
     MoveWindow(title_, x, y + scaled(3), scaled(kTitleWidth), controlHeight - scaled(3), TRUE);
     x += scaled(kTitleWidth + kGap);
     for (HWND box : boxes_) {
-        MoveWindow(box, x, y, scaled(kBoxWidth), controlHeight, TRUE);
-        x += scaled(kBoxWidth + kGap);
+        const int width = boxWidth(box);
+        MoveWindow(box, x, y, width, controlHeight, TRUE);
+        x += width + scaled(kBoxGap);
     }
+    x += scaled(kGap) - scaled(kBoxGap);
     const int closeLeft = area.right - scaled(kGap) - controlHeight;
     MoveWindow(note_, x, y + scaled(3), std::max(0, closeLeft - x - scaled(kGap)),
                controlHeight - scaled(3), TRUE);
@@ -228,6 +238,8 @@ void ComparePanel::setCompareCounts(const quorvel::CompareCounts& counts) {
                                  std::to_string(counts.of(kKindsShown[k])) + ")";
         setText(boxes_[k], text);
     }
+    // The boxes take their new texts' widths.
+    layOut(area_);
 }
 
 void ComparePanel::setCompareKinds(quorvel::compare::KindSet kinds) {

@@ -66,6 +66,8 @@ public:
 
 private:
     int scaled(int pixels) const;
+    // A box as wide as its check mark and its text in the panel's font.
+    int boxWidth(HWND box) const;
     // The kinds whose boxes are checked.
     quorvel::compare::KindSet checkedKinds() const;
     void putRowText(const CellRequest& request) const;
@@ -77,6 +79,8 @@ private:
     TableList* tables_ = nullptr;
     std::function<void()> layOutWindow_;
     RowHeight rowHeight_;
+    // Where the panel was last laid out, to lay its boxes out again when their texts change.
+    RECT area_ = {};
 
     HWND title_ = nullptr;
     std::array<HWND, kKindsShown.size()> boxes_{};
