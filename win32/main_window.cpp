@@ -422,39 +422,7 @@ void MainWindow::onDropFiles(HDROP drop) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Commands: the viewer's rules run them
-
-void MainWindow::open() {
-    core_.open();
-}
-
-void MainWindow::exit() {
-    core_.exit();
-}
-
-void MainWindow::showChosenTable() {
-    core_.showChosenTable();
-}
-
-void MainWindow::about() {
-    core_.about();
-}
-
-void MainWindow::openFile(const std::string& name) {
-    core_.openFile(name);
-}
-
-void MainWindow::loadKeyNames(const std::string& path) {
-    core_.loadKeyNames(path);
-}
-
-void MainWindow::useCharacters(const quorvel::CharactersChoice& choice) {
-    core_.useCharacters(choice);
-}
-
-void MainWindow::compareWith(const std::string& name) {
-    core_.compare().compareWithFile(name);
-}
+// Running later
 
 void MainWindow::runSoon(std::function<void()> action) {
     soon_.push_back(std::move(action));

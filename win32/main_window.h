@@ -50,18 +50,19 @@ public:
     // it: the window's keys (accelerators, Tab between the controls) first, then dispatched.
     void handleMessage(MSG& msg);
 
-    void open();
-    void exit();
-    void showChosenTable();
-    void about();
+    // The commands: the viewer's rules run them.
+    void open() { core_.open(); }
+    void exit() { core_.exit(); }
+    void showChosenTable() { core_.showChosenTable(); }
+    void about() { core_.about(); }
     // Opens a name as File > Open does once the dialog has confirmed it: for the file named at
     // start and for a file dropped on the window.
-    void openFile(const std::string& name);
+    void openFile(const std::string& name) { core_.openFile(name); }
     // What the command line asks for at start, as the commands do: the names lists loaded, the
     // characters chosen, a comparison with the file named.
-    void loadKeyNames(const std::string& path);
-    void useCharacters(const quorvel::CharactersChoice& choice);
-    void compareWith(const std::string& name);
+    void loadKeyNames(const std::string& path) { core_.loadKeyNames(path); }
+    void useCharacters(const quorvel::CharactersChoice& choice) { core_.useCharacters(choice); }
+    void compareWith(const std::string& name) { core_.compare().compareWithFile(name); }
     // Runs `action` once the messages waiting now have been handled (the window shown and
     // painted), each in the order posted.
     void runSoon(std::function<void()> action);
