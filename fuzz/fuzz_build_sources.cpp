@@ -35,7 +35,7 @@ public:
     void clearTableList() override { names.clear(); }
     void appendTableName(std::string_view name) override { names.emplace_back(name); }
     void appendRow(const quorvel::TableRow& row) override {
-        rows.emplace_back(row.entry.key, std::string(row.entry.text));
+        rows.emplace_back(row.entry.key, std::string(row.text));
     }
     void showMessage(std::string_view) override { message = true; }
 };

@@ -1,35 +1,37 @@
-// The main window on the Win32 API: the table list (a list box), the key/value grid (a report list
-// view in virtual mode), the status line (a status bar), the menu bar and the find bar. A shell
-// over the viewer's rules (ViewerCore): it makes the controls, places them, takes their messages
-// and forwards them, and does for the rules what they ask of a window (ViewerWindow), of the find
-// bar (FindBarView) and of the comparison panel (CompareView).
+// The main window on the Win32 API: the menu bar, and its client area divided among the table
+// list, the grid, the comparison panel, the find bar and the status line (a status bar), each a
+// panel of its own that lays itself out in the rectangle it is given. A shell over the viewer's
+// rules (ViewerCore): it takes the window's messages and hands each to its panel or forwards it
+// to the rules, and does for the rules what they ask of a window (ViewerWindow); the find bar and
+// the comparison panel do what the rules ask of them (FindBarView, CompareView).
 #pragma once
 
 #include <windows.h>
 
-#include <commctrl.h>
 #include <shellapi.h>
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include <quorvel/growing_array.h>
 #include <quorvel/gxt.h>
 
 #include <quorvel/viewer_core.h>
 #include <quorvel/viewer_window.h>
 
+#include "compare_panel.h"
+#include "find_bar.h"
+#include "grid_view.h"
+#include "table_list.h"
+#include "window_base.h"
+
 class AboutBox;
 
-class MainWindow final : public quorvel::ViewerWindow,
-                         public quorvel::FindBarView,
-                         public quorvel::CompareView {
+class MainWindow final : public quorvel::win32::WindowBase, public quorvel::ViewerWindow {
 public:
     // The client area at 96 dots per inch; scaled to the screen's.
     static constexpr int kClientWidth = 732;
@@ -38,10 +40,7 @@ public:
 
     MainWindow(quorvel::GxtState& state, HINSTANCE instance);
     ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
 
-    HWND handle() const noexcept { return window_; }
     void setAboutBox(AboutBox* aboutBox) noexcept { aboutBox_ = aboutBox; }
     // Shows the window in the centre of the desktop (or as the program was started: maximised,
     // minimised).
@@ -51,15 +50,11 @@ public:
     // it: the window's keys (accelerators, Tab between the controls) first, then dispatched.
     void handleMessage(MSG& msg);
 
-    HWND tableListView = nullptr;
-    HMENU mainMenu = nullptr;
-    HWND gridView = nullptr;
-    HWND statusLine = nullptr;
-
-    void open();
-    void exit();
-    void showChosenTable();
-    void about();
+    // The commands: the viewer's rules run them.
+    void open() { core_.open(); }
+    void exit() { core_.exit(); }
+    void showChosenTable() { core_.showChosenTable(); }
+    void about() { core_.about(); }
     // The viewer's rules over this window: what the command line asks for at start runs its
     // commands (quorvel/start_up.h).
     quorvel::ViewerCore& core() noexcept { return core_; }
@@ -74,51 +69,25 @@ public:
     void showMessage(std::string_view text) override;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR form);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleControl(HWND control, UINT message, WPARAM wParam, LPARAM lParam, bool& done);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The window, built in steps.
     void createWindow(HINSTANCE instance);
-    void createFonts();
-    void createListAndGrid();
-    void createStatusBar();
-    void createFind();
-    void createCompare();
-    // The window moved to a monitor of other dots per inch (or they changed): the fonts, the
-    // rows' heights and the columns' widths again at the new ones, and the window at the place
-    // the system suggests.
+    void createStatusLine();
+    // The window moved to a monitor of other dots per inch (or they changed): the font and the
+    // panels at the new ones, and the window at the place the system suggests.
     void changeDpi(int dpi, const RECT& suggested);
 
     // Pixels at 96 dpi to the screen's.
     int scaled(int pixels) const;
+    // The client area divided among the panels, top to bottom.
     void placeClientArea(int width, int height);
     void placeClientArea();
-    // The value column takes the grid's width that the other columns leave, less keptFree pixels.
-    void fitValueColumn(int keptFree = 0);
-    int valueColumn() const { return names_ != nullptr ? 2 : 1; }
 
     void onCommand(int id);
     LRESULT onNotify(const NMHDR& header);
-    void onGridText(NMLVDISPINFOW& info);
-    void onHitText(NMLVDISPINFOW& info);
-    void onCompareText(NMLVDISPINFOW& info);
-    void onDrawListItem(const DRAWITEMSTRUCT& item);
-    // The kinds whose boxes are checked.
-    quorvel::compare::KindSet checkedKinds() const;
-    bool inComparePanel(HWND control) const;
-    int comparePanelHeight(int clientHeight) const;
     void onContextMenu(HWND control, LPARAM at);
     void onDropFiles(HDROP drop);
-    // A key typed in the table list: the type-ahead's, through the rules' TypeAhead.
-    void onListChar(wchar_t typed, std::int64_t nowMs);
-    // The chosen item after a click or a navigation key: the command runs when it changed.
-    void onListSelectionChange();
-    void onFindFieldEnter(bool backward);
-    // The open dialog asking for a names list or a character table: its path, or nothing.
-    std::optional<std::string> askForTextFile(const wchar_t* title, const wchar_t* filter);
 
     // quorvel::ViewerWindow
     void setStatusText(std::string_view utf8) override;
@@ -151,77 +120,20 @@ private:
     void focus(quorvel::Control control) override;
     void closeWindow() override;
 
-    // quorvel::FindBarView
-    bool findBarShown() const override;
-    void showFindBar(bool shown) override;
-    std::string findQuery() const override;
-    void setFindQuery(std::string_view utf8) override;
-    void focusFindField() override;
-    void setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) override;
-    void hitsChanged(const quorvel::FindHitList& hits) override;
-    void showFindHits(bool shown) override;
-    void focusFirstHit() override;
-
-    // quorvel::CompareView
-    bool comparePanelShown() const override;
-    void showComparePanel(bool shown) override;
-    void setComparedFile(const std::string& path) override;
-    void compareRowsChanged(const quorvel::CompareRowList& rows) override;
-    void setCompareCounts(const quorvel::CompareCounts& counts) override;
-    void setCompareKinds(quorvel::compare::KindSet kinds) override;
-    void focusFirstCompareRow() override;
-    void setTableMarks(const std::vector<std::size_t>& counts) override;
-
     quorvel::GxtState& state_;
-    HWND window_ = nullptr;
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
-    HFONT boldFont_ = nullptr;
-    HIMAGELIST rowHeight_ = nullptr;
-    HBRUSH notFoundBrush_ = nullptr;
     int dpi_ = 96;
     AboutBox* aboutBox_ = nullptr;
+    // Set once every panel is made: the window is laid out from then on.
+    bool built_ = false;
 
-    // The grid's stored rows, and the bytes their texts view.
-    quorvel::GrowingArray<quorvel::GridRow> rows_;
-    std::vector<quorvel::SharedBytes> rowBytes_;
-    // The rows the list view was last told of (it shows the blank row of an empty grid while 0).
-    std::size_t rowsShown_ = 0;
-    bool fillingGrid_ = false;
-    bool fittingColumns_ = false;
-    const quorvel::KeyNameList* names_ = nullptr;
-    const quorvel::Characters* characters_ = &quorvel::Characters::standard();
-
-    // The table list's chosen item as the program last saw it: a click or a key that leaves it
-    // runs nothing.
-    int lastChosen_ = -1;
-    quorvel::TypeAhead typeAhead_;
-
-    // The find bar's controls.
-    HWND findField_ = nullptr;
-    HWND findPrevious_ = nullptr;
-    HWND findNext_ = nullptr;
-    HWND findAll_ = nullptr;
-    HWND findClose_ = nullptr;
-    HWND findNote_ = nullptr;
-    HWND findHits_ = nullptr;
-    bool findBarShown_ = false;
-    bool findHitsShown_ = false;
-    bool notFound_ = false;
-    const quorvel::FindHitList* hits_ = nullptr;
-
-    // The comparison panel's controls: its title, a check box per kind shown, the note, the
-    // close button and the rows.
-    static constexpr const auto& kKindsShown = quorvel::compare::kChoosableKinds;
-    HWND compareTitle_ = nullptr;
-    std::array<HWND, kKindsShown.size()> compareBoxes_{};
-    HWND compareNote_ = nullptr;
-    HWND compareClose_ = nullptr;
-    HWND compareRows_ = nullptr;
-    bool comparePanelShown_ = false;
-    const quorvel::CompareRowList* compared_ = nullptr;
-    // The table list's marks by list position (0: none), painted at each item's right.
-    std::vector<std::size_t> tableMarks_;
+    HMENU mainMenu_ = nullptr;
+    HWND statusLine_ = nullptr;
+    quorvel::win32::TableList tableList_;
+    quorvel::win32::GridView grid_;
+    quorvel::win32::FindBar findBar_;
+    quorvel::win32::ComparePanel comparePanel_;
 
     // What the command line asks for, waiting to run.
     std::deque<std::function<void()>> soon_;
@@ -233,6 +145,6 @@ private:
     // A file dropped on the window, waiting to be opened.
     std::string droppedFile_;
 
-    // The viewer's rules over this window.
+    // The viewer's rules over this window and its panels.
     quorvel::ViewerCore core_;
 };

@@ -1,5 +1,7 @@
 // The ids of the viewer's resources, menu commands and controls, shared by the resource script
-// and the code.
+// and the code (and the test driver, which finds the controls by them). The resource compiler
+// reads this file too: it holds only the preprocessor's lines. resource_ids_distinct.cpp checks,
+// when the viewer is built, that no two ids are alike: a new id joins its list.
 #pragma once
 
 #define IDR_MAINMENU 100
@@ -24,8 +26,10 @@
 #define IDM_COPY_KEY_NAME 233
 #define IDM_CHARACTERS 234
 #define IDM_COMPARE 235
-// The items of the Characters… choice, one id each from here.
-#define IDM_CHARACTERS_ITEM 300
+// The items of the Characters… choice, one id each from the first up to the end (not one of
+// them).
+#define IDM_CHARACTERS_ITEM 1000
+#define IDM_CHARACTERS_ITEM_END 1100
 
 // The main window's controls.
 #define IDC_TABLE_LIST 300

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "resource_ids.h"
-#include "viewer_window.h"
+#include "viewer_driving.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "resource_ids.h"
-#include "viewer_window.h"
+#include "viewer_driving.h"
 
 namespace {
 
@@ -565,6 +565,28 @@ void showsTheCharactersChosenAtStart(const Paths& paths) {
     }
 }
 
+// Compare with…: the other file's name typed in the open dialog, and OK. False when the dialog
+// did not come.
+bool compareThroughTheDialog(const Viewer& viewer, const std::wstring& other) {
+    viewer.command(IDM_COMPARE);
+    HWND dialog = viewer.waitForBox(L"Open");
+    check(dialog != nullptr, "Compare with...: the open dialog");
+    if (dialog == nullptr) {
+        return false;
+    }
+    // The file name field: a combo box (cmb13) in the Explorer-style dialog, an edit (edt1) in
+    // the older one.
+    HWND name = GetDlgItem(dialog, 0x47C);
+    if (name == nullptr) {
+        name = GetDlgItem(dialog, 0x480);
+    }
+    check(name != nullptr, "Compare with...: the dialog's file name field");
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    return true;
+}
+
 // FILE --compare OTHER: the panel with its title, the kinds' boxes and counts, the rows of the
 // kinds checked, the table list's marks; a box checked lists its kind too, Enter goes to a row,
 // Escape ends the comparison.
@@ -671,20 +693,7 @@ void comparesWithTheFileNamedAtStart(const Paths& paths) {
 
     // Compare with… asks for the other file in the open dialog: the file name typed there and
     // OK start the comparison again.
-    viewer.command(IDM_COMPARE);
-    HWND dialog = viewer.waitForBox(L"Open");
-    check(dialog != nullptr, "Compare with...: the open dialog");
-    if (dialog != nullptr) {
-        // The file name field: a combo box (cmb13) in the Explorer-style dialog, an edit (edt1)
-        // in the older one.
-        HWND name = GetDlgItem(dialog, 0x47C);
-        if (name == nullptr) {
-            name = GetDlgItem(dialog, 0x480);
-        }
-        check(name != nullptr, "Compare with...: the dialog's file name field");
-        SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(other.c_str()));
-        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (compareThroughTheDialog(viewer, other)) {
         check(waitFor([&] { return IsWindowVisible(rows) != FALSE; }),
               "Compare with...: the panel shows again");
         check(waitFor([&] { return marks() == fiveAndTwo; }),
@@ -692,6 +701,73 @@ void comparesWithTheFileNamedAtStart(const Paths& paths) {
     }
     viewer.command(IDM_EXIT);
     check(viewer.waitForExit(), "compare: File > Exit ends the program");
+}
+
+// The kinds' check boxes at the window's first size, with counts of five digits: each box as wide
+// as the control itself says its check mark and its text need (BCM_GETIDEALSIZE, asked in the
+// viewer's memory), none touching the next, all left of the close button. A box narrower than
+// its text cuts its count off ("Changed (1391" for 13911), which reads as a wrong count. The
+// boxes are checked after a first comparison and again after Compare with… has changed their
+// counts while the panel is shown.
+void sizesTheKindsBoxesToTheirTexts(const Paths& paths) {
+    // 13911 pairs whose texts differ, 218 of them in their tokens too; one entry only the file
+    // holds, one only the other. Against the few file, all but one entry are missing.
+    std::vector<std::pair<std::uint32_t, std::string>> mine = {{1, "only here"}};
+    std::vector<std::pair<std::uint32_t, std::string>> theirs = {{2, "only there"}};
+    for (std::uint32_t key = 10; key < 10 + 13911; ++key) {
+        const bool tokens = key < 10 + 218;
+        mine.emplace_back(key, tokens ? "~1~ text" : "text");
+        theirs.emplace_back(key, "other text");
+    }
+    const std::wstring file = paths.scratch + L"\\many.gxt";
+    const std::wstring few = paths.scratch + L"\\few.gxt";
+    const std::wstring other = paths.scratch + L"\\many-other.gxt";
+    writeFile(file, gxtFile({{"MAIN", mine}}));
+    writeFile(few, gxtFile({{"MAIN", {{1, "only here"}}}}));
+    writeFile(other, gxtFile({{"MAIN", theirs}}));
+    Viewer viewer(paths.exe, {file, L"--compare", few});
+    if (!viewer.started() || !viewer.waitForStatus(file)) {
+        check(false, "boxes: the file is loaded");
+        return;
+    }
+    HWND main = viewer.main();
+    check(waitFor([&] { return IsWindowVisible(GetDlgItem(main, IDC_COMPARE_ROWS)) != FALSE; }),
+          "boxes: the panel shows");
+    RemoteBlock ideal(viewer.process(), sizeof(SIZE));
+    const auto boxesFit = [&](const std::vector<std::wstring>& texts) {
+        check(waitFor([&] { return windowText(GetDlgItem(main, IDC_COMPARE_KIND)) == texts[0]; }),
+              "boxes: the counts of " + narrow(texts[0]));
+        LONG previousRight = -1;
+        for (int k = 0; k < 5; ++k) {
+            HWND box = GetDlgItem(main, IDC_COMPARE_KIND + k);
+            const std::string what = "boxes: " + narrow(texts[k]);
+            checkEqual(windowText(box), texts[k], what + ": the text");
+            const SIZE none = {0, 0};
+            ideal.write(0, &none, sizeof none);
+            SIZE wanted = none;
+            if (SendMessageW(box, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(ideal.address()))) {
+                ideal.read(0, &wanted, sizeof wanted);
+            }
+            check(wanted.cx > 0, what + ": the control tells its ideal size");
+            const RECT place = placeIn(box, main);
+            check(place.right - place.left >= wanted.cx,
+                  what + ": wide enough for its text (" + std::to_string(place.right - place.left) +
+                      " pixels, the text needs " + std::to_string(wanted.cx) + ")");
+            check(place.left > previousRight,
+                  what + ": apart from the box before it (its left " + std::to_string(place.left) +
+                      ", that box's right " + std::to_string(previousRight) + ")");
+            previousRight = place.right;
+        }
+        const RECT close = placeIn(GetDlgItem(main, IDC_COMPARE_CLOSE), main);
+        check(previousRight <= close.left,
+              "boxes: the last box left of the close button, with " + narrow(texts[0]));
+    };
+    boxesFit({L"Missing (13911)", L"Added (0)", L"Same (1)", L"Changed (0)", L"Tokens (0)"});
+    if (compareThroughTheDialog(viewer, other)) {
+        boxesFit({L"Missing (1)", L"Added (1)", L"Same (0)", L"Changed (13911)", L"Tokens (218)"});
+    }
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "boxes: File > Exit ends the program");
 }
 
 // At other dots per inch than 96 (the prefix's LogPixels): the window and its controls scaled;
@@ -793,6 +869,7 @@ int wmain(int argc, wchar_t** argv) {
         {"loads the names listed at start", loadsTheNamesListedAtStart},
         {"shows the characters chosen at start", showsTheCharactersChosenAtStart},
         {"compares with the file named at start", comparesWithTheFileNamedAtStart},
+        {"sizes the kinds' boxes to their texts", sizesTheKindsBoxesToTheirTexts},
     };
     for (const auto& [name, run] : cases) {
         const int before = failures;
