@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <quorvel/source_text.h>
 #include "dump_output.h"
 #include "input.h"
 #include "status.h"
@@ -71,13 +72,20 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
     }
     const bool names = options.mode == Mode::Names;
     const bool all = options.mode == Mode::All || options.mode == Mode::Find;
+    // A source text's label names its table in every mode, so the names are kept for INDEX too.
+    const bool source = options.format == formats::Format::Source;
     out.setFormat(options.format);
-    DumpOutput output(out, names, all || options.tableName, keyNames);
+    DumpOutput output(out, names, all || options.tableName || source, keyNames);
     output.setRowPrefix(formats::rowPrefix(out.format(), std::nullopt));
     // The header row comes once the file has been read, before its first name or row.
     int status = runStep(out, output, "", [&] {
         readInput(state);
         out.append(formats::headerLine(out.format(), names, all, keyNames != nullptr));
+        if (source) {
+            out.append(formats::sourceHeaderLine(
+                readsStandardInput(options.file) ? std::nullopt
+                                                 : std::optional<std::string_view>(options.file)));
+        }
         state.readDirectory(output);
     });
     if (options.mode == Mode::Find && status != kStatusOk) {
@@ -95,6 +103,11 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         }
     }
     if (status == kStatusOk && options.mode == Mode::Table) {
+        const std::vector<std::string>& list = output.names();
+        if (source && index >= 0 && static_cast<std::uint64_t>(index) < list.size()) {
+            output.setRowPrefix(
+                formats::rowPrefix(out.format(), list[static_cast<std::size_t>(index)]));
+        }
         status = runStep(out, output, "", [&] { state.readEntries(index, output); });
     } else if (status == kStatusOk && options.mode == Mode::Find) {
         status = findRun(state, options.query, keyNames, output, out);
