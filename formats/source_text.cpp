@@ -186,11 +186,11 @@ public:
             readLine(line);
             at = next;
         }
-        if (!result_.refusal && inComment_) {
-            refuse(commentLine_, "a comment that is never closed with }");
-        }
         if (!result_.refusal) {
-            finishEntry();
+            finishEntry();  // its text is whole: a comment is no part of it
+            if (inComment_) {
+                refuse(commentLine_, "a comment that is never closed with }");
+            }
         }
         return std::move(result_);
     }

@@ -75,13 +75,13 @@ struct SourceRefusal {
 };
 
 struct SourceRead {
-    std::vector<SourceRow> rows;  // the entries in the order written (up to a refusal)
+    std::vector<SourceRow> rows;  // the entries in the order written
     std::optional<SourceRefusal> refusal;
 };
 
 // Reads a whole source text. Lines end with LF or CR LF; the last may end without one. Reading
-// stops at the first thing wrong, which `refusal` holds with its line; the rows before it are
-// kept. Its cost is linear in the input's size.
+// stops at the first thing wrong, which `refusal` holds with its line; the rows whose text was
+// whole by then are kept. Its cost is linear in the input's size.
 SourceRead readSource(std::string_view bytes);
 
 }  // namespace quorvel::formats
