@@ -9,12 +9,19 @@
 #include <string>
 
 #include "quorvel/gxt.h"
+#include "quorvel/source_text.h"
 
 namespace quorvel::formats {
 
 namespace {
 
+// The formats written through the per-byte tables below (source escapes by position instead).
 constexpr std::size_t kFormats = 3;
+
+// Source has no table list and no comparison lines of its own: those are tsv's.
+Format linesOf(Format format) noexcept {
+    return format == Format::Source ? Format::Tsv : format;
+}
 
 // What one byte becomes on output, at most kOutRoom bytes. Those bytes are always copied (or the
 // first eight of them, where no byte takes more) and `length` of them kept, so that the copy has
@@ -66,6 +73,8 @@ OutChar asciiOut(Format format, unsigned char c) {
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
                 return outChar(escaped);
             }
+            break;
+        case Format::Source:
             break;
     }
     const char self = static_cast<char>(c);
@@ -261,6 +270,9 @@ constexpr std::size_t kTextPiece = std::size_t{1} << 14;
 }  // namespace
 
 std::optional<Format> formatNamed(std::string_view name) {
+    if (name == "source") {
+        return Format::Source;
+    }
     if (name == "tsv") {
         return Format::Tsv;
     }
@@ -289,8 +301,10 @@ std::string headerLine(Format format, bool names, bool withTable, bool keyNames)
 }
 
 std::string nameLine(Format format, std::size_t index, std::string_view name) {
+    format = linesOf(format);
     switch (format) {
         case Format::Tsv:
+        case Format::Source:
             return field(format, name) + "\n";
         case Format::Csv:
             // An empty line would read back as no record at all.
@@ -303,6 +317,8 @@ std::string nameLine(Format format, std::size_t index, std::string_view name) {
 
 std::string rowPrefix(Format format, std::optional<std::string_view> tableName) {
     switch (format) {
+        case Format::Source:
+            return sourceTableSuffix(tableName);
         case Format::Tsv:
             return tableName ? field(format, *tableName) + "\t" : "";
         case Format::Csv:
@@ -327,8 +343,10 @@ std::string summaryHeaderLine(Format format) {
 }
 
 std::string comparePrefix(Format format, std::string_view kind, std::string_view table) {
+    format = linesOf(format);
     switch (format) {
         case Format::Tsv:
+        case Format::Source:
             return field(format, kind) + "\t" + field(format, table) + "\t";
         case Format::Csv:
             return field(format, kind) + "," + field(format, table) + ",";
@@ -341,8 +359,10 @@ std::string comparePrefix(Format format, std::string_view kind, std::string_view
 
 std::string compareTextLine(Format format, std::string_view kind, std::string_view table,
                             std::string_view text, std::string_view otherText, bool keyNames) {
+    format = linesOf(format);
     switch (format) {
         case Format::Tsv:
+        case Format::Source:
             return field(format, kind) + "\t" + field(format, table) +
                    (keyNames ? "\t\t\t" : "\t\t") + field(format, text) + "\t" +
                    field(format, otherText) + "\n";
@@ -363,8 +383,10 @@ std::string summaryLine(Format format, std::string_view kind, std::uint64_t coun
     // put before a temporary string.
     const std::string number = std::to_string(count);
     std::string line;
+    format = linesOf(format);
     switch (format) {
         case Format::Tsv:
+        case Format::Source:
             line = field(format, kind) + "\t" + number;
             if (table) {
                 line += '\t';
@@ -393,16 +415,34 @@ std::string summaryLine(Format format, std::string_view kind, std::uint64_t coun
     return line;
 }
 
+namespace {
+
+// The process's standard table, shared without being owned.
+std::shared_ptr<const Characters> standardCharacters() {
+    return {std::shared_ptr<const Characters>(), &Characters::standard()};
+}
+
+}  // namespace
+
 OutputBuffer::OutputBuffer(OutputSink& sink, std::size_t capacity)
-    : sink_(&sink), capacity_(capacity), data_(new char[capacity]), tables_(standardOutTables()) {}
+    : sink_(&sink),
+      capacity_(capacity),
+      data_(new char[capacity]),
+      tables_(standardOutTables()),
+      characters_(standardCharacters()) {}
 
 OutputBuffer::OutputBuffer(std::string& into, std::size_t capacity)
-    : into_(&into), capacity_(capacity), data_(new char[capacity]), tables_(standardOutTables()) {}
+    : into_(&into),
+      capacity_(capacity),
+      data_(new char[capacity]),
+      tables_(standardOutTables()),
+      characters_(standardCharacters()) {}
 
 OutputBuffer::~OutputBuffer() = default;
 
 void OutputBuffer::setCharacters(const Characters& characters) {
     tables_ = std::make_shared<const OutTables>(makeOutTables(characters));
+    characters_ = std::make_shared<const Characters>(characters);
 }
 
 template <Format F>
@@ -509,6 +549,7 @@ std::string_view OutputBuffer::namedAfterKey(std::string_view name) {
     };
     switch (format_) {
         case Format::Tsv:
+        case Format::Source:  // source's rows take no separators: tsv's, for its compare rows
             compose(Separators<Format::Tsv>{}, Format::Tsv);
             break;
         case Format::Csv:
@@ -542,11 +583,31 @@ void OutputBuffer::appendRow(std::string_view prefix, std::uint32_t key, std::st
         case Format::Jsonl:
             return appendRowAs<Format::Jsonl>(prefix, key, Separators<Format::Jsonl>::afterKey,
                                               text);
+        case Format::Source:
+            return appendSourceRow(prefix, sourceKeyLabel(key), {}, text);
     }
+}
+
+void OutputBuffer::appendSourceRow(std::string_view prefix, std::string_view label,
+                                   std::string_view comment, std::string_view text) {
+    sourceText_.resize(characters_->utf8Room(text.size()));
+    const char* end = characters_->writeUtf8(text.data(), text.size(), sourceText_.data());
+    sourceText_.resize(static_cast<std::size_t>(end - sourceText_.data()));
+    sourceLines_.clear();
+    appendSourceEntry(sourceLines_, label, prefix, comment, sourceText_);
+    append(sourceLines_);
 }
 
 void OutputBuffer::appendNamedRow(std::string_view prefix, std::uint32_t key, std::string_view name,
                                   std::string_view text) {
+    if (format_ == Format::Source) {
+        if (isSourceLabelName(name)) {
+            return appendSourceRow(prefix, sourceNameLabel(name), {}, text);
+        }
+        // A name that cannot be the label is still shown, where a comment can hold it.
+        return appendSourceRow(prefix, sourceKeyLabel(key), isSourceComment(name) ? name : "",
+                               text);
+    }
     const std::string_view afterKey = namedAfterKey(name);
     switch (format_) {
         case Format::Tsv:
@@ -555,6 +616,8 @@ void OutputBuffer::appendNamedRow(std::string_view prefix, std::uint32_t key, st
             return appendRowAs<Format::Csv>(prefix, key, afterKey, text);
         case Format::Jsonl:
             return appendRowAs<Format::Jsonl>(prefix, key, afterKey, text);
+        case Format::Source:
+            break;
     }
 }
 
@@ -595,6 +658,9 @@ void OutputBuffer::appendEntryRow(std::string_view prefix, std::uint32_t key,
         }
         return;
     }
+    if (format_ == Format::Source) {
+        return appendSourceEntryRow(prefix, key, name, text, width, listedName);
+    }
     switch (format_) {
         case Format::Tsv:
             return appendEntryRowAs<Format::Tsv>(
@@ -611,7 +677,38 @@ void OutputBuffer::appendEntryRow(std::string_view prefix, std::uint32_t key,
                 prefix, key, name,
                 listedName ? namedAfterKey(*listedName) : Separators<Format::Jsonl>::afterKey, text,
                 width);
+        case Format::Source:
+            break;
     }
+}
+
+void OutputBuffer::appendSourceEntryRow(std::string_view prefix, std::uint32_t key,
+                                        std::optional<std::string_view> name, std::string_view text,
+                                        TextWidth width,
+                                        std::optional<std::string_view> listedName) {
+    // The label: the entry's own name as the characters show it, or the listed name, where it
+    // can be a label; the key's digits otherwise.
+    std::string label;
+    if (name) {
+        std::string shown(characters_->utf8Room(name->size()), '\0');
+        shown.resize(static_cast<std::size_t>(
+            characters_->writeUtf8(name->data(), name->size(), shown.data()) - shown.data()));
+        label = isSourceLabelName(shown) ? sourceNameLabel(shown) : sourceKeyLabel(key);
+    } else if (listedName && isSourceLabelName(*listedName)) {
+        label = sourceNameLabel(*listedName);
+    } else {
+        label = sourceKeyLabel(key);
+    }
+    if (width == TextWidth::Bits16) {
+        sourceText_ = utf16LeToUtf8(text);
+    } else {
+        sourceText_.resize(characters_->utf8Room(text.size()));
+        const char* end = characters_->writeUtf8(text.data(), text.size(), sourceText_.data());
+        sourceText_.resize(static_cast<std::size_t>(end - sourceText_.data()));
+    }
+    sourceLines_.clear();
+    appendSourceEntry(sourceLines_, label, prefix, {}, sourceText_);
+    append(sourceLines_);
 }
 
 template <Format F>
@@ -641,6 +738,7 @@ void OutputBuffer::appendCompareRow(std::string_view prefix, std::uint32_t key,
     const std::string_view theirs = otherText.value_or(std::string_view());
     switch (format_) {
         case Format::Tsv:
+        case Format::Source:
             return appendCompareRowAs<Format::Tsv>(prefix, key, Separators<Format::Tsv>::afterKey,
                                                    mine, theirs);
         case Format::Csv:
@@ -661,6 +759,7 @@ void OutputBuffer::appendNamedCompareRow(std::string_view prefix, std::uint32_t 
     const std::string_view afterKey = namedAfterKey(name);
     switch (format_) {
         case Format::Tsv:
+        case Format::Source:
             return appendCompareRowAs<Format::Tsv>(prefix, key, afterKey, mine, theirs);
         case Format::Csv:
             return appendCompareRowAs<Format::Csv>(prefix, key, afterKey, mine, theirs);

@@ -95,10 +95,13 @@ for f in samples/sample.gxt "$round_trip"/*.gxt; do
     same /dev/null --characters "$table" --format=jsonl --all "$f"
     same /dev/null --characters "$table" --find $'\xd1\x82' "$f"
     same /dev/null --find e "$f"
-    for format in tsv csv jsonl; do
+    # source prints rows only: its table list is the same usage error on both.
+    for format in tsv csv jsonl source; do
         same /dev/null --format=$format --all "$f"
         same /dev/null --format=$format "$f"
     done
+    same /dev/null --format=source "$f" 1
+    same "$f" --format=source --all -
     same /dev/null "$f" 0
     same /dev/null "$f" 99
     same /dev/null "$f" --table MAIN

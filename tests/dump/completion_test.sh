@@ -92,19 +92,20 @@ for kind in $(complete 'quorvel-dump --only ' quorvel-dump --only ''); do
     quorvel-dump --compare tables.gxt tables.gxt --only "$kind" >/dev/null
     (($? <= 1)) || fail "--only $kind refused"
 done
-expect "formats" "$(printf '%s\n' csv jsonl tsv)" \
+expect "formats" "$(printf '%s\n' csv jsonl source tsv)" \
     "$(complete 'quorvel-dump --format=' quorvel-dump --format =)"
 expect "formats from j" "jsonl" "$(complete 'quorvel-dump --format=j' quorvel-dump --format = j)"
 expect "formats after the file" "tsv" \
     "$(complete 'quorvel-dump tables.gxt --format=t' quorvel-dump tables.gxt --format = t)"
 
-expect "formats after --format and a space" "$(printf '%s\n' csv jsonl tsv)" \
+expect "formats after --format and a space" "$(printf '%s\n' csv jsonl source tsv)" \
     "$(complete 'quorvel-dump --format ' quorvel-dump --format '')"
 
-# What the completion offers, the tool takes: each format in both forms, each option.
+# What the completion offers, the tool takes: each format in both forms (with rows, which every
+# format prints), each option.
 for format in $(complete 'quorvel-dump --format ' quorvel-dump --format ''); do
-    spaced=$(quorvel-dump --format "$format" tables.gxt) || fail "--format $format refused"
-    joined=$(quorvel-dump "--format=$format" tables.gxt) || fail "--format=$format refused"
+    spaced=$(quorvel-dump --format "$format" --all tables.gxt) || fail "--format $format refused"
+    joined=$(quorvel-dump "--format=$format" --all tables.gxt) || fail "--format=$format refused"
     [[ $spaced == "$joined" ]] || fail "--format $format and --format=$format differ"
 done
 for option in $(complete 'quorvel-dump -' quorvel-dump -); do

@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "gxt_builder.h"
 #include "int_to_hex.h"
+#include "quorvel/source_text.h"
 #include "unprivileged.h"
 
 namespace {
@@ -1682,6 +1683,155 @@ TEST_F(DumpTest, HelpDescribesKeyNames) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// --format=source: the translators' source text, in every mode that prints rows.
+
+TEST_F(DumpTest, SourceInEachModeThatPrintsRows) {
+    write(twoTables());
+    const std::string extra = "\n[0000ABCD:EXTRA]\nx\n\n[FFFFFFFF:EXTRA]\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--format=source", "--all", "file.gxt"},
+         "{ file.gxt }\n\n[00000001]\nHello\n\n[00000002]\nWorld\n" + extra,
+         "",
+         0},
+        // One table's rows name their table all the same: a label without one is MAIN's.
+        {{"file.gxt", "1", "--format", "source"}, "{ file.gxt }\n" + extra, "", 0},
+        {{"--format=source", "file.gxt", "--table", "EXTRA"}, "{ file.gxt }\n" + extra, "", 0},
+        {{"--format=source", "file.gxt", "0"},
+         "{ file.gxt }\n\n[00000001]\nHello\n\n[00000002]\nWorld\n",
+         "",
+         0},
+        {{"--format=source", "--find", "x", "file.gxt"},
+         "{ file.gxt }\n\n[0000ABCD:EXTRA]\nx\n",
+         "",
+         0},
+        {{"--format=source", "--find", "nowhere", "file.gxt"}, "{ file.gxt }\n", "", 1},
+        {{"--format=source", "file.gxt", "9"}, "{ file.gxt }\n", "Bad index in List Box\n", 1},
+        {{"--format=source", "--all", "missing.gxt"}, "", "File not found.\n", 2},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args, "", "", {}, dir_);
+        EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+    }
+}
+
+const UsageCase kSourceUsageCases[] = {
+    {"SourceTableList",
+     {"--format=source", "@"},
+     "--format=source prints rows, not the table list (give INDEX, --table, --all or --find)"},
+    {"SourceCompare",
+     {"--format=source", "--compare", "@", "@"},
+     "--format=source prints rows, not --compare"},
+    {"SourceSummary",
+     {"--compare", "@", "@", "--summary", "--format", "source"},
+     "--format=source prints rows, not --compare"},
+    {"SourceHash",
+     {"--format=source", "--hash", "A"},
+     "--hash takes no other options, such as --format=source"},
+    // The arguments' own faults come first.
+    {"SourceWithAllAndIndex", {"--format=source", "--all", "@", "0"}, "--all takes no INDEX"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Source, UsageTest, ::testing::ValuesIn(kSourceUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A key's one name of up to eight bytes is its label; two names, or a longer one, stand in a
+// comment after the key.
+TEST_F(NamesTest, SourceLabelsAreNames) {
+    const RunResult r =
+        run({"--format=source", "--names", "first.txt", "--names=second.txt", "--all", "file.gxt"},
+            "", "", {}, dir_);
+    EXPECT_EQ(r.out,
+              "{ file.gxt }\n"
+              "\n[HELLO]\nHi, \"you\"\n"
+              "\n[hello_1]\none\n"
+              "\n[00000005]\nnone\n"
+              "\n[447DA509:TWIN] { K29685295 / K32060020 }\ntwo names\n"
+              "\n[greeting:TWIN]\ngreet\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+// tsv's --all lines as (table, key, text), unescaped.
+struct TsvRow {
+    std::string table;
+    std::string key;
+    std::string text;
+    bool operator==(const TsvRow&) const = default;
+};
+
+std::string tsvUnescaped(std::string_view field) {
+    std::string out;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            out += field[i];
+            continue;
+        }
+        const char e = field[++i];
+        out += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+    }
+    return out;
+}
+
+std::vector<TsvRow> tsvRows(const std::string& out) {
+    std::vector<TsvRow> rows;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = out.find('\n', at);
+        const std::string_view line(out.data() + at, end - at);
+        const std::size_t tab = line.find('\t');
+        const std::size_t tab2 = line.find('\t', tab + 1);
+        rows.push_back({tsvUnescaped(line.substr(0, tab)),
+                        std::string(line.substr(tab + 1, tab2 - tab - 1)),
+                        tsvUnescaped(line.substr(tab2 + 1))});
+        at = end + 1;
+    }
+    return rows;
+}
+
+// What the source reader gives back of the tool's source text is, row for row, what tsv shows:
+// the sample, every escape, and table names that need escaping (one empty, one named MAIN).
+TEST_F(DumpTest, SourceReadsBackAsTheTsvRows) {
+    const std::pair<const char*, std::function<Bytes()>> files[] = {
+        {"sample", nullptr},
+        {"escapes", escapeTable},
+        {"odd names",
+         [] {
+             return makeGxt({{"T\\\t\r\n\xE9:]", {{1, "one"}}},
+                             {"", {{2, "[two]\n\n {x}"}}},
+                             {"MAIN", {{3, "three\r\n"}}, false}});
+         }},
+    };
+    for (const auto& [label, bytes] : files) {
+        const std::string file = bytes ? write(bytes()) : std::string(QUORVEL_SAMPLE_PATH);
+        const RunResult tsv = run({"--all", file});
+        const RunResult source = run({"--format=source", "--all", file});
+        ASSERT_EQ(tsv.status, 0) << label;
+        ASSERT_EQ(source.status, 0) << label;
+        const quorvel::formats::SourceRead read = quorvel::formats::readSource(source.out);
+        ASSERT_FALSE(read.refusal)
+            << label << ": " << read.refusal->line << ": " << read.refusal->message;
+        std::vector<TsvRow> back;
+        for (const quorvel::formats::SourceRow& row : read.rows) {
+            ASSERT_TRUE(row.key) << label << ": " << row.name;
+            back.push_back({row.table, IntToHex(*row.key, 8), row.text});
+        }
+        const std::vector<TsvRow> want = tsvRows(tsv.out);
+        EXPECT_GT(want.size(), 2u) << label;
+        EXPECT_EQ(back, want) << label;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Every layout of the family: names, rows, every table, a table by name, Find and --info, in
 // the formats, with the messages and the range error of the layouts keyed by names.
 
@@ -1839,6 +1989,29 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DumpCaseTest, ::testing::ValuesIn(kLayoutCases
                          [](const ::testing::TestParamInfo<DumpCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// In source, an entry keyed by a name is labelled by it (one that looks like a key escaped), and
+// 16-bit texts show as their characters.
+TEST_F(DumpTest, SourceOfTheLayouts) {
+    const struct {
+        std::function<Bytes()> file;
+        std::string out;
+    } cases[] = {
+        {namedFile,
+         "{ file.gxt }\n\n[HELLO]\nHi, \"you\"\t\xE2\x82\xAC\n\n[WORLD_1]\nx\n\n[ABCDEFGH:B]\n"
+         "\xEF\xBF\xBDz\n"},
+        {wideFile,
+         "{ file.gxt }\n\n[00000001]\nH\xC3\xA9\n\n[00000002]\n\xF0\x9F\x98\x80\n\n"
+         "[0000ABCD:TWO]\na\tb\n"},
+    };
+    for (const auto& c : cases) {
+        write(c.file());
+        const RunResult r = run({"--format=source", "--all", "file.gxt"}, "", "", {}, dir_);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
 
 const UsageCase kInfoUsageCases[] = {
     {"InfoWithIndex", {"--info", "@", "0"}, "--info takes no INDEX, from 0"},

@@ -476,6 +476,22 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     return std::nullopt;
 }
 
+// The source text is rows only: the modes that print no rows have nothing to put in it.
+std::optional<std::string> settleSource(const Options& options) {
+    if (options.format != formats::Format::Source) {
+        return std::nullopt;
+    }
+    if (options.mode == Mode::Names) {
+        return std::string(
+            "--format=source prints rows, not the table list (give INDEX, --table, --all or "
+            "--find)");
+    }
+    if (options.mode == Mode::Compare) {
+        return std::string("--format=source prints rows, not --compare");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> parseArguments(const std::vector<std::string_view>& args,
@@ -495,7 +511,10 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     if (state.hash) {
         return settleHash(state, options);
     }
-    return settlePositionals(state, options);
+    if (auto wrong = settlePositionals(state, options)) {
+        return wrong;
+    }
+    return settleSource(options);
 }
 
 }  // namespace quorvel::dump

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <quorvel/source_text.h>
 #include "dump_output.h"
 #include "input.h"
 #include "status.h"
@@ -84,8 +85,10 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
     const bool names = options.mode == Mode::Names;
     const bool info = options.mode == Mode::Info;
     const bool all = options.mode == Mode::All || options.mode == Mode::Find || info;
+    // A source text's label names its table in every mode, so the names are kept for INDEX too.
+    const bool source = options.format == formats::Format::Source;
     out.setFormat(options.format);
-    DumpOutput output(out, names, all || options.tableName, keyNames);
+    DumpOutput output(out, names, all || options.tableName || source, keyNames);
     if (info) {
         output.countRowsOnly();
     }
@@ -95,6 +98,11 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         readInput(state);
         if (!info) {
             out.append(formats::headerLine(out.format(), names, all, keyNames != nullptr));
+        }
+        if (source && !info) {
+            out.append(formats::sourceHeaderLine(
+                readsStandardInput(options.file) ? std::nullopt
+                                                 : std::optional<std::string_view>(options.file)));
         }
         state.readDirectory(output);
     });
@@ -113,6 +121,11 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         }
     }
     if (status == kStatusOk && options.mode == Mode::Table) {
+        const std::vector<std::string>& list = output.names();
+        if (source && index >= 0 && static_cast<std::uint64_t>(index) < list.size()) {
+            output.setRowPrefix(
+                formats::rowPrefix(out.format(), list[static_cast<std::size_t>(index)]));
+        }
         status = runStep(out, output, "", [&] { state.readEntries(index, output); });
     } else if (status == kStatusOk && options.mode == Mode::Find) {
         status = findRun(state, options.query, keyNames, output, out);

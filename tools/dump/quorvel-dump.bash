@@ -82,7 +82,7 @@ _quorvel_dump() {
 
     case $prev in
         --format)
-            mapfile -t COMPREPLY < <(compgen -W 'tsv csv jsonl' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'tsv csv jsonl source' -- "$cur")
             return
             ;;
         --table)

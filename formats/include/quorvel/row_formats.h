@@ -20,10 +20,14 @@ struct OutTables;
 // tsv: a tab between fields, one line per record, \\ \t \n \r escaped.
 // csv: RFC 4180 with a header row; a field holding a comma, a quote, CR or LF is quoted.
 // jsonl: one JSON object per line.
-enum class Format { Tsv, Csv, Jsonl };
+// source: the translators' source text (quorvel/source_text.h), rows only: a label line and the
+// text's lines per row; the functions of the table list and of comparisons give tsv's lines.
+enum class Format { Tsv, Csv, Jsonl, Source };
 
 // The format of that name, or nothing for an unknown name.
 std::optional<Format> formatNamed(std::string_view name);
+// The formats the dump tool's messages name: the row formats of every mode, as those messages
+// were written before source, which prints rows only, came (its usage errors name it).
 inline constexpr std::string_view kFormatNames = "tsv, csv, jsonl";
 
 // UTF-8 text as a tsv field: a backslash, tab, line feed and carriage return written as
@@ -37,7 +41,8 @@ std::string headerLine(Format format, bool names, bool withTable, bool keyNames 
 // One line of the table list: the name at list position `index`.
 std::string nameLine(Format format, std::size_t index, std::string_view name);
 // What each row line starts with, before the key: the table's name as a field (with --all), and
-// for jsonl the opening of the object.
+// for jsonl the opening of the object. For source, what the row's label needs of its table (its
+// name after a colon, nothing in MAIN), which source gives in every mode.
 std::string rowPrefix(Format format, std::optional<std::string_view> tableName);
 
 // A comparison's lines (quorvel-dump --compare). `kind` is a kind's name, `table` the table's
@@ -89,9 +94,12 @@ public:
     void append(std::string_view bytes);
 
     // One row line: prefix (from rowPrefix), the key as eight hexadecimal digits, then the
-    // 8-bit text converted to UTF-8 as a field of the format, and the line's end.
+    // 8-bit text converted to UTF-8 as a field of the format, and the line's end. In source,
+    // the row's lines: the key as the label, the text's lines below it.
     void appendRow(std::string_view prefix, std::uint32_t key, std::string_view text);
-    // The same with the key's name (UTF-8, possibly empty) as a field between key and text.
+    // The same with the key's name (UTF-8, possibly empty) as a field between key and text. In
+    // source the name is the label where it can be one (isSourceLabelName), and is otherwise
+    // given in a comment after the key's label.
     void appendNamedRow(std::string_view prefix, std::uint32_t key, std::string_view name,
                         std::string_view text);
 
@@ -145,6 +153,13 @@ private:
     // Worst case of the conversion of n bytes, with the spare bytes of the last store.
     template <Format F>
     std::size_t convertedRoom(std::size_t n) const noexcept;
+    // A row in source: its label, the table's suffix (the prefix) and the text, converted.
+    // A row of any layout as a source text's entry (appendEntryRow's, in source).
+    void appendSourceEntryRow(std::string_view prefix, std::uint32_t key,
+                              std::optional<std::string_view> name, std::string_view text,
+                              TextWidth width, std::optional<std::string_view> listedName);
+    void appendSourceRow(std::string_view prefix, std::string_view label, std::string_view comment,
+                         std::string_view text);
     char* reserve(std::size_t n);
     void commit(char* end) noexcept { used_ = static_cast<std::size_t>(end - data_.get()); }
 
@@ -155,8 +170,13 @@ private:
     std::size_t used_ = 0;
     std::unique_ptr<char[]> data_;
     std::shared_ptr<const OutTables> tables_;  // each byte's output under the characters
-    std::string afterKey_;                     // namedAfterKey's, kept for its room
-    std::optional<quorvel::IoError> failed_;   // a write failed: every later flush reports it again
+    // The characters themselves, for source: its escapes depend on where a character stands in
+    // a line, so its texts are converted first and escaped after.
+    std::shared_ptr<const Characters> characters_;
+    std::string sourceText_;                  // a source row's converted text, kept for its room
+    std::string sourceLines_;                 // and its lines
+    std::string afterKey_;                    // namedAfterKey's, kept for its room
+    std::optional<quorvel::IoError> failed_;  // a write failed: every later flush reports it again
 };
 
 }  // namespace quorvel::formats
