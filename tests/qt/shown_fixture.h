@@ -72,7 +72,8 @@ public:
     void appendRows(GridModel& model, std::size_t n = 1) {
         for (std::size_t i = 0; i < n; ++i, ++next_) {
             const EntryArray& entries = *reading_;
-            shown.appendRow(TableRow{entries[next_], entries.text(next_), entries, entries.bytes()});
+            shown.appendRow(
+                TableRow{entries[next_], entries.text(next_), entries, entries.bytes()});
             model.rowAppended();
         }
     }
