@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include <quorvel/application_title.h>
@@ -825,17 +824,18 @@ void MainWindow::onGridText(NMLVDISPINFOW& info) {
         return;
     }
     const auto row = static_cast<std::size_t>(std::max(info.item.iItem, 0));
-    if (fillingGrid_ || row >= rowsShown_ || row >= rows_.size()) {
+    const quorvel::ShownTable& shown = core_.shown();
+    if (fillingGrid_ || row >= rowsShown_ || row >= shown.rowCount()) {
         putCellText(info.item.pszText, info.item.cchTextMax, L"");
         return;
     }
-    const quorvel::GridRow& stored = rows_[row];
     if (info.item.iSubItem == 0) {
-        putKeyText(info.item.pszText, info.item.cchTextMax, stored.key);
+        putKeyText(info.item.pszText, info.item.cchTextMax, shown.key(row));
     } else if (info.item.iSubItem == valueColumn()) {
-        putValueText(info.item.pszText, info.item.cchTextMax, stored.text, *characters_);
+        putValueText(info.item.pszText, info.item.cchTextMax, shown.paintedText(row), *characters_);
     } else if (names_ != nullptr) {
-        putCellText(info.item.pszText, info.item.cchTextMax, wideText(names_->nameOf(stored.key)));
+        putCellText(info.item.pszText, info.item.cchTextMax,
+                    wideText(names_->nameOf(shown.key(row))));
     }
 }
 
@@ -851,7 +851,8 @@ void MainWindow::onHitText(NMLVDISPINFOW& info) {
     const quorvel::FindHitList::Hit& hit = hits_->hits[item];
     switch (info.item.iSubItem) {
         case 0:
-            putCellText(info.item.pszText, info.item.cchTextMax, wideText(tableName(hit.table)));
+            putCellText(info.item.pszText, info.item.cchTextMax,
+                        wideText(core_.shown().tableName(hit.table)));
             break;
         case 1:
             putKeyText(info.item.pszText, info.item.cchTextMax, hit.key);
@@ -921,7 +922,7 @@ void MainWindow::onDrawListItem(const DRAWITEMSTRUCT& item) {
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    const std::wstring name = wideText(tableName(item.itemID));
+    const std::wstring name = wideText(core_.shown().tableName(item.itemID));
     RECT text = item.rcItem;
     text.left += scaled(2);
     DrawTextW(item.hDC, name.c_str(), static_cast<int>(name.size()), &text,
@@ -1010,7 +1011,8 @@ void MainWindow::onListChar(wchar_t typed, std::int64_t nowMs) {
     // The list box's own search: the first item from the top whose name begins with the prefix,
     // without regard to case.
     const quorvel::TypeAheadChoice choice = quorvel::typeAheadChoice(
-        prefix, tableCount(), [this](std::string_view utf8) -> std::optional<std::size_t> {
+        prefix, core_.shown().tableCount(),
+        [this](std::string_view utf8) -> std::optional<std::size_t> {
             const std::wstring wide = wideText(utf8);
             const LRESULT found =
                 SendMessageW(tableListView, LB_FINDSTRING, static_cast<WPARAM>(-1),
@@ -1077,32 +1079,24 @@ void MainWindow::runSoon(std::function<void()> action) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reader's output
-
-void MainWindow::clearTableList() {
-    tableMarks_.clear();
-    SendMessageW(tableListView, LB_RESETCONTENT, 0, 0);
-    lastChosen_ = -1;
-}
-
-void MainWindow::appendTableName(std::string_view name) {
-    const std::wstring wide = wideText(name);
-    SendMessageW(tableListView, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-}
-
-void MainWindow::appendRow(const quorvel::TableRow& row) {
-    if (rowBytes_.empty() || rowBytes_.back() != row.bytes) {
-        rowBytes_.push_back(row.bytes);
-    }
-    rows_.push_back({row.entry.key, row.text});
-}
+// What the viewer's rules ask of the window
 
 void MainWindow::showMessage(std::string_view text) {
     MessageBoxW(window_, wideText(text).c_str(), applicationTitle().c_str(), MB_OK);
 }
 
-// ---------------------------------------------------------------------------------------------
-// What the viewer's rules ask of the window
+void MainWindow::tableListCleared() {
+    tableMarks_.clear();
+    SendMessageW(tableListView, LB_RESETCONTENT, 0, 0);
+    lastChosen_ = -1;
+}
+
+// The list box keeps its items' texts, for whatever reads the list from outside (a screen
+// reader, the test driver) and for its own search; the window paints the store's names.
+void MainWindow::tableNameAppended(std::string_view name) {
+    const std::wstring wide = wideText(name);
+    SendMessageW(tableListView, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
 
 void MainWindow::setStatusText(std::string_view utf8) {
     const std::wstring text = wideText(utf8);
@@ -1122,25 +1116,6 @@ void MainWindow::endTableListFill() noexcept {
     InvalidateRect(tableListView, nullptr, TRUE);
 }
 
-std::size_t MainWindow::tableCount() const {
-    const LRESULT count = SendMessageW(tableListView, LB_GETCOUNT, 0, 0);
-    return count == LB_ERR ? 0 : static_cast<std::size_t>(count);
-}
-
-std::string MainWindow::tableName(std::size_t item) const {
-    if (item >= tableCount()) {
-        return {};
-    }
-    const LRESULT length = SendMessageW(tableListView, LB_GETTEXTLEN, item, 0);
-    if (length == LB_ERR) {
-        return {};
-    }
-    std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(tableListView, LB_GETTEXT, item, reinterpret_cast<LPARAM>(name.data()));
-    name.resize(static_cast<std::size_t>(length));
-    return utf8Text(name);
-}
-
 std::int64_t MainWindow::chosenTable() const {
     const LRESULT chosen = SendMessageW(tableListView, LB_GETCURSEL, 0, 0);
     return chosen == LB_ERR ? -1 : static_cast<std::int64_t>(chosen);
@@ -1151,13 +1126,14 @@ void MainWindow::chooseTable(std::size_t item) {
     lastChosen_ = static_cast<int>(item);
 }
 
-void MainWindow::clearGrid() {
-    rows_.release();
-    rowBytes_.clear();
+void MainWindow::gridCleared() {
     rowsShown_ = 0;
     SendMessageW(gridView, LVM_SETITEMCOUNT, 1, 0);
     InvalidateRect(gridView, nullptr, TRUE);
 }
+
+// The list view is told of the rows the store holds once the filling ends.
+void MainWindow::gridRowAppended() {}
 
 void MainWindow::beginGridFill() {
     fillingGrid_ = true;
@@ -1165,7 +1141,7 @@ void MainWindow::beginGridFill() {
 
 void MainWindow::endGridFill() noexcept {
     fillingGrid_ = false;
-    rowsShown_ = rows_.size();
+    rowsShown_ = core_.shown().rowCount();
     // Rows that do not fit bring the vertical scroll bar with the count. The value column is
     // narrowed for the bar first: otherwise the columns would overflow the narrowed list for a
     // moment, and a horizontal scroll bar would be shown, drawn and taken away again. The bar's
@@ -1179,17 +1155,6 @@ void MainWindow::endGridFill() noexcept {
     InvalidateRect(gridView, nullptr, TRUE);
     // A vertical scroll bar may have come or gone.
     fitValueColumn();
-}
-
-std::size_t MainWindow::gridRowCount() const {
-    return rows_.size();
-}
-
-quorvel::GridRow MainWindow::gridRow(std::size_t row) const {
-    if (row >= rows_.size()) {
-        throw std::out_of_range("no such grid row");
-    }
-    return rows_[row];
 }
 
 std::optional<std::size_t> MainWindow::currentGridRow() const {
@@ -1492,7 +1457,7 @@ void MainWindow::setTableMarks(const std::vector<std::size_t>& counts) {
     tableMarks_ = counts;
     // Each item's data is its count too, for whatever reads the list from outside (a screen
     // reader's script, the test driver).
-    const std::size_t items = tableCount();
+    const std::size_t items = core_.shown().tableCount();
     for (std::size_t item = 0; item < items; ++item) {
         const std::size_t mark = item < counts.size() ? counts[item] : 0;
         SendMessageW(tableListView, LB_SETITEMDATA, item, static_cast<LPARAM>(mark));

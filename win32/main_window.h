@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include <quorvel/growing_array.h>
 #include <quorvel/gxt.h>
 
 #include <quorvel/viewer_core.h>
@@ -72,12 +71,6 @@ public:
     // painted), each in the order posted.
     void runSoon(std::function<void()> action);
 
-    // The reader's output.
-    void clearTableList() override;
-    void appendTableName(std::string_view name) override;
-    void appendRow(const quorvel::TableRow& row) override;
-    void showMessage(std::string_view text) override;
-
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK controlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
@@ -129,17 +122,17 @@ private:
     void setStatusText(std::string_view utf8) override;
     void setStatusPath(const std::string& path) override;
     void processWaitingMessages() override;
+    void showMessage(std::string_view text) override;
+    void tableListCleared() override;
+    void tableNameAppended(std::string_view name) override;
     void beginTableListFill() override;
     void endTableListFill() noexcept override;
-    std::size_t tableCount() const override;
-    std::string tableName(std::size_t item) const override;
     std::int64_t chosenTable() const override;
     void chooseTable(std::size_t item) override;
-    void clearGrid() override;
+    void gridCleared() override;
+    void gridRowAppended() override;
     void beginGridFill() override;
     void endGridFill() noexcept override;
-    std::size_t gridRowCount() const override;
-    quorvel::GridRow gridRow(std::size_t row) const override;
     std::optional<std::size_t> currentGridRow() const override;
     void makeGridRowCurrent(std::size_t row) override;
     void showErrorBox(std::string_view utf8) override;
@@ -187,10 +180,8 @@ private:
     int dpi_ = 96;
     AboutBox* aboutBox_ = nullptr;
 
-    // The grid's stored rows, and the bytes their texts view.
-    quorvel::GrowingArray<quorvel::GridRow> rows_;
-    std::vector<quorvel::SharedBytes> rowBytes_;
-    // The rows the list view was last told of (it shows the blank row of an empty grid while 0).
+    // How many of the rows that the viewer's rules hold (ViewerCore::shown) the list view was
+    // last told of (it shows the blank row of an empty grid while 0).
     std::size_t rowsShown_ = 0;
     bool fillingGrid_ = false;
     bool fittingColumns_ = false;
