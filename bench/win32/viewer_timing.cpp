@@ -26,8 +26,8 @@
 #include <cstdio>
 #include <string>
 
-#include <quorvel/viewer_window.h>
 #include "resource_ids.h"
+#include "viewer_window.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include <quorvel/viewer_window.h>
 #include "resource_ids.h"
+#include "viewer_window.h"
 
 namespace {
 
