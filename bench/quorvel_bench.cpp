@@ -6,6 +6,8 @@
 //     quorvel-bench --find [DIR]     (only the find figures)
 //     quorvel-bench --compare [DIR]     (only quorvel-dump --compare's figures)
 //     quorvel-bench --names [DIR]     (only the key names figures: finds, painting, dump)
+//     quorvel-bench --viewer [DIR]     (only the viewer's figures of showing a table, and of
+//                                       listing a million tables)
 //     quorvel-bench --large-file DIR     (only makes the large file, and prints its path)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -489,6 +491,45 @@ void compareFigures(const BenchFile& large, const std::string& dir) {
                         copyOf(oneName, dir + "/one-name-tables-copy.gxt"), 0);
 }
 
+// The viewer showing the large file's big table and the hostile files' tables: its time against
+// reading the file and finding its texts' ends (R + S), and its peak memory. The large file's
+// peak is held against the file alone: the loaded bytes and the reader's 8 bytes an entry, which
+// the grid reads, should be all that the table shown costs.
+void viewerFigures(const BenchFile& large, const BenchFile& oneText, const BenchFile& nested,
+                   double rPlusS) {
+    const ViewerFigure shown = viewerOpenAndShow(kReps, large.path);
+    report.ratio("viewer: open the large file and show its big table, painted", shown.seconds,
+                 rPlusS, "(R + S)", 4);
+    for (const BenchFile* f : {&oneText, &nested}) {
+        const std::string name = std::filesystem::path(f->path).stem().string();
+        const ViewerFigure v = viewerOpenAndShow(kReps, f->path);
+        report.ratio("viewer: " + name + " file shown, painted", v.seconds, shown.seconds,
+                     "the large file's", 2);
+        memoryLine("peak memory, viewer showing the " + name + " file", v.peakBytes, *f);
+    }
+    report.peakRatio("peak memory, viewer showing the large file", shown.peakBytes, large.size,
+                     "the file (" + megabytes(static_cast<double>(large.size)) + ")", 1.5);
+}
+
+// The baselines R and S of the large file.
+double readAndFindBaseline(const BenchFile& large) {
+    const double r = bestSeconds(kReps, [&] { readWhole(large.path); });
+    GxtState loaded;
+    loaded.fileName = large.path;
+    loaded.readGxtFile();
+    const double s = bestSeconds(kReps, [&] { memchrTexts(*loaded.loadedBytes); });
+    report.plain("baseline R + S of the large file", milliseconds(r + s));
+    return r + s;
+}
+
+int runViewer(const std::string& dir) {
+    const BenchFile large = makeLargeFile(dir);
+    viewerFigures(large, makeOneTextFile(dir), makeNestedTextsFile(dir),
+                  readAndFindBaseline(large));
+    manyTablesFigures(makeManyTablesFile(dir));
+    return 0;
+}
+
 int run(const std::string& dir) {
     std::printf("Quorvel benchmark: best of %d runs per figure; baselines measured in this run.\n",
                 kReps);
@@ -535,18 +576,7 @@ int run(const std::string& dir) {
         memoryLine("peak memory, " + name + " file read into the sink", sinkPeak(f->path), *f);
     }
 
-    // The viewer.
-    const ViewerFigure shown = viewerOpenAndShow(kReps, large.path);
-    report.ratio("viewer: open the large file and show its big table, painted", shown.seconds,
-                 r + s, "(R + S)", 4);
-    for (const BenchFile* f : {&oneText, &nested}) {
-        const std::string name = std::filesystem::path(f->path).stem().string();
-        const ViewerFigure v = viewerOpenAndShow(kReps, f->path);
-        report.ratio("viewer: " + name + " file shown, painted", v.seconds, shown.seconds,
-                     "the large file's", 2);
-        memoryLine("peak memory, viewer showing the " + name + " file", v.peakBytes, *f);
-    }
-    memoryLine("peak memory, viewer showing the large file", shown.peakBytes, large);
+    viewerFigures(large, oneText, nested, r + s);
     manyTablesFigures(manyTables);
     const BenchFile names = makeNamesList(dir);
     findFigures(large, oneText, nested, names);
@@ -658,7 +688,8 @@ int main(int argc, char** argv) {
     const bool onlyFind = argc > 1 && std::string(argv[1]) == "--find";
     const bool onlyCompare = argc > 1 && std::string(argv[1]) == "--compare";
     const bool onlyNames = argc > 1 && std::string(argv[1]) == "--names";
-    if (onlyDumpFormats || onlyFind || onlyCompare || onlyNames) {
+    const bool onlyViewer = argc > 1 && std::string(argv[1]) == "--viewer";
+    if (onlyDumpFormats || onlyFind || onlyCompare || onlyNames || onlyViewer) {
         --argc;
         ++argv;
     }
@@ -680,6 +711,7 @@ int main(int argc, char** argv) {
                        : onlyFind      ? quorvel::bench::runFind(dir)
                        : onlyCompare   ? quorvel::bench::runCompare(dir)
                        : onlyNames     ? quorvel::bench::runNames(dir)
+                       : onlyViewer    ? quorvel::bench::runViewer(dir)
                                        : quorvel::bench::run(dir);
     if (status == 0) {
         quorvel::bench::report.printTable();

@@ -7,15 +7,14 @@
 
 namespace quorvel {
 
-std::string tableLines(const ViewerWindow& window, const Characters& characters) {
+std::string tableLines(const ShownTable& shown, const Characters& characters) {
     std::string lines;
     formats::OutputBuffer out(lines);
     out.setCharacters(characters);
     const std::string prefix = formats::rowPrefix(formats::Format::Tsv, std::nullopt);
-    const std::size_t rows = window.gridRowCount();
+    const std::size_t rows = shown.rowCount();
     for (std::size_t i = 0; i < rows; ++i) {
-        const GridRow row = window.gridRow(i);
-        out.appendRow(prefix, row.key, row.text);
+        out.appendRow(prefix, shown.key(i), shown.text(i));
     }
     out.flush();
     return lines;
@@ -23,28 +22,27 @@ std::string tableLines(const ViewerWindow& window, const Characters& characters)
 
 void CopyCommands::copyText() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        window_.setClipboardText(cells::valueText(window_.gridRow(*row).text, *characters_));
+        window_.setClipboardText(cells::valueText(shown_.text(*row), *characters_));
     }
 }
 
 void CopyCommands::copyKey() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        window_.setClipboardText(cells::keyText(window_.gridRow(*row).key));
+        window_.setClipboardText(cells::keyText(shown_.key(*row)));
     }
 }
 
 void CopyCommands::copyRow() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        const GridRow shown = window_.gridRow(*row);
-        window_.setClipboardText(cells::rowText(shown.key, shown.text, *characters_));
+        window_.setClipboardText(cells::rowText(shown_.key(*row), shown_.text(*row), *characters_));
     }
 }
 
 void CopyCommands::copyTable() {
-    if (window_.gridRowCount() == 0) {
+    if (shown_.rowCount() == 0) {
         return;
     }
-    runner_.run([this] { window_.setClipboardText(tableLines(window_, *characters_)); });
+    runner_.run([this] { window_.setClipboardText(tableLines(shown_, *characters_)); });
 }
 
 void CopyCommands::copyKeyName() {
@@ -52,7 +50,7 @@ void CopyCommands::copyKeyName() {
         return;
     }
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        const std::string name = names_->nameOf(window_.gridRow(*row).key);
+        const std::string name = names_->nameOf(shown_.key(*row));
         if (!name.empty()) {
             window_.setClipboardText(name);
         }
@@ -62,7 +60,7 @@ void CopyCommands::copyKeyName() {
 void CopyCommands::copyName() {
     const std::int64_t chosen = window_.chosenTable();
     if (chosen >= 0) {
-        window_.setClipboardText(window_.tableName(static_cast<std::size_t>(chosen)));
+        window_.setClipboardText(shown_.tableName(static_cast<std::size_t>(chosen)));
     }
 }
 

@@ -57,9 +57,11 @@ std::string findNote(FindOutcome outcome, std::size_t hits) {
     return {};
 }
 
-FindCommands::FindCommands(GxtState& state, ViewerWindow& window, FindBarView& bar,
-                           CommandRunner& runner, std::function<void()> showChosenTable)
+FindCommands::FindCommands(GxtState& state, const ShownTable& shown, ViewerWindow& window,
+                           FindBarView& bar, CommandRunner& runner,
+                           std::function<void()> showChosenTable)
     : state_(state),
+      shown_(shown),
       window_(window),
       bar_(bar),
       runner_(runner),
@@ -125,7 +127,7 @@ FindStart FindCommands::startOf(FindDirection direction, bool sameQuery) const {
         return {forward ? 0 : tables - 1, std::nullopt};
     }
     const auto table = static_cast<std::size_t>(chosen);
-    const std::size_t rows = window_.gridRowCount();
+    const std::size_t rows = shown_.rowCount();
     const std::optional<std::size_t> current = window_.currentGridRow();
     if (!gridShows(table, state_.loadedBytes) || rows == 0 || !current) {
         return {table, std::nullopt};
@@ -145,7 +147,7 @@ FindStart FindCommands::startOf(FindDirection direction, bool sameQuery) const {
 void FindCommands::goTo(std::size_t table, std::optional<std::size_t> row) {
     const std::weak_ptr<const ByteBuffer> load = state_.loadedBytes;
     if (!gridShows(table, load)) {
-        if (table >= window_.tableCount()) {
+        if (table >= shown_.tableCount()) {
             return;
         }
         window_.chooseTable(table);
@@ -156,7 +158,7 @@ void FindCommands::goTo(std::size_t table, std::optional<std::size_t> row) {
             return;
         }
     }
-    if (!row || *row >= window_.gridRowCount()) {
+    if (!row || *row >= shown_.rowCount()) {
         return;
     }
     window_.makeGridRowCurrent(*row);

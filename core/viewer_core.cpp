@@ -28,13 +28,14 @@ ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findB
                        CompareView& comparePanel)
     : state_(state),
       window_(window),
+      shown_(state),
       runner_(window),
-      find_(state, window, findBar, runner_, [this] { showChosenTable(); }),
-      copy_(window, runner_),
+      find_(state, shown_, window, findBar, runner_, [this] { showChosenTable(); }),
+      copy_(shown_, window, runner_),
       compare_(
           state, window, comparePanel, runner_,
           [this](std::size_t table, std::optional<std::size_t> row) { find_.goTo(table, row); }),
-      output_(window, find_, compare_) {
+      output_(shown_, window, &find_, &compare_) {
     find_.useNames(names_);
     copy_.useNames(names_);
     state_.useCharacters(characters_);
@@ -42,9 +43,24 @@ ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findB
 }
 
 void ViewerCore::Output::clearTableList() {
-    window_.clearTableList();
-    find_.tablesReplaced();
-    compare_.tablesReplaced();
+    shown_.clearTables();
+    window_.tableListCleared();
+    if (find_ != nullptr) {
+        find_->tablesReplaced();
+    }
+    if (compare_ != nullptr) {
+        compare_->tablesReplaced();
+    }
+}
+
+void ViewerCore::Output::appendTableName(std::string_view name) {
+    shown_.tableListed();
+    window_.tableNameAppended(name);
+}
+
+void ViewerCore::Output::appendRow(const TableRow& row) {
+    shown_.appendRow(row);
+    window_.gridRowAppended();
 }
 
 void ViewerCore::open() {
@@ -91,7 +107,7 @@ void ViewerCore::showChosenTable() {
     runner_.run([this] {
         window_.setStatusText(kLoadingValues);
         window_.processWaitingMessages();
-        window_.clearGrid();
+        clearGrid();
         const std::int64_t i = window_.chosenTable();
         find_.noteTableShown(i);
         bool finished = false;
@@ -103,6 +119,11 @@ void ViewerCore::showChosenTable() {
             window_.setStatusPath(state_.fileName);
         }
     });
+}
+
+void ViewerCore::clearGrid() {
+    shown_.clearRows();
+    window_.gridCleared();
 }
 
 void ViewerCore::about() {
@@ -152,18 +173,19 @@ void ViewerCore::useCharacters(const CharactersChoice& choice) {
     });
 }
 
-// The same tables from the same bytes: Find's hits and a comparison's rows stay as they are (the
-// window is the reader's output, without telling them of a new list).
+// The same tables from the same bytes: Find's hits and a comparison's rows stay as they are (they
+// are not told of a new list).
 void ViewerCore::showAgain() {
-    if (window_.tableCount() == 0) {
+    if (shown_.tableCount() == 0) {
         return;
     }
     const std::int64_t chosen = window_.chosenTable();
     {
         const TableListFilling filling(window_);
-        state_.readDirectory(window_);
+        Output sameTables(shown_, window_, nullptr, nullptr);
+        state_.readDirectory(sameTables);
     }
-    if (chosen >= 0 && static_cast<std::size_t>(chosen) < window_.tableCount()) {
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < shown_.tableCount()) {
         window_.chooseTable(static_cast<std::size_t>(chosen));
         showChosenTable();
     }

@@ -1,11 +1,10 @@
 #include "find_hits_model.h"
 
 #include "grid_model.h"
-#include "table_list_model.h"
 
 namespace quorvel {
 
-FindHitsModel::FindHitsModel(const TableListModel& tables, QObject* parent)
+FindHitsModel::FindHitsModel(const ShownTable& tables, QObject* parent)
     : ListedRowsModel({QStringLiteral("Table"), QStringLiteral("Key"), QStringLiteral("Text")},
                       parent),
       tables_(tables) {}
@@ -22,9 +21,7 @@ QVariant FindHitsModel::cell(std::size_t row, int column, bool painted) const {
     const FindHitList::Hit& hit = hits_->hits[row];
     switch (column) {
         case kTableColumn:
-            return hit.table < static_cast<std::size_t>(tables_.rowCount())
-                       ? tables_.name(static_cast<int>(hit.table))
-                       : QString();
+            return QString::fromStdString(tables_.tableName(hit.table));
         case kKeyColumn:
             return GridModel::keyText(hit.key);
         default:

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <quorvel/find_commands.h>
+#include <quorvel/shown_table.h>
 #include "listed_rows.h"
 
 namespace quorvel {
-
-class TableListModel;
 
 class FindHitsModel : public ListedRowsModel {
     Q_OBJECT
@@ -18,8 +17,9 @@ public:
     static constexpr int kKeyColumn = 1;
     static constexpr int kTextColumn = 2;
 
-    // The table names come from the list, which is the same file's while the hits are shown.
-    explicit FindHitsModel(const TableListModel& tables, QObject* parent = nullptr);
+    // The table names are the list's (the store's, which must outlive the model): the same
+    // file's while the hits are shown.
+    explicit FindHitsModel(const ShownTable& tables, QObject* parent = nullptr);
 
     // Shows these hits from now on; they stay alive and unchanged until the next call.
     void setHits(const FindHitList& hits);
@@ -28,7 +28,7 @@ private:
     std::size_t listSize() const noexcept override;
     QVariant cell(std::size_t row, int column, bool painted) const override;
 
-    const TableListModel& tables_;
+    const ShownTable& tables_;
     const FindHitList* hits_ = nullptr;
 };
 

@@ -1,23 +1,19 @@
 #include "grid_model.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(const ShownTable& shown, QObject* parent)
+    : QAbstractTableModel(parent), shown_(shown) {}
 
-void GridModel::appendRow(std::uint32_t key, std::string_view text, const SharedBytes& bytes) {
-    if (rows_.size() >= kMaxModelRows) {
-        return;
-    }
-    if (buffers_.empty() || buffers_.back() != bytes) {
-        buffers_.push_back(bytes);
-    }
-    rows_.push_back(Row{text.data(), text.size(), key});
+void GridModel::rowAppended() {
     rowStored();
 }
 
 void GridModel::announceStoredRows() {
-    const std::size_t stored = rows_.size();
-    if (announced_ == stored) {
+    const std::size_t stored = std::min(shown_.rowCount(), kMaxModelRows);
+    if (announced_ >= stored) {
         return;
     }
     if (announced_ == 0) {
@@ -34,14 +30,11 @@ void GridModel::announceStoredRows() {
 }
 
 void GridModel::clear() {
-    if (rows_.empty()) {
+    if (announced_ == 0) {
         return;
     }
     beginResetModel();
-    // Give the memory back: a table of a million rows may be followed by a small one.
-    rows_.release();
     announced_ = 0;
-    std::vector<SharedBytes>().swap(buffers_);
     endResetModel();
 }
 
@@ -98,19 +91,19 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!isOwnItem(*this, index) || (role != Qt::DisplayRole && role != kPaintTextRole)) {
         return {};
     }
-    if (announced_ == 0) {
+    const auto row = static_cast<std::size_t>(index.row());
+    // The store is cleared before the views are told.
+    if (announced_ == 0 || row >= shown_.rowCount()) {
         return QString();
     }
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (index.column() == kKeyColumn) {
-        return keyText(row.key);
+        return keyText(shown_.key(row));
     }
     if (index.column() == kNameColumn) {
-        return QString::fromStdString(names_->nameOf(row.key));
+        return QString::fromStdString(names_->nameOf(shown_.key(row)));
     }
-    const std::string_view text(row.text, row.length);
-    return role == kPaintTextRole ? paintedValueText(text, *characters_)
-                                  : valueText(text, *characters_);
+    return role == kPaintTextRole ? valueText(shown_.paintedText(row), *characters_)
+                                  : valueText(shown_.text(row), *characters_);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -137,8 +137,8 @@ MainWindow::~MainWindow() = default;
 // Building the window
 
 void MainWindow::createListAndGrid(QWidget* client) {
-    tableListModel_ = new quorvel::TableListModel(this);
-    gridModel_ = new quorvel::GridModel(this);
+    tableListModel_ = new quorvel::TableListModel(core_.shown(), this);
+    gridModel_ = new quorvel::GridModel(core_.shown(), this);
 
     tableListView = new quorvel::TableListView(client);
     tableListView->setFont(quorvel::formFont());
@@ -193,7 +193,7 @@ void MainWindow::createStatusBar(QWidget* client) {
 }
 
 void MainWindow::createFind() {
-    findHits_ = new quorvel::FindHitsModel(*tableListModel_, this);
+    findHits_ = new quorvel::FindHitsModel(core_.shown(), this);
     findBar_ = new quorvel::FindBar(*findHits_, centralWidget());
     findBar_->hide();
 
@@ -395,25 +395,6 @@ void MainWindow::about() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reader's output
-
-void MainWindow::clearTableList() {
-    tableListModel_->clear();
-}
-
-void MainWindow::appendTableName(std::string_view name) {
-    tableListModel_->append(name);
-}
-
-void MainWindow::appendRow(const quorvel::TableRow& row) {
-    gridModel_->appendRow(row.entry.key, row.text, row.bytes);
-}
-
-void MainWindow::showMessage(std::string_view text) {
-    messageBox_(fromUtf8(text));
-}
-
-// ---------------------------------------------------------------------------------------------
 // What the viewer's rules ask of the window
 
 void MainWindow::setStatusText(std::string_view utf8) {
@@ -428,21 +409,24 @@ void MainWindow::processWaitingMessages() {
     quorvel::processWaitingMessages();
 }
 
+void MainWindow::showMessage(std::string_view text) {
+    messageBox_(fromUtf8(text));
+}
+
+void MainWindow::tableListCleared() {
+    tableListModel_->clear();
+}
+
+void MainWindow::tableNameAppended(std::string_view) {
+    tableListModel_->nameAppended();
+}
+
 void MainWindow::beginTableListFill() {
     tableListModel_->beginAppending();
 }
 
 void MainWindow::endTableListFill() noexcept {
     tableListModel_->endAppending();
-}
-
-std::size_t MainWindow::tableCount() const {
-    return static_cast<std::size_t>(tableListModel_->rowCount());
-}
-
-std::string MainWindow::tableName(std::size_t item) const {
-    return item < tableCount() ? tableListModel_->name(static_cast<int>(item)).toStdString()
-                               : std::string();
 }
 
 std::int64_t MainWindow::chosenTable() const {
@@ -455,8 +439,12 @@ void MainWindow::chooseTable(std::size_t item) {
     tableListView->scrollTo(index);
 }
 
-void MainWindow::clearGrid() {
+void MainWindow::gridCleared() {
     gridModel_->clear();
+}
+
+void MainWindow::gridRowAppended() {
+    gridModel_->rowAppended();
 }
 
 void MainWindow::beginGridFill() {
@@ -465,15 +453,6 @@ void MainWindow::beginGridFill() {
 
 void MainWindow::endGridFill() noexcept {
     gridModel_->endAppending();
-}
-
-std::size_t MainWindow::gridRowCount() const {
-    return gridModel_->storedRows();
-}
-
-quorvel::GridRow MainWindow::gridRow(std::size_t row) const {
-    const quorvel::GridModel::StoredRow stored = gridModel_->storedRow(row);
-    return {stored.key, stored.text};
 }
 
 std::optional<std::size_t> MainWindow::currentGridRow() const {

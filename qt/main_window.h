@@ -88,12 +88,6 @@ public:
     using CharactersDialogRunner = std::function<std::optional<quorvel::CharactersChoice>()>;
     void setCharactersDialogRunner(CharactersDialogRunner runner);
 
-    // The reader's output.
-    void clearTableList() override;
-    void appendTableName(std::string_view name) override;
-    void appendRow(const quorvel::TableRow& row) override;
-    void showMessage(std::string_view text) override;
-
     void setAboutBox(AboutBox* aboutBox);
     void setOpenDialogRunner(OpenDialogRunner runner);
     void setMessageBox(BoxRunner runner);
@@ -159,17 +153,17 @@ private:
     void setStatusText(std::string_view utf8) override;
     void setStatusPath(const std::string& path) override;
     void processWaitingMessages() override;
+    void showMessage(std::string_view text) override;
+    void tableListCleared() override;
+    void tableNameAppended(std::string_view name) override;
     void beginTableListFill() override;
     void endTableListFill() noexcept override;
-    std::size_t tableCount() const override;
-    std::string tableName(std::size_t item) const override;
     std::int64_t chosenTable() const override;
     void chooseTable(std::size_t item) override;
-    void clearGrid() override;
+    void gridCleared() override;
+    void gridRowAppended() override;
     void beginGridFill() override;
     void endGridFill() noexcept override;
-    std::size_t gridRowCount() const override;
-    quorvel::GridRow gridRow(std::size_t row) const override;
     std::optional<std::size_t> currentGridRow() const override;
     void makeGridRowCurrent(std::size_t row) override;
     void showErrorBox(std::string_view utf8) override;

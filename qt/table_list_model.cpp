@@ -1,36 +1,34 @@
 #include "table_list_model.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QSize>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 namespace quorvel {
 
-TableListModel::TableListModel(QObject* parent) : QAbstractListModel(parent) {}
+TableListModel::TableListModel(const ShownTable& shown, QObject* parent)
+    : QAbstractListModel(parent), shown_(shown) {}
 
 void TableListModel::clear() {
     beginResetModel();
     marks_.clear();
-    text_.release();
-    ends_.release();
     announced_ = 0;
     endResetModel();
 }
 
-void TableListModel::append(std::string_view name) {
-    if (ends_.size() >= kMaxModelRows) {
-        return;
-    }
-    text_.append(name.data(), name.size());
-    ends_.push_back(text_.size());
+void TableListModel::nameAppended() {
     rowStored();
 }
 
+std::size_t TableListModel::storedNames() const noexcept {
+    return std::min(shown_.tableCount(), kMaxModelRows);
+}
+
 void TableListModel::announceStoredRows() {
-    const std::size_t stored = ends_.size();
-    if (announced_ == stored) {
+    const std::size_t stored = storedNames();
+    if (announced_ >= stored) {
         return;
     }
     beginInsertRows(QModelIndex(), static_cast<int>(announced_), static_cast<int>(stored - 1));
@@ -38,17 +36,17 @@ void TableListModel::announceStoredRows() {
     endInsertRows();
 }
 
-std::string_view TableListModel::utf8Name(std::size_t row) const {
-    const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
-    return std::string_view(text_.data() + begin, ends_[row] - begin);
-}
-
 QString TableListModel::name(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= ends_.size()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= storedNames()) {
         return {};
     }
-    const std::string_view name = utf8Name(static_cast<std::size_t>(row));
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const std::string_view bytes = shown_.tableNameBytes(static_cast<std::size_t>(row));
+    const Characters& characters = shown_.nameCharacters();
+    QString name(static_cast<qsizetype>(characters.utf16Room(bytes.size())), Qt::Uninitialized);
+    auto* start = reinterpret_cast<char16_t*>(name.data());
+    const char16_t* end = characters.writeUtf16(bytes.data(), bytes.size(), start);
+    name.truncate(static_cast<qsizetype>(end - start));
+    return name;
 }
 
 void TableListModel::setMarks(std::vector<std::size_t> counts) {
@@ -62,16 +60,16 @@ void TableListModel::setMarks(std::vector<std::size_t> counts) {
 }
 
 int TableListModel::findPrefix(QStringView prefix) const {
-    // Decoded into one reused buffer: a search over millions of names allocates nothing per name.
-    QVarLengthArray<QChar, 64> buffer;
-    for (std::size_t row = 0; row < ends_.size(); ++row) {
-        const std::string_view name = utf8Name(row);
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QByteArrayView bytes(name.data(), static_cast<qsizetype>(name.size()));
-        buffer.resize(decoder.requiredSpace(bytes.size()));
-        const QChar* end = decoder.appendToBuffer(buffer.data(), bytes);
-        const QStringView decoded(buffer.data(), end - buffer.data());
-        if (decoded.startsWith(prefix, Qt::CaseInsensitive)) {
+    // Made into one reused buffer: a search over millions of names allocates nothing per name.
+    const Characters& characters = shown_.nameCharacters();
+    QVarLengthArray<char16_t, 64> buffer;
+    const std::size_t names = storedNames();
+    for (std::size_t row = 0; row < names; ++row) {
+        const std::string_view name = shown_.tableNameBytes(row);
+        buffer.resize(static_cast<qsizetype>(characters.utf16Room(name.size())));
+        const char16_t* end = characters.writeUtf16(name.data(), name.size(), buffer.data());
+        const QStringView shown(buffer.data(), end - buffer.data());
+        if (shown.startsWith(prefix, Qt::CaseInsensitive)) {
             return static_cast<int>(row);
         }
     }

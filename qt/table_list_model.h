@@ -1,16 +1,15 @@
-// The table list's names, in the order added. A hostile file's directory may list millions of
-// tables, so the names are kept as one block of UTF-8 text with the end of each name, and turned
-// into display text only when asked for.
+// The table list's names: those of the viewer's store of what is shown (ShownTable), which makes
+// each from its table record when asked for. A hostile file's directory may list millions of
+// tables; the model keeps nothing per name.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include <QAbstractListModel>
 
-#include <quorvel/growing_array.h>
+#include <quorvel/shown_table.h>
 
 #include "deferred_rows.h"
 
@@ -25,11 +24,14 @@ public:
     // nothing when it has none. The item's text (DisplayRole, name()) stays the table's name.
     static constexpr int kMarkRole = Qt::UserRole + 2;
 
-    explicit TableListModel(QObject* parent = nullptr);
+    // The model shows `shown`'s names, which must outlive it.
+    explicit TableListModel(const ShownTable& shown, QObject* parent = nullptr);
 
+    // The store's names were cleared.
     void clear();
-    // Appends a name at the end; views are told at once, unless an AppendSession is open.
-    void append(std::string_view name);
+    // The store holds one name more, at the end; views are told at once, unless an
+    // AppendSession is open.
+    void nameAppended();
 
     // The first row from the top whose name begins with prefix, letters compared without regard
     // to case; -1 when none does.
@@ -49,12 +51,11 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::string_view utf8Name(std::size_t row) const;
+    std::size_t storedNames() const noexcept;
     void announceStoredRows() override;
 
+    const ShownTable& shown_;
     std::vector<std::size_t> marks_;
-    GrowingArray<char> text_;
-    GrowingArray<std::size_t> ends_;
     // How many of the names the views know of; the rest were stored during an AppendSession.
     std::size_t announced_ = 0;
 };

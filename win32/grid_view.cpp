@@ -3,7 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <quorvel/cell_text.h>
 
 #include "controls.h"
 #include "form_font.h"
@@ -25,7 +29,8 @@ int GridView::scaled(int pixels) const {
     return scaledPixels(pixels, dpi_);
 }
 
-void GridView::create(HWND parent, HFONT font, int dpi) {
+void GridView::create(HWND parent, HFONT font, int dpi, const quorvel::ShownTable& shown) {
+    shown_ = &shown;
     dpi_ = dpi;
     view_ = createListView(parent, WS_VISIBLE | LVS_SHAREIMAGELISTS, IDC_GRID);
     setFonts({view_}, font);
@@ -69,17 +74,27 @@ bool GridView::handleNotify(const NMHDR& header) {
 
 void GridView::putCellText(const CellRequest& request) const {
     const std::size_t item = request.item();
-    if (filling_ || item >= rowsShown_ || item >= rows_.size()) {
+    if (filling_ || item >= rowsShown_ || item >= shown_->rowCount()) {
         request.put(L"");
         return;
     }
-    const quorvel::GridRow& stored = rows_[item];
+    const std::uint32_t key = shown_->key(item);
     if (request.column() == 0) {
-        request.putKey(stored.key);
+        const std::optional<std::string_view> name = shown_->name(item);
+        if (name) {
+            request.putUtf8(quorvel::cells::keyText(key, name, *characters_));
+        } else {
+            request.putKey(key);
+        }
     } else if (request.column() == valueColumn()) {
-        request.putValue(stored.text, *characters_);
+        if (shown_->width() == quorvel::TextWidth::Bits16) {
+            request.putUtf8(quorvel::cells::valueText(shown_->paintedText(item),
+                                                      quorvel::TextWidth::Bits16, *characters_));
+        } else {
+            request.putValue(shown_->paintedText(item), *characters_);
+        }
     } else if (names_ != nullptr) {
-        request.putUtf8(names_->nameOf(stored.key));
+        request.putUtf8(names_->nameOf(key));
     }
 }
 
@@ -102,8 +117,6 @@ void GridView::fitValueColumn(int keptFree) {
 }
 
 void GridView::clear() {
-    rows_.release();
-    rowBytes_.clear();
     rowsShown_ = 0;
     SendMessageW(view_, LVM_SETITEMCOUNT, 1, 0);
     InvalidateRect(view_, nullptr, TRUE);
@@ -111,7 +124,7 @@ void GridView::clear() {
 
 void GridView::endFill() noexcept {
     filling_ = false;
-    rowsShown_ = rows_.size();
+    rowsShown_ = shown_->rowCount();
     // Rows that do not fit bring the vertical scroll bar with the count. The value column is
     // narrowed for the bar first: otherwise the columns would overflow the narrowed list for a
     // moment, and a horizontal scroll bar would be shown, drawn and taken away again. The bar's
@@ -124,20 +137,6 @@ void GridView::endFill() noexcept {
     InvalidateRect(view_, nullptr, TRUE);
     // A vertical scroll bar may have come or gone.
     fitValueColumn();
-}
-
-void GridView::append(const quorvel::TableRow& row) {
-    if (rowBytes_.empty() || rowBytes_.back() != row.bytes) {
-        rowBytes_.push_back(row.bytes);
-    }
-    rows_.push_back({row.entry.key, row.text});
-}
-
-quorvel::GridRow GridView::row(std::size_t index) const {
-    if (index >= rows_.size()) {
-        throw std::out_of_range("no such grid row");
-    }
-    return rows_[index];
 }
 
 std::optional<std::size_t> GridView::currentRow() const {

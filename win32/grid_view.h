@@ -1,7 +1,8 @@
 // The grid: the chosen table's rows as a key/value table, a report list view in virtual mode
-// (the rows stay here and the view asks for the cells it paints, so a table of a million rows
-// costs the view nothing). Its columns: Key, Name while key names are loaded, and Value, which
-// takes the width the others leave. An empty grid shows one blank row.
+// (the rows stay in the viewer's rules' store, ShownTable, and the view asks for the cells it
+// paints, so a table of a million rows costs the view nothing). Its columns: Key, Name while key
+// names are loaded, and Value, which takes the width the others leave. An empty grid shows one
+// blank row.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include <quorvel/growing_array.h>
 #include <quorvel/gxt.h>
+#include <quorvel/shown_table.h>
 #include <quorvel/viewer_window.h>
 
 #include "list_view.h"
@@ -24,7 +25,8 @@ public:
     GridView(const GridView&) = delete;
     GridView& operator=(const GridView&) = delete;
 
-    void create(HWND parent, HFONT font, int dpi);
+    // shown: the rows the grid shows, kept by the viewer's rules; it outlives the grid.
+    void create(HWND parent, HFONT font, int dpi, const quorvel::ShownTable& shown);
     HWND handle() const noexcept { return view_; }
     void layOut(const RECT& area);
     // The fonts, the rows' height and the columns' widths at other dots per inch.
@@ -32,14 +34,10 @@ public:
     // A notification of the grid's or of its header's: true when it was theirs.
     bool handleNotify(const NMHDR& header);
 
-    // The rows appended between beginFill and endFill reach the view at the end.
+    // The rows the store holds reach the view when a filling ends.
     void clear();
     void beginFill() noexcept { filling_ = true; }
     void endFill() noexcept;
-    void append(const quorvel::TableRow& row);
-    // The rows appended since the grid was last cleared (not the blank row of an empty grid).
-    std::size_t rowCount() const noexcept { return rows_.size(); }
-    quorvel::GridRow row(std::size_t index) const;
     // The current row, when it is a stored row.
     std::optional<std::size_t> currentRow() const;
     void makeRowCurrent(std::size_t index);
@@ -60,10 +58,8 @@ private:
     int dpi_ = 96;
     RowHeight rowHeight_;
 
-    // The stored rows, and the bytes their texts view.
-    quorvel::GrowingArray<quorvel::GridRow> rows_;
-    std::vector<quorvel::SharedBytes> rowBytes_;
-    // The rows the view was last told of (it shows the blank row of an empty grid while 0).
+    const quorvel::ShownTable* shown_ = nullptr;
+    // The store's rows the view was last told of (it shows the blank row of an empty grid while 0).
     std::size_t rowsShown_ = 0;
     bool filling_ = false;
     bool fittingColumns_ = false;

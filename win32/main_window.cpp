@@ -44,8 +44,8 @@ MainWindow::MainWindow(quorvel::GxtState& state, HINSTANCE instance)
     font_ = quorvel::win32::createFormFont(dpi_);
     createWindow(instance);
     // Made in the order Tab goes through them.
-    tableList_.create(handle(), font_, dpi_, [this] { showChosenTable(); });
-    grid_.create(handle(), font_, dpi_);
+    tableList_.create(handle(), font_, dpi_, core_.shown(), [this] { showChosenTable(); });
+    grid_.create(handle(), font_, dpi_, core_.shown());
     createStatusLine();
     findBar_.create(handle(), font_, dpi_, core_.find(), tableList_, [this] { placeClientArea(); });
     comparePanel_.create(handle(), font_, dpi_, core_.compare(), tableList_,
@@ -430,26 +430,19 @@ void MainWindow::runSoon(std::function<void()> action) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The reader's output
+// What the viewer's rules ask of the window
 
-void MainWindow::clearTableList() {
+void MainWindow::showMessage(std::string_view utf8) {
+    quorvel::win32::showMessageBox(handle(), utf8);
+}
+
+void MainWindow::tableListCleared() {
     tableList_.clear();
 }
 
-void MainWindow::appendTableName(std::string_view name) {
-    tableList_.append(name);
+void MainWindow::tableNameAppended(std::string_view utf8) {
+    tableList_.append(utf8);
 }
-
-void MainWindow::appendRow(const quorvel::TableRow& row) {
-    grid_.append(row);
-}
-
-void MainWindow::showMessage(std::string_view text) {
-    quorvel::win32::showMessageBox(handle(), text);
-}
-
-// ---------------------------------------------------------------------------------------------
-// What the viewer's rules ask of the window
 
 void MainWindow::setStatusText(std::string_view utf8) {
     const std::wstring text = wideText(utf8);
@@ -468,14 +461,6 @@ void MainWindow::endTableListFill() noexcept {
     tableList_.endFill();
 }
 
-std::size_t MainWindow::tableCount() const {
-    return tableList_.count();
-}
-
-std::string MainWindow::tableName(std::size_t item) const {
-    return tableList_.name(item);
-}
-
 std::int64_t MainWindow::chosenTable() const {
     return tableList_.chosen();
 }
@@ -484,9 +469,12 @@ void MainWindow::chooseTable(std::size_t item) {
     tableList_.choose(item);
 }
 
-void MainWindow::clearGrid() {
+void MainWindow::gridCleared() {
     grid_.clear();
 }
+
+// The view is told of the rows the store holds once the filling ends.
+void MainWindow::gridRowAppended() {}
 
 void MainWindow::beginGridFill() {
     grid_.beginFill();
@@ -494,14 +482,6 @@ void MainWindow::beginGridFill() {
 
 void MainWindow::endGridFill() noexcept {
     grid_.endFill();
-}
-
-std::size_t MainWindow::gridRowCount() const {
-    return grid_.rowCount();
-}
-
-quorvel::GridRow MainWindow::gridRow(std::size_t row) const {
-    return grid_.row(row);
 }
 
 std::optional<std::size_t> MainWindow::currentGridRow() const {

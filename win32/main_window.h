@@ -63,10 +63,6 @@ public:
     void runSoon(std::function<void()> action);
 
     // The reader's output.
-    void clearTableList() override;
-    void appendTableName(std::string_view name) override;
-    void appendRow(const quorvel::TableRow& row) override;
-    void showMessage(std::string_view text) override;
 
 private:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -95,15 +91,15 @@ private:
     void processWaitingMessages() override;
     void beginTableListFill() override;
     void endTableListFill() noexcept override;
-    std::size_t tableCount() const override;
-    std::string tableName(std::size_t item) const override;
+    void showMessage(std::string_view utf8) override;
+    void tableListCleared() override;
+    void tableNameAppended(std::string_view utf8) override;
     std::int64_t chosenTable() const override;
     void chooseTable(std::size_t item) override;
-    void clearGrid() override;
+    void gridCleared() override;
+    void gridRowAppended() override;
     void beginGridFill() override;
     void endGridFill() noexcept override;
-    std::size_t gridRowCount() const override;
-    quorvel::GridRow gridRow(std::size_t row) const override;
     std::optional<std::size_t> currentGridRow() const override;
     void makeGridRowCurrent(std::size_t row) override;
     void showErrorBox(std::string_view utf8) override;

@@ -20,7 +20,9 @@ int TableList::scaled(int pixels) const {
     return scaledPixels(pixels, dpi_);
 }
 
-void TableList::create(HWND parent, HFONT font, int dpi, std::function<void()> showChosenTable) {
+void TableList::create(HWND parent, HFONT font, int dpi, const quorvel::ShownTable& shown,
+                       std::function<void()> showChosenTable) {
+    shown_ = &shown;
     dpi_ = dpi;
     showChosenTable_ = std::move(showChosenTable);
     list_ = createControl(parent, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
@@ -160,25 +162,6 @@ void TableList::beginFill() {
 void TableList::endFill() noexcept {
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
-}
-
-std::size_t TableList::count() const {
-    const LRESULT items = SendMessageW(list_, LB_GETCOUNT, 0, 0);
-    return items == LB_ERR ? 0 : static_cast<std::size_t>(items);
-}
-
-std::string TableList::name(std::size_t item) const {
-    if (item >= count()) {
-        return {};
-    }
-    const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, item, 0);
-    if (length == LB_ERR) {
-        return {};
-    }
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    SendMessageW(list_, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(length));
-    return utf8Text(text);
 }
 
 std::int64_t TableList::chosen() const {

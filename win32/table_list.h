@@ -17,6 +17,8 @@
 
 #include <quorvel/type_ahead.h>
 
+#include <quorvel/shown_table.h>
+
 #include "window_base.h"
 
 namespace quorvel::win32 {
@@ -25,7 +27,9 @@ class TableList final : private SubclassedControls {
 public:
     TableList() = default;
 
-    void create(HWND parent, HFONT font, int dpi, std::function<void()> showChosenTable);
+    // shown: the names the list paints, kept by the viewer's rules; it outlives the list.
+    void create(HWND parent, HFONT font, int dpi, const quorvel::ShownTable& shown,
+                std::function<void()> showChosenTable);
     HWND handle() const noexcept { return list_; }
     void layOut(const RECT& area);
     void changeDpi(HFONT font, int dpi);
@@ -40,8 +44,11 @@ public:
     // Names appended between beginFill and endFill are painted at the end.
     void beginFill();
     void endFill() noexcept;
-    std::size_t count() const;
-    std::string name(std::size_t item) const;  // UTF-8
+    // The items, and an item's name (UTF-8) as the store holds it; the list box keeps its items'
+    // texts too, for whatever reads the list from outside (a screen reader, a test driver) and
+    // for its own search.
+    std::size_t count() const noexcept { return shown_->tableCount(); }
+    std::string name(std::size_t item) const { return shown_->tableName(item); }
     // The chosen item, -1 for none.
     std::int64_t chosen() const;
     // Chooses an item from the program and scrolls it into view; no command runs.
@@ -59,6 +66,7 @@ private:
     void onSelectionChange();
 
     HWND list_ = nullptr;
+    const quorvel::ShownTable* shown_ = nullptr;
     int dpi_ = 96;
     std::function<void()> showChosenTable_;
     // The chosen item as the program last saw it: a click or a key that leaves it runs nothing.

@@ -22,6 +22,7 @@ protected:
     CoreTest() : folder(std::filesystem::temp_directory_path() / ("core-test-" + unique())) {
         std::filesystem::create_directories(folder);
         window.mayClose = [this] { return core.mayCloseNow(); };
+        window.shown = &core.shown();
     }
     ~CoreTest() override { std::filesystem::remove_all(folder); }
 

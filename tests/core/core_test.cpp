@@ -140,6 +140,7 @@ TEST_F(Commands, AnExitMetInsideACommandClosesTheWindowOnceTheCommandHasFinished
     GxtState otherState;
     ViewerCore otherCore(otherState, other, other, other);
     other.mayClose = [&otherCore] { return otherCore.mayCloseNow(); };
+    other.shown = &otherCore.shown();
     otherCore.exit();
     EXPECT_EQ(other.take(), (Events{"close"}));
     other.onPump = [&otherCore] { otherCore.exit(); };

@@ -25,6 +25,7 @@
 #include <quorvel/cell_text.h>
 #include <quorvel/compare_commands.h>
 #include <quorvel/find_commands.h>
+#include <quorvel/shown_table.h>
 #include <quorvel/viewer_core.h>
 #include <quorvel/viewer_window.h>
 
@@ -57,6 +58,8 @@ public:
     const Characters* shownCharacters = &Characters::standard();
     // Asked when the window is to close, as a toolkit's close event asks the rules.
     std::function<bool()> mayClose = [] { return true; };
+    // What the rules show (ViewerCore::shown()), which the rows appended are read from.
+    const ShownTable* shown = nullptr;
 
     // The find bar.
     bool barShown = false;
@@ -79,27 +82,27 @@ public:
     // The events since the last call, and none kept.
     std::vector<std::string> take() { return std::exchange(events, {}); }
 
-    // ReaderOutput
-    void clearTableList() override {
+    // ViewerWindow
+    void showMessage(std::string_view text) override {
+        events.push_back("message:" + std::string(text) + "|" + status);
+    }
+    void tableListCleared() override {
         events.emplace_back("list:clear");
         names.clear();
         chosen = -1;
     }
-    void appendTableName(std::string_view name) override {
+    void tableNameAppended(std::string_view name) override {
         events.push_back("name:" + std::string(name));
         names.emplace_back(name);
     }
-    void appendRow(const TableRow& row) override {
-        events.push_back("row:" + cells::keyText(row.entry.key, row.name, *shownCharacters) + "=" +
-                         cells::valueText(row.text, row.width, *shownCharacters));
-        rows.push_back({row.entry.key, row.text});
-        rowBytes.push_back(row.bytes);
+    void gridRowAppended() override {
+        const std::size_t row = shown->rowCount() - 1;
+        events.push_back(
+            "row:" + cells::keyText(shown->key(row), shown->name(row), *shownCharacters) + "=" +
+            cells::valueText(shown->text(row), shown->width(), *shownCharacters));
+        rows.push_back({shown->key(row), shown->text(row)});
+        rowBytes.push_back(shown->bytes());
     }
-    void showMessage(std::string_view text) override {
-        events.push_back("message:" + std::string(text) + "|" + status);
-    }
-
-    // ViewerWindow
     void setStatusText(std::string_view utf8) override {
         status = std::string(utf8);
         events.push_back("status:" + status);
@@ -115,16 +118,12 @@ public:
     }
     void beginTableListFill() override {}
     void endTableListFill() noexcept override {}
-    std::size_t tableCount() const override { return names.size(); }
-    std::string tableName(std::size_t item) const override {
-        return item < names.size() ? names[item] : std::string();
-    }
     std::int64_t chosenTable() const override { return chosen; }
     void chooseTable(std::size_t item) override {
         events.push_back("choose:" + std::to_string(item));
         chosen = static_cast<std::int64_t>(item);
     }
-    void clearGrid() override {
+    void gridCleared() override {
         events.emplace_back("grid:clear");
         rows.clear();
         rowBytes.clear();
@@ -136,8 +135,6 @@ public:
             current = 0;
         }
     }
-    std::size_t gridRowCount() const override { return rows.size(); }
-    GridRow gridRow(std::size_t row) const override { return {rows[row].key, rows[row].text}; }
     std::optional<std::size_t> currentGridRow() const override { return current; }
     void makeGridRowCurrent(std::size_t row) override {
         events.push_back("current:" + std::to_string(row));

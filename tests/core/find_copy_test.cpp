@@ -190,10 +190,9 @@ TEST_F(FindAndCopy, CopyPutsTheCellsTextsOnTheClipboardAndTheTableAsTheDumpPrint
     copy.copyTable();
     EXPECT_EQ(window.clipboard, "00000001\talpha\n00000002\tbeta Alpha\n");
 
-    // An empty grid, no table chosen: nothing is copied.
-    choose(1);
-    window.clearGrid();
-    window.chosen = -1;
+    // An empty grid, no table chosen: nothing is copied. (Choosing no table clears the grid and
+    // reads nothing, with "Bad index in List Box".)
+    choose(-1);
     window.take();
     copy.copyText();
     copy.copyKey();

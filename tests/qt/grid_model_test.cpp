@@ -2,6 +2,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -9,19 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "grid_model.h"
+#include "gxt_builder.h"
 #include "qt_print.h"
+#include "shown_fixture.h"
 
 namespace quorvel::testing {
 namespace {
 
-SharedBytes bytesOf(const std::string& text) {
-    auto buffer = std::make_shared<ByteBuffer>(text.size());
-    std::memcpy(buffer->data(), text.data(), text.size());
-    return buffer;
-}
-
-std::string_view viewOf(const SharedBytes& bytes, std::size_t offset, std::size_t length) {
-    return {reinterpret_cast<const char*>(bytes->data()) + offset, length};
+// A file of one table, MAIN, with these entries.
+std::vector<unsigned char> oneTable(
+    const std::vector<std::pair<std::uint32_t, std::string>>& rows) {
+    return makeGxt({{"MAIN", rows}});
 }
 
 QString cell(const GridModel& model, int row, int column, int role = Qt::DisplayRole) {
@@ -29,15 +29,16 @@ QString cell(const GridModel& model, int row, int column, int role = Qt::Display
 }
 
 TEST(GridModel, PassesTheModelTesterThroughAppendsAndClears) {
-    GridModel model;
+    ShownFixture f;
+    GridModel model(f.shown);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const SharedBytes bytes = bytesOf(std::string("Hello\0World\0", 12));
-    model.appendRow(1, viewOf(bytes, 0, 5), bytes);
-    model.appendRow(2, viewOf(bytes, 6, 5), bytes);
-    model.appendRow(2, viewOf(bytes, 6, 5), bytes);
-    model.clear();
-    model.clear();
-    model.appendRow(3, viewOf(bytes, 0, 5), bytes);
+    f.load(makeGxt({{"A", {{1, "Hello"}, {2, "World"}, {2, "World"}}}, {"B", {{3, "Hello"}}}}));
+    f.read(0);
+    f.appendRows(model, 3);
+    f.clearRows(model);
+    f.clearRows(model);
+    f.read(1);
+    f.appendRows(model);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(cell(model, 0, 0), "00000003");
 }
@@ -46,16 +47,19 @@ TEST(GridModel, PassesTheModelTesterThroughAppendsAndClears) {
 // notification, and the model stays consistent for the tester throughout; a session of one row,
 // of none, and a session after rows were already shown each announce what they must.
 TEST(GridModel, AnAppendSessionAnnouncesItsRowsWhenItEnds) {
-    GridModel model;
+    ShownFixture f;
+    GridModel model(f.shown);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    const SharedBytes bytes = bytesOf(std::string("Hello\0World\0", 12));
+    f.load(makeGxt(
+        {{"A",
+          {{1, "Hello"}, {2, "Hello"}, {3, "Hello"}, {4, "Hello"}, {5, "Hello"}, {6, "World"}}},
+         {"B", {{9, "World"}}}}));
+    f.read(0);
     {
         const GridModel::AppendSession session(model);
-        for (std::uint32_t key = 1; key <= 5; ++key) {
-            model.appendRow(key, viewOf(bytes, 0, 5), bytes);
-        }
+        f.appendRows(model, 5);
         EXPECT_EQ(model.rowCount(), 1);
         EXPECT_EQ(cell(model, 0, 0), "");
         EXPECT_EQ(inserted.count(), 0);
@@ -74,36 +78,46 @@ TEST(GridModel, AnAppendSessionAnnouncesItsRowsWhenItEnds) {
     EXPECT_EQ(inserted.count(), 1);
     {
         const GridModel::AppendSession more(model);
-        model.appendRow(6, viewOf(bytes, 6, 5), bytes);
+        f.appendRows(model);
     }
     EXPECT_EQ(model.rowCount(), 6);
     EXPECT_EQ(cell(model, 5, 1), "World");
 
-    model.clear();
+    f.clearRows(model);
+    f.read(1);
     {
         const GridModel::AppendSession one(model);
-        model.appendRow(9, viewOf(bytes, 6, 5), bytes);
+        f.appendRows(model);
     }
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(cell(model, 0, 0), "00000009");
 }
 
-// Enough rows for their storage to grow from the heap into large blocks and on: every row keeps
-// its key and its text, from two buffers, and a clear gives way to a new table.
+// Enough rows for the reader's entries to grow from the heap into large blocks and on: every row
+// keeps its key and its text, and a clear gives way to a new table.
 TEST(GridModel, KeepsAMillionRows) {
-    GridModel model;
-    const SharedBytes first = bytesOf("0123456789");
-    const SharedBytes second = bytesOf("abcdefghij");
+    ShownFixture f;
+    GridModel model(f.shown);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        model.clear();
+        f.clearRows(model);
+        // Rows 0 to 599,999 show a digit, the others a letter: texts at offsets 0 to 18 and 20
+        // to 38 of the text area.
+        std::vector<KeyRecord> records;
+        records.reserve(1'000'000);
+        for (std::uint32_t row = 0; row < 1'000'000; ++row) {
+            records.push_back({(row < 600'000 ? 0 : 20) + 2 * (row % 10),
+                               row * 7 + static_cast<std::uint32_t>(pass)});
+        }
+        GxtBuilder b;
+        b.header(12).dirRecord("BIG", 24).keyBlockTagged(records).textArea(
+            {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+             "a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+        f.load(b.bytes);
+        f.read(0);
         {
             const GridModel::AppendSession session(model);
-            for (std::uint32_t row = 0; row < 1'000'000; ++row) {
-                const SharedBytes& bytes = row < 600'000 ? first : second;
-                model.appendRow(row * 7 + static_cast<std::uint32_t>(pass),
-                                viewOf(bytes, row % 10, 1), bytes);
-            }
+            f.appendRows(model, 1'000'000);
         }
         ASSERT_EQ(model.rowCount(), 1'000'000);
         for (const int row : {0, 1, 599'999, 600'000, 999'999}) {
@@ -116,7 +130,8 @@ TEST(GridModel, KeepsAMillionRows) {
 }
 
 TEST(GridModel, EmptyShowsOneBlankRowThatTheFirstRowReplaces) {
-    GridModel model;
+    ShownFixture f;
+    GridModel model(f.shown);
     ASSERT_EQ(model.rowCount(), 1);
     ASSERT_EQ(model.columnCount(), 2);
     EXPECT_EQ(cell(model, 0, 0), "");
@@ -124,15 +139,16 @@ TEST(GridModel, EmptyShowsOneBlankRowThatTheFirstRowReplaces) {
 
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    const SharedBytes bytes = bytesOf("ab");
-    model.appendRow(7, viewOf(bytes, 0, 1), bytes);
+    f.load(oneTable({{7, "a"}, {7, "b"}}));
+    f.read(0);
+    f.appendRows(model);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(inserted.count(), 0);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(cell(model, 0, 0), "00000007");
     EXPECT_EQ(cell(model, 0, 1), "a");
 
-    model.appendRow(7, viewOf(bytes, 1, 1), bytes);
+    f.appendRows(model);
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
@@ -140,7 +156,7 @@ TEST(GridModel, EmptyShowsOneBlankRowThatTheFirstRowReplaces) {
     EXPECT_EQ(cell(model, 1, 0), "00000007");
     EXPECT_EQ(cell(model, 1, 1), "b");
 
-    model.clear();
+    f.clearRows(model);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.storedRows(), 0u);
     EXPECT_EQ(cell(model, 0, 0), "");
@@ -163,11 +179,14 @@ TEST(GridModel, CellTexts) {
          QString::fromUtf16(u"\u0081\u008D\u008F\u0090\u009D")},
         {0x30, "line\r\nbreak\ttab", "00000030", "line\r\nbreak\ttab"},
     };
-    GridModel model;
+    ShownFixture f;
+    GridModel model(f.shown);
+    std::vector<std::pair<std::uint32_t, std::string>> rows;
     for (const Case& c : cases) {
-        const SharedBytes bytes = bytesOf(c.bytes);
-        model.appendRow(c.key, viewOf(bytes, 0, c.bytes.size()), bytes);
+        rows.emplace_back(c.key, c.bytes);
     }
+    f.load(oneTable(rows));
+    f.show(model, 0);
     ASSERT_EQ(model.rowCount(), static_cast<int>(std::size(cases)));
     for (int row = 0; row < model.rowCount(); ++row) {
         SCOPED_TRACE(row);
@@ -181,42 +200,38 @@ TEST(GridModel, CellTexts) {
 
 TEST(GridModel, PaintsOnlyTheStartOfAVeryLongText) {
     const std::string text(GridModel::kPaintedCharacters * 3, 'x');
-    const SharedBytes bytes = bytesOf(text);
-    GridModel model;
-    model.appendRow(1, viewOf(bytes, 0, text.size()), bytes);
+    ShownFixture f;
+    GridModel model(f.shown);
+    f.load(oneTable({{1, text}}));
+    f.show(model, 0);
     EXPECT_EQ(cell(model, 0, 1).size(), static_cast<qsizetype>(text.size()));
     EXPECT_EQ(cell(model, 0, 1, GridModel::kPaintTextRole).size(),
               static_cast<qsizetype>(GridModel::kPaintedCharacters));
     EXPECT_EQ(cell(model, 0, 0, GridModel::kPaintTextRole), "00000001");
 }
 
+// The rows stay as they are while the reader's state loads another file (or fails to), and
+// their bytes live until the grid is cleared.
 TEST(GridModel, KeepsTheBytesItsRowsViewUntilCleared) {
-    GridModel model;
-    std::weak_ptr<const ByteBuffer> first;
-    std::weak_ptr<const ByteBuffer> second;
-    {
-        SharedBytes a = bytesOf("first");
-        SharedBytes b = bytesOf("second");
-        first = a;
-        second = b;
-        model.appendRow(1, viewOf(a, 0, 5), a);
-        model.appendRow(2, viewOf(b, 0, 6), b);
-        model.appendRow(3, viewOf(a, 0, 5), a);
-    }
+    ShownFixture f;
+    GridModel model(f.shown);
+    f.load(oneTable({{1, "first"}, {2, "second"}, {3, "first"}}));
+    f.show(model, 0);
+    std::weak_ptr<const ByteBuffer> first = f.state.loadedBytes;
+    f.load(oneTable({{4, "other"}}));
     ASSERT_FALSE(first.expired());
-    ASSERT_FALSE(second.expired());
     EXPECT_EQ(cell(model, 0, 1), "first");
     EXPECT_EQ(cell(model, 1, 1), "second");
     EXPECT_EQ(cell(model, 2, 1), "first");
-    model.clear();
+    f.clearRows(model);
     EXPECT_TRUE(first.expired());
-    EXPECT_TRUE(second.expired());
 }
 
 TEST(GridModel, NothingIsEditableAndBadIndexesGiveNothing) {
-    GridModel model;
-    const SharedBytes bytes = bytesOf("x");
-    model.appendRow(1, viewOf(bytes, 0, 1), bytes);
+    ShownFixture f;
+    GridModel model(f.shown);
+    f.load(oneTable({{1, "x"}}));
+    f.show(model, 0);
     for (int column = 0; column < 2; ++column) {
         const Qt::ItemFlags flags = model.flags(model.index(0, column));
         EXPECT_FALSE(flags.testFlag(Qt::ItemIsEditable));
@@ -225,7 +240,7 @@ TEST(GridModel, NothingIsEditableAndBadIndexesGiveNothing) {
     EXPECT_FALSE(model.setData(model.index(0, 1), "changed"));
     EXPECT_EQ(cell(model, 0, 1), "x");
 
-    GridModel other;
+    GridModel other(f.shown);
     EXPECT_FALSE(model.data(QModelIndex()).isValid());
     EXPECT_FALSE(model.data(other.index(0, 0)).isValid());
     EXPECT_FALSE(model.index(1, 0).isValid());

@@ -263,7 +263,7 @@ TEST_F(OpenByName, ADropOfOneLocalFileOpensItAndAnyOtherDragIsRefused) {
     for (const QPoint at : places()) {
         SCOPED_TRACE(at.x() * 10000 + at.y());
         state.fileName.clear();
-        form.clearTableList();
+        form.tableListModel()->clear();
         const DragResult result = drag(data, at);
         EXPECT_TRUE(result.entered);
         EXPECT_TRUE(result.moved);
@@ -276,7 +276,7 @@ TEST_F(OpenByName, ADropOfOneLocalFileOpensItAndAnyOtherDragIsRefused) {
     EXPECT_EQ(offeredNames.back(), good);
 
     // While the about box is shown the window takes no input: the same drag is refused there.
-    form.clearTableList();
+    form.tableListModel()->clear();
     DragResult whileModal;
     QTimer::singleShot(0, &aboutBox, [&] {
         whileModal = drag(data, places()[1]);

@@ -9,18 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
+#include "shown_fixture.h"
 #include "table_list_model.h"
 
 namespace quorvel::testing {
 namespace {
 
 TEST(TableListModel, KeepsNamesInOrderAndPassesTheModelTester) {
-    TableListModel model;
+    ShownFixture f;
+    TableListModel model(f.shown);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.append("MAIN");
-    model.append("");
-    model.append("MAIN");
-    model.append("\xC3\xA9t\xC3\xA9");  // UTF-8 of été
+    f.load(directoryOf({"MAIN", "", "MAIN", "\xE9t\xE9"}));  // été in Windows-1252
+    f.appendNames(model, 4);
     ASSERT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.name(0), "MAIN");
     EXPECT_EQ(model.name(1), "");
@@ -32,26 +32,32 @@ TEST(TableListModel, KeepsNamesInOrderAndPassesTheModelTester) {
     EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
     EXPECT_EQ(model.name(4), "");
     EXPECT_EQ(model.name(-1), "");
-    model.clear();
+    f.clearNames(model);
     EXPECT_EQ(model.rowCount(), 0);
-    model.append("X");
+    f.load(directoryOf({"X"}));
+    f.appendNames(model, 1);
     EXPECT_EQ(model.name(0), "X");
 }
 
 // A directory's names are announced once it has been read, however many there are, and the
 // model stays consistent for the tester throughout; a clear in between starts the count afresh.
 TEST(TableListModel, AnAppendSessionAnnouncesItsNamesWhenItEnds) {
-    TableListModel model;
+    ShownFixture f;
+    TableListModel model(f.shown);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    model.append("OLD");
+    f.load(directoryOf({"OLD"}));
+    f.appendNames(model, 1);
     ASSERT_EQ(inserted.count(), 1);
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) {
+        names.push_back(std::string("T").append(std::to_string(i)));
+    }
     {
         const TableListModel::AppendSession session(model);
-        model.clear();
-        for (int i = 0; i < 1000; ++i) {
-            model.append(std::string("T").append(std::to_string(i)));
-        }
+        f.load(directoryOf(names));
+        f.clearNames(model);
+        f.appendNames(model, names.size());
         EXPECT_EQ(model.rowCount(), 0);
         EXPECT_EQ(inserted.count(), 1);
     }
@@ -69,15 +75,20 @@ TEST(TableListModel, AnAppendSessionAnnouncesItsNamesWhenItEnds) {
 // Enough names for the storage to grow from the heap into large blocks and on, moving as it
 // grows: every name stays as it was appended, and a clear lets a new directory start afresh.
 TEST(TableListModel, KeepsAMillionNames) {
-    TableListModel model;
+    ShownFixture f;
+    TableListModel model(f.shown);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        model.clear();
+        f.clearNames(model);
+        std::vector<std::string> names;
+        names.reserve(1'000'000);
+        for (int i = 0; i < 1'000'000; ++i) {
+            names.push_back(std::string(pass == 0 ? "T" : "\xE9").append(std::to_string(i)));
+        }
+        f.load(directoryOf(names));
         {
             const TableListModel::AppendSession session(model);
-            for (int i = 0; i < 1'000'000; ++i) {
-                model.append(std::string(pass == 0 ? "T" : "\xC3\xA9").append(std::to_string(i)));
-            }
+            f.appendNames(model, names.size());
         }
         ASSERT_EQ(model.rowCount(), 1'000'000);
         const QString lead = pass == 0 ? "T" : QString::fromUtf8("\u00E9");
@@ -89,10 +100,10 @@ TEST(TableListModel, KeepsAMillionNames) {
 }
 
 TEST(TableListModel, FindsTheFirstNameFromTheTopWithThePrefixIgnoringCase) {
-    TableListModel model;
-    for (const char* name : {"MAIN", "MISSION", "main2", "", "\xC3\x89T\xC3\x89", "EXTRA"}) {
-        model.append(name);
-    }
+    ShownFixture f;
+    TableListModel model(f.shown);
+    f.load(directoryOf({"MAIN", "MISSION", "main2", "", "\xC9T\xC9", "EXTRA"}));  // ÉTÉ
+    f.appendNames(model, 6);
     struct Case {
         const char* prefix;
         int row;
@@ -104,7 +115,8 @@ TEST(TableListModel, FindsTheFirstNameFromTheTopWithThePrefixIgnoringCase) {
     for (const Case& c : cases) {
         EXPECT_EQ(model.findPrefix(QString::fromUtf8(c.prefix)), c.row) << c.prefix;
     }
-    TableListModel empty;
+    ShownFixture none;
+    TableListModel empty(none.shown);
     EXPECT_EQ(empty.findPrefix(u"a"), -1);
 }
 

@@ -3,6 +3,7 @@
 // as chosen wherever it is.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "qt_print.h"
+#include "shown_fixture.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
 
@@ -25,17 +27,21 @@ constexpr int kRowHeight = TableListModel::kItemHeight;
 
 // A shown view of `count` names T0, T1, ...: 198 pixels of viewport height, 15 whole rows.
 struct LongList {
-    TableListModel model;
+    ShownFixture names;
+    TableListModel model{names.shown};
     TableListView view;
 
     explicit LongList(int count) {
         view.setModel(&model);
         view.setGeometry(100, 100, 121, 200);
+        std::vector<std::string> listed;
+        for (int i = 0; i < count; ++i) {
+            listed.push_back(std::string("T").append(std::to_string(i)));
+        }
+        names.load(directoryOf(listed));
         {
             const TableListModel::AppendSession session(model);
-            for (int i = 0; i < count; ++i) {
-                model.append(std::string("T").append(std::to_string(i)));
-            }
+            names.appendNames(model, listed.size());
         }
         view.show();
         QApplication::processEvents();

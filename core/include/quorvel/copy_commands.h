@@ -4,13 +4,15 @@
 #include <string>
 
 #include "quorvel/command_runner.h"
+#include "quorvel/shown_table.h"
 #include "quorvel/viewer_window.h"
 
 namespace quorvel {
 
 class CopyCommands {
 public:
-    CopyCommands(ViewerWindow& window, CommandRunner& runner) : window_(window), runner_(runner) {}
+    CopyCommands(const ShownTable& shown, ViewerWindow& window, CommandRunner& runner)
+        : shown_(shown), window_(window), runner_(runner) {}
 
     // The grid's current row: its value text, its key text, or both with a tab between.
     void copyText();
@@ -28,6 +30,7 @@ public:
     void useCharacters(const Characters& characters) noexcept { characters_ = &characters; }
 
 private:
+    const ShownTable& shown_;
     ViewerWindow& window_;
     CommandRunner& runner_;
     const KeyNameList* names_ = nullptr;
@@ -36,7 +39,7 @@ private:
 
 // Every row the grid holds, as the lines `quorvel-dump FILE INDEX` prints for its table (UTF-8,
 // key, tab, escaped text, line feed), written by the dump tool's own row writer.
-std::string tableLines(const ViewerWindow& window,
+std::string tableLines(const ShownTable& shown,
                        const Characters& characters = Characters::standard());
 
 }  // namespace quorvel

@@ -16,6 +16,7 @@
 #include <quorvel/gxt.h>
 
 #include "quorvel/command_runner.h"
+#include "quorvel/shown_table.h"
 #include "quorvel/viewer_window.h"
 
 namespace quorvel {
@@ -73,8 +74,8 @@ protected:
 class FindCommands {
 public:
     // showChosenTable runs the command that shows the table chosen in the list (a click's).
-    FindCommands(GxtState& state, ViewerWindow& window, FindBarView& bar, CommandRunner& runner,
-                 std::function<void()> showChosenTable);
+    FindCommands(GxtState& state, const ShownTable& shown, ViewerWindow& window, FindBarView& bar,
+                 CommandRunner& runner, std::function<void()> showChosenTable);
 
     // Opens the bar (remembering the control to give the keyboard back to) and puts the keyboard
     // in its field.
@@ -110,6 +111,7 @@ private:
     void clearHits();
 
     GxtState& state_;
+    const ShownTable& shown_;
     ViewerWindow& window_;
     FindBarView& bar_;
     CommandRunner& runner_;
@@ -122,7 +124,7 @@ private:
     // The query searched last (F3 with the bar closed repeats it).
     std::optional<std::string> lastQuery_;
     // The table the grid shows, and the load of the file it was read from.
-    struct ShownTable {
+    struct TableInGrid {
         std::int64_t index = -1;
         std::weak_ptr<const ByteBuffer> bytes;
     } shownTable_;

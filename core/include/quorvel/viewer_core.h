@@ -14,6 +14,7 @@
 #include "quorvel/compare_commands.h"
 #include "quorvel/copy_commands.h"
 #include "quorvel/find_commands.h"
+#include "quorvel/shown_table.h"
 #include "quorvel/type_ahead.h"
 #include "quorvel/viewer_window.h"
 
@@ -66,34 +67,42 @@ public:
         runner_.run(std::forward<Body>(body));
     }
 
+    // What the table list and the grid show: the window's models read it.
+    const ShownTable& shown() const noexcept { return shown_; }
+
     FindCommands& find() noexcept { return find_; }
     CopyCommands& copy() noexcept { return copy_; }
     CompareCommands& compare() noexcept { return compare_; }
 
 private:
-    // What the reader fills: the window, with the list's clearing told to Find and Compare.
+    // What the reader fills: the store of what is shown, with the window told what changed and,
+    // unless the same tables are only shown again, Find and Compare told of a new list.
     class Output final : public ReaderOutput {
     public:
-        Output(ViewerWindow& window, FindCommands& find, CompareCommands& compare)
-            : window_(window), find_(find), compare_(compare) {}
+        Output(ShownTable& shown, ViewerWindow& window, FindCommands* find,
+               CompareCommands* compare)
+            : shown_(shown), window_(window), find_(find), compare_(compare) {}
         void clearTableList() override;
-        void appendTableName(std::string_view name) override { window_.appendTableName(name); }
-        void appendRow(const TableRow& row) override { window_.appendRow(row); }
+        void appendTableName(std::string_view name) override;
+        void appendRow(const TableRow& row) override;
         void showMessage(std::string_view text) override { window_.showMessage(text); }
 
     private:
+        ShownTable& shown_;
         ViewerWindow& window_;
-        FindCommands& find_;
-        CompareCommands& compare_;
+        FindCommands* find_;
+        CompareCommands* compare_;
     };
 
     void confirmFileName(const std::string& name);
     // The table list and the table shown, read again from the loaded bytes.
     void showAgain();
+    void clearGrid();
     void readNamedFile();
 
     GxtState& state_;
     ViewerWindow& window_;
+    ShownTable shown_;
     CommandRunner runner_;
     KeyNameList names_;
     // What the texts show as; the state, Copy and the window hold on to this one object.

@@ -15,19 +15,13 @@
 
 namespace quorvel {
 
-// A stored row of the grid: its key and its raw 8-bit text (a view into bytes the grid keeps).
-struct GridRow {
-    std::uint32_t key;
-    std::string_view text;
-};
-
 // The window's controls that can hold the keyboard and get it back.
 enum class Control { TableList, Grid };
 
-// The table list, the grid and the boxes. As the reader's output it clears and fills the list,
-// appends rows and shows the reader's messages (ShowMessage: modal, no icon, waits until
-// dismissed).
-class ViewerWindow : public ReaderOutput {
+// The table list, the grid and the boxes. The list and the grid show what the viewer's rules hold
+// (ShownTable, which the window's models read): the window is told when it changed. The reader's
+// messages come through showMessage (ShowMessage: modal, no icon, waits until dismissed).
+class ViewerWindow {
 public:
     // The status line: a text of the program's own (UTF-8), or a file's path (bytes as the file
     // system names it).
@@ -36,28 +30,30 @@ public:
     // Handles every message waiting, those that arrive meanwhile included, paint messages last.
     // Input met there runs its command there and then.
     virtual void processWaitingMessages() = 0;
+    // A message box with the reader's text (UTF-8).
+    virtual void showMessage(std::string_view utf8) = 0;
 
-    // The table list. Names appended between begin and end may reach its views only at the end
-    // (a hostile directory lists millions); end is called however the filling stops.
+    // The table list: its names were cleared, or one was appended (UTF-8, the name now last in
+    // the list). Names appended between begin and end may reach its views only at the end (a
+    // hostile directory lists millions); end is called however the filling stops.
+    virtual void tableListCleared() = 0;
+    virtual void tableNameAppended(std::string_view utf8) = 0;
     virtual void beginTableListFill() = 0;
     virtual void endTableListFill() noexcept = 0;
-    virtual std::size_t tableCount() const = 0;
-    virtual std::string tableName(std::size_t item) const = 0;  // UTF-8
     // The chosen item's position, -1 when no item is chosen.
     virtual std::int64_t chosenTable() const = 0;
     // Chooses an item from the program and scrolls it into view; no command runs.
     virtual void chooseTable(std::size_t item) = 0;
 
-    // The grid. Rows appended between begin and end may reach its views only at the end.
-    virtual void clearGrid() = 0;
+    // The grid: its rows were cleared, or one was appended (the last of the rows now). Rows
+    // appended between begin and end may reach its views only at the end.
+    virtual void gridCleared() = 0;
+    virtual void gridRowAppended() = 0;
     virtual void beginGridFill() = 0;
     virtual void endGridFill() noexcept = 0;
-    // The rows appended since the grid was last cleared (not the blank row of an empty grid).
-    virtual std::size_t gridRowCount() const = 0;
-    virtual GridRow gridRow(std::size_t row) const = 0;
-    // The current row, when it is a stored row.
+    // The current row, when it is one of the rows (not the blank row of an empty grid).
     virtual std::optional<std::size_t> currentGridRow() const = 0;
-    // Makes a stored row current (its value cell) and scrolls it into view.
+    // Makes a row current (its value cell) and scrolls it into view.
     virtual void makeGridRowCurrent(std::size_t row) = 0;
 
     // The error box (error icon, OK): the text as given, its full stop already added.
