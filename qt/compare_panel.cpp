@@ -1,6 +1,7 @@
 #include "compare_panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include "form_font.h"
 #include "grid_view.h"
 #include "listed_rows.h"
+#include "text_and_paths.h"
 
 namespace quorvel {
 
@@ -26,13 +28,13 @@ constexpr int kBoxesRowHeight = 26;
 constexpr int kRowsShown = 8;
 
 QString caption(compare::Kind kind) {
-    const std::string_view text = compareKindCaption(kind);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return fromUtf8(compareKindCaption(kind));
 }
 
 }  // namespace
 
-ComparePanel::ComparePanel(CompareRowsModel& rows, QWidget* parent) : QWidget(parent) {
+ComparePanel::ComparePanel(CompareRowsModel& rows, WindowHooks window, QWidget* parent)
+    : QWidget(parent), rows_(rows), window_(std::move(window)) {
     setFont(formFont());
     setAutoFillBackground(true);
     setAccessibleName(QStringLiteral("Compare"));
@@ -99,27 +101,6 @@ QCheckBox* ComparePanel::kindBox(compare::Kind kind) const {
                                    : boxes_[static_cast<std::size_t>(at - kKindsShown.begin())];
 }
 
-void ComparePanel::setComparedFile(const QString& path) {
-    title_->setText(QStringLiteral("Compared with %1:").arg(QFileInfo(path).fileName()));
-    title_->setToolTip(path);
-}
-
-void ComparePanel::setCounts(const CompareCounts& counts) {
-    const QLocale locale;
-    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
-        const auto count = static_cast<qulonglong>(counts.of(kKindsShown[k]));
-        boxes_[k]->setText(
-            QStringLiteral("%1 (%2)").arg(caption(kKindsShown[k]), locale.toString(count)));
-    }
-}
-
-void ComparePanel::setKinds(compare::KindSet kinds) {
-    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
-        const QSignalBlocker quiet(boxes_[k]);
-        boxes_[k]->setChecked(kinds.has(kKindsShown[k]));
-    }
-}
-
 compare::KindSet ComparePanel::kinds() const {
     compare::KindSet kinds;
     for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
@@ -130,13 +111,57 @@ compare::KindSet ComparePanel::kinds() const {
     return kinds;
 }
 
-void ComparePanel::setListed(std::size_t rows) {
-    note_->setText(rows == 0 ? QStringLiteral("No rows of the kinds checked") : QString());
-}
-
-int ComparePanel::heightFor(int clientHeight) const {
+int ComparePanel::heightIn(int clientHeight) const {
+    if (isHidden()) {
+        return 0;
+    }
     const int list = GridView::kRowHeight * (kRowsShown + 1) + 2 * rowsView_->frameWidth();
     return kBoxesRowHeight + std::min(list, std::max(0, clientHeight / 3 - kBoxesRowHeight));
+}
+
+bool ComparePanel::comparePanelShown() const {
+    return !isHidden();
+}
+
+void ComparePanel::showComparePanel(bool shown) {
+    setVisible(shown);
+    window_.heightChanged();
+}
+
+void ComparePanel::setComparedFile(const std::string& path) {
+    const QString decoded = decodedPath(path);
+    title_->setText(QStringLiteral("Compared with %1:").arg(QFileInfo(decoded).fileName()));
+    title_->setToolTip(decoded);
+}
+
+void ComparePanel::compareRowsChanged(const CompareRowList& rows) {
+    rows_.setRows(rows);
+    note_->setText(rows.rows.empty() ? QStringLiteral("No rows of the kinds checked") : QString());
+}
+
+void ComparePanel::setCompareCounts(const CompareCounts& counts) {
+    const QLocale locale;
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const auto count = static_cast<qulonglong>(counts.of(kKindsShown[k]));
+        boxes_[k]->setText(
+            QStringLiteral("%1 (%2)").arg(caption(kKindsShown[k]), locale.toString(count)));
+    }
+}
+
+void ComparePanel::setCompareKinds(compare::KindSet kinds) {
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const QSignalBlocker quiet(boxes_[k]);
+        boxes_[k]->setChecked(kinds.has(kKindsShown[k]));
+    }
+}
+
+void ComparePanel::focusFirstCompareRow() {
+    rowsView_->setCurrentIndex(rows_.index(0, CompareRowsModel::kKindColumn));
+    rowsView_->setFocus(Qt::OtherFocusReason);
+}
+
+void ComparePanel::setTableMarks(const std::vector<std::size_t>& counts) {
+    window_.markTables(counts);
 }
 
 bool ComparePanel::eventFilter(QObject* watched, QEvent* event) {

@@ -27,7 +27,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableView>
 #include <QUrl>
 #include <QWindow>
 
@@ -108,7 +107,20 @@ void addSeparator(QWidget& widget) {
 }  // namespace
 
 MainWindow::MainWindow(quorvel::GxtState& state)
-    : QMainWindow(nullptr), state_(state), core_(state, *this, *this, *this) {
+    : QMainWindow(nullptr),
+      state_(state),
+      tableListModel_(new quorvel::TableListModel(this)),
+      gridModel_(new quorvel::GridModel(this)),
+      findHits_(new quorvel::FindHitsModel(*tableListModel_, this)),
+      compareRows_(new quorvel::CompareRowsModel(this)),
+      // Made before the rules, which are built over them, and put in the client area once it is
+      // made (createFind, createCompare), after the list and the grid as the window shows them.
+      findBar_(new quorvel::FindBar(*findHits_, [this] { panelHeightChanged(); })),
+      comparePanel_(new quorvel::ComparePanel(
+          *compareRows_,
+          {[this] { panelHeightChanged(); },
+           [this](const std::vector<std::size_t>& counts) { tableListModel_->setMarks(counts); }})),
+      core_(state, *this, *findBar_, *comparePanel_) {
     setWindowTitle(QString::fromUtf8(quorvel::kApplicationTitle));
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -137,9 +149,6 @@ MainWindow::~MainWindow() = default;
 // Building the window
 
 void MainWindow::createListAndGrid(QWidget* client) {
-    tableListModel_ = new quorvel::TableListModel(this);
-    gridModel_ = new quorvel::GridModel(this);
-
     tableListView = new quorvel::TableListView(client);
     tableListView->setFont(quorvel::formFont());
     tableListView->setModel(tableListModel_);
@@ -193,8 +202,7 @@ void MainWindow::createStatusBar(QWidget* client) {
 }
 
 void MainWindow::createFind() {
-    findHits_ = new quorvel::FindHitsModel(*tableListModel_, this);
-    findBar_ = new quorvel::FindBar(*findHits_, centralWidget());
+    findBar_->setParent(centralWidget());
     findBar_->hide();
 
     findAction =
@@ -235,8 +243,7 @@ void MainWindow::createCopy() {
 }
 
 void MainWindow::createCompare() {
-    compareRows_ = new quorvel::CompareRowsModel(this);
-    comparePanel_ = new quorvel::ComparePanel(*compareRows_, centralWidget());
+    comparePanel_->setParent(centralWidget());
     comparePanel_->hide();
     // An item of the list's menu, not one of the list's own actions: it has no keys.
     compareAction = new QAction(QStringLiteral("Co&mpare with\u2026"), this);
@@ -548,112 +555,6 @@ void MainWindow::closeWindow() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// What Find asks of the find bar
-
-bool MainWindow::findBarShown() const {
-    return !findBar_->isHidden();
-}
-
-void MainWindow::showFindBar(bool shown) {
-    findBar_->setVisible(shown);
-    if (!shown) {
-        findBar_->showHits(false);
-    }
-    relayoutFindBar();
-}
-
-std::string MainWindow::findQuery() const {
-    return findBar_->query().toStdString();
-}
-
-void MainWindow::setFindQuery(std::string_view utf8) {
-    findBar_->field()->setText(fromUtf8(utf8));
-}
-
-void MainWindow::focusFindField() {
-    findBar_->field()->setFocus(Qt::ShortcutFocusReason);
-    findBar_->field()->selectAll();
-}
-
-void MainWindow::setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) {
-    findBar_->setOutcome(outcome, hits);
-}
-
-void MainWindow::hitsChanged(const quorvel::FindHitList& hits) {
-    findHits_->setHits(hits);
-}
-
-void MainWindow::showFindHits(bool shown) {
-    findBar_->showHits(shown);
-    relayoutFindBar();
-}
-
-void MainWindow::focusFirstHit() {
-    QTableView* view = findBar_->hitsView();
-    view->setCurrentIndex(findHits_->index(0, quorvel::FindHitsModel::kTextColumn));
-    view->setFocus(Qt::OtherFocusReason);
-}
-
-// ---------------------------------------------------------------------------------------------
-// What Compare asks of the comparison panel
-
-bool MainWindow::comparePanelShown() const {
-    return !comparePanel_->isHidden();
-}
-
-void MainWindow::showComparePanel(bool shown) {
-    comparePanel_->setVisible(shown);
-    relayoutFindBar();
-}
-
-void MainWindow::setComparedFile(const std::string& path) {
-    comparePanel_->setComparedFile(decodedPath(path));
-}
-
-void MainWindow::compareRowsChanged(const quorvel::CompareRowList& rows) {
-    compareRows_->setRows(rows);
-    comparePanel_->setListed(rows.rows.size());
-}
-
-void MainWindow::setCompareCounts(const quorvel::CompareCounts& counts) {
-    comparePanel_->setCounts(counts);
-}
-
-void MainWindow::setCompareKinds(quorvel::compare::KindSet kinds) {
-    comparePanel_->setKinds(kinds);
-}
-
-void MainWindow::focusFirstCompareRow() {
-    QTableView* view = comparePanel_->rowsView();
-    view->setCurrentIndex(compareRows_->index(0, quorvel::CompareRowsModel::kKindColumn));
-    view->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::setTableMarks(const std::vector<std::size_t>& counts) {
-    tableListModel_->setMarks(counts);
-}
-
-int MainWindow::comparePanelHeight(int clientHeight) const {
-    return comparePanel_ == nullptr || comparePanel_->isHidden()
-               ? 0
-               : comparePanel_->heightFor(clientHeight);
-}
-
-int MainWindow::findBarHeight(int clientHeight) const {
-    return findBar_ == nullptr || findBar_->isHidden() ? 0 : findBar_->heightFor(clientHeight);
-}
-
-void MainWindow::relayoutFindBar() {
-    const QModelIndex current = gridView->currentIndex();
-    const bool inView =
-        current.isValid() && gridView->viewport()->rect().contains(gridView->visualRect(current));
-    placeClientArea(centralWidget()->size());
-    if (inView) {
-        gridView->scrollTo(current);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Seams and state
 
 void MainWindow::setAboutBox(AboutBox* aboutBox) {
@@ -736,8 +637,8 @@ void MainWindow::placeClientArea(const QSize& size) {
     const int h = size.height();
     // The find bar and the comparison panel, while open, stand between them and the status
     // line (the find bar next to it) and take their heights from them.
-    const int bar = findBarHeight(h);
-    const int panel = comparePanelHeight(h);
+    const int bar = findBar_->heightIn(h);
+    const int panel = comparePanel_->heightIn(h);
     const int below = bar + panel > 0 ? kStatusHeight + bar + panel : kBelowListAndGrid;
     tableListView->setGeometry(0, 0, kListWidth, std::max(0, h - below));
     gridView->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
@@ -749,6 +650,16 @@ void MainWindow::placeClientArea(const QSize& size) {
     }
     statusLine->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
     statusLine->raise();
+}
+
+void MainWindow::panelHeightChanged() {
+    const QModelIndex current = gridView->currentIndex();
+    const bool inView =
+        current.isValid() && gridView->viewport()->rect().contains(gridView->visualRect(current));
+    placeClientArea(centralWidget()->size());
+    if (inView) {
+        gridView->scrollTo(current);
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
