@@ -3,50 +3,44 @@
 #include <algorithm>
 #include <string>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCompleter>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QUrl>
-#include <QWindow>
 
 #include <quorvel/application_title.h>
 #include "about_box.h"
 #include "compare_panel.h"
 #include "compare_rows_model.h"
 #include "context_menu.h"
+#include "dragged_file.h"
 #include "find_bar.h"
 #include "find_hits_model.h"
 #include "form_font.h"
 #include "frame_placement.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "last_keyboard_focus.h"
 #include "message_boxes.h"
 #include "message_pump.h"
+#include "names_and_characters_dialogs.h"
+#include "open_dialog.h"
 #include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
 #include "table_mark_delegate.h"
+#include "text_and_paths.h"
 
 namespace {
 
@@ -59,35 +53,9 @@ constexpr int kUnderStatusLine = 2;
 // Below the list and the grid: the status line less the two pixels they reach under (17).
 constexpr int kBelowListAndGrid = kStatusHeight - kUnderStatusLine;
 
-QString fromUtf8(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// A path as the file system names it, and back.
-QString decodedPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string encodedPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-// The file a drag carries when it carries exactly one name, of a local file that exists and is
-// not a folder; nothing otherwise, and nothing while a modal box or dialog is shown: the window
-// takes no input then, drops included.
-std::optional<QString> draggedFile(const QMimeData* data) {
-    if (QApplication::activeModalWidget() != nullptr || data == nullptr || !data->hasUrls()) {
-        return std::nullopt;
-    }
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) {
-        return std::nullopt;
-    }
-    QString path = urls.front().toLocalFile();
-    if (!quorvel::FileExists(encodedPath(path))) {
-        return std::nullopt;
-    }
-    return path;
-}
+using quorvel::decodedPath;
+using quorvel::encodedPath;
+using quorvel::fromUtf8;
 
 QAction* windowAction(QWidget& window, const QString& text, const QKeySequence& keys) {
     return quorvel::shortcutAction(window, text, keys, Qt::WindowShortcut);
@@ -173,22 +141,9 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createOpenDialog() {
-    openDialog = new QFileDialog(this);
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog->setFileMode(QFileDialog::AnyFile);
-    openDialog->setNameFilter(QStringLiteral("GXT Files (*.gxt)"));
-    openDialog->setSizeGripEnabled(true);
-    // The name completer shows its list in a window with no owner. A Wayland client's toolkit
-    // makes such a window a popup of the window that had input last, and when it finds none (the
-    // list that had the keyboard has just closed, as it does while the user types), a window of
-    // its own: the compositor places it anywhere, frames it and gives it the keyboard, and a key
-    // typed meanwhile is lost. The list gets the dialog as its owner each time it shows
-    // (eventFilter).
-    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
-        popup->installEventFilter(this);
-    }
-    openDialogRunner_ = [this](const QString& offered) { return showOpenDialog(offered); };
+    openDialog_ = new quorvel::OpenDialog(*this);
+    openDialog = openDialog_->dialog();
+    openDialogRunner_ = [this](const QString& offered) { return openDialog_->run(offered); };
     messageBox_ = quorvel::showMessageBox;
     errorBox_ = quorvel::showErrorBox;
 }
@@ -299,13 +254,7 @@ void MainWindow::connectCommands() {
 }
 
 void MainWindow::trackKeyboardFocus() {
-    keyboardFocus_ = tableListView;
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && now != mainMenu && now->window() == this) {
-            keyboardFocus_ = now;
-        }
-    });
-    mainMenu->installEventFilter(this);
+    keyboardFocus_ = new quorvel::LastKeyboardFocus(*this, *mainMenu, *tableListView);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,20 +272,9 @@ void MainWindow::loadKeyNames(const QString& path) {
     core_.loadKeyNames(encodedPath(path));
 }
 
-std::optional<QString> MainWindow::askForTextFile(const QString& title, const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(this, title, QString(), filter, nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
-}
-
 std::optional<std::string> MainWindow::runNamesDialog() {
     const std::optional<QString> chosen =
-        namesDialogRunner_ ? namesDialogRunner_()
-                           : askForTextFile(QStringLiteral("Key names"),
-                                            QStringLiteral("Names lists (*.txt);;All files (*)"));
+        namesDialogRunner_ ? namesDialogRunner_() : quorvel::askForNamesList(*this);
     if (!chosen) {
         return std::nullopt;
     }
@@ -365,30 +303,7 @@ std::optional<quorvel::CharactersChoice> MainWindow::runCharactersDialog(
     if (charactersDialogRunner_) {
         return charactersDialogRunner_();
     }
-    const std::vector<quorvel::CharactersItem> items = quorvel::charactersItems();
-    QStringList labels;
-    for (const quorvel::CharactersItem& item : items) {
-        labels.push_back(QString::fromStdString(item.label));
-    }
-    bool ok = false;
-    const QString label = QInputDialog::getItem(
-        this, QStringLiteral("Characters"), QStringLiteral("Show the texts' characters as:"),
-        labels, static_cast<int>(quorvel::currentCharactersItem(current)), false, &ok);
-    const auto at = static_cast<std::size_t>(labels.indexOf(label));
-    if (!ok || at >= items.size()) {
-        return std::nullopt;
-    }
-    quorvel::CharactersChoice choice = items[at].choice;
-    if (choice.kind == quorvel::CharactersChoice::Kind::File) {
-        const std::optional<QString> path =
-            askForTextFile(QStringLiteral("Character table"),
-                           QStringLiteral("Character tables (*.txt);;All files (*)"));
-        if (!path) {
-            return std::nullopt;
-        }
-        choice.path = encodedPath(*path);
-    }
-    return choice;
+    return quorvel::askForCharacters(*this, current);
 }
 
 void MainWindow::showCharacters(const quorvel::Characters& characters) {
@@ -539,7 +454,7 @@ void MainWindow::setClipboardText(std::string_view utf8) {
 quorvel::Control MainWindow::focusedControl() const {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || focus->window() != this) {
-        focus = keyboardFocus_.data();
+        focus = keyboardFocus_->control();
     }
     return focus == gridView ? quorvel::Control::Grid : quorvel::Control::TableList;
 }
@@ -577,58 +492,6 @@ QString MainWindow::statusText() const {
     return statusPanel_->text();
 }
 
-void MainWindow::offerName(const QString& name) {
-    const QFileInfo file(name);
-    if (file.absoluteDir().exists()) {
-        openDialog->selectFile(name);
-        return;
-    }
-    // A name in a folder that does not exist: the dialog would stay in the folder it showed last
-    // and offer the name relative to that folder with its leading slash cut off, which then
-    // names another file. Show the nearest folder that exists and offer the name as confirmed.
-    QString folder = file.absolutePath();
-    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
-        folder = QFileInfo(folder).absolutePath();
-    }
-    openDialog->setDirectory(folder);
-    openDialog->selectFile(QDir(folder).relativeFilePath(file.absoluteFilePath()));
-    if (auto* field = openDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        field->setText(name);
-    }
-}
-
-QList<QAbstractItemView*> MainWindow::openDialogCompleterPopups() const {
-    QList<QAbstractItemView*> popups;
-    for (QCompleter* completer : openDialog->findChildren<QCompleter*>()) {
-        if (QAbstractItemView* popup = completer->popup()) {
-            popups.append(popup);
-        }
-    }
-    return popups;
-}
-
-std::optional<QString> MainWindow::showOpenDialog(const QString& offered) {
-    // The name confirmed last is offered again, in its folder.
-    if (!offered.isEmpty()) {
-        offerName(offered);
-    }
-    const int result = openDialog->exec();
-    // The dialog's name completer may pop up again once its folder has finished loading, after
-    // the dialog has closed; such a popup would stay over the main window and eat the next click.
-    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
-        popup->hide();
-        popup->installEventFilter(this);
-    }
-    if (result != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList names = openDialog->selectedFiles();
-    if (names.isEmpty()) {
-        return std::nullopt;
-    }
-    return names.first();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window events
 
@@ -663,29 +526,8 @@ void MainWindow::panelHeightChanged() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mainMenu && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
-        // The menu bar holds the keyboard only while it is walked with the keys. When a command
-        // chosen there opens a window, the menu bar is left with the focus but no longer walked,
-        // and the window gives it the focus back when it is active again: the keyboard goes to
-        // the control that had it before the menu instead.
-        QWidget* back = keyboardFocus_ != nullptr ? keyboardFocus_.data() : tableListView;
-        back->setFocus(static_cast<QFocusEvent*>(event)->reason());
-        return true;
-    }
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeClientArea(static_cast<QResizeEvent*>(event)->size());
-    } else if (event->type() == QEvent::Show && watched != centralWidget()) {
-        // A completer popup of the open dialog, about to show: it belongs to the dialog, and
-        // while the dialog is closed it does not show.
-        auto* popup = qobject_cast<QWidget*>(watched);
-        if (popup != nullptr && popup->isWindow()) {
-            if (!openDialog->isVisible()) {
-                QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
-            } else if (popup->windowHandle() != nullptr) {
-                popup->windowHandle()->setTransientParent(openDialog->windowHandle());
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -713,7 +555,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggedFile(event->mimeData())) {
+    if (quorvel::draggedFile(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -721,7 +563,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const std::optional<QString> file = draggedFile(event->mimeData());
+    const std::optional<QString> file = quorvel::draggedFile(event->mimeData());
     if (!file) {
         event->ignore();
         return;

@@ -12,16 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <quorvel/gxt.h>
 
 #include <quorvel/viewer_core.h>
 #include <quorvel/viewer_window.h>
 
-class QAbstractItemView;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -37,6 +34,8 @@ class FindBar;
 class FindHitsModel;
 class GridModel;
 class GridView;
+class LastKeyboardFocus;
+class OpenDialog;
 class TableListModel;
 class TableListView;
 }  // namespace quorvel
@@ -191,13 +190,6 @@ private:
     // Divides the client area among the list, the grid, the find bar, the comparison panel and
     // the status line.
     void placeClientArea(const QSize& size);
-    std::optional<QString> showOpenDialog(const QString& offered);
-    // The open dialog asking for a text file of the program's own (a names list, a character
-    // table): its path, or nothing when cancelled.
-    std::optional<QString> askForTextFile(const QString& title, const QString& filter);
-    // The lists the open dialog's name completers pop up.
-    QList<QAbstractItemView*> openDialogCompleterPopups() const;
-    void offerName(const QString& name);
     // Lays the client area out again after the find bar or the comparison panel changed height,
     // keeping the grid's current row in view when it was.
     void panelHeightChanged();
@@ -212,6 +204,7 @@ private:
     quorvel::ComparePanel* comparePanel_;
     QLabel* statusPanel_;
     AboutBox* aboutBox_ = nullptr;
+    quorvel::OpenDialog* openDialog_ = nullptr;
 
     OpenDialogRunner openDialogRunner_;
     BoxRunner messageBox_;
@@ -221,7 +214,7 @@ private:
 
     bool shownBefore_ = false;
     // The control that had the keyboard last, other than the menu bar.
-    QPointer<QWidget> keyboardFocus_;
+    quorvel::LastKeyboardFocus* keyboardFocus_ = nullptr;
 
     // The viewer's rules over this window; it only keeps references until a command runs.
     quorvel::ViewerCore core_;
