@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "compare_rows_model.h"
+#include "elided_label.h"
 #include "form_font.h"
 #include "grid_view.h"
 #include "listed_rows.h"
@@ -47,18 +49,16 @@ ComparePanel::ComparePanel(CompareRowsModel& rows, WindowHooks window, QWidget* 
         box->installEventFilter(this);
     }
     rowsView_->installEventFilter(this);
+    rowsView_->viewport()->installEventFilter(this);
 }
 
 void ComparePanel::createBoxesRow() {
-    title_ = new QLabel(this);
-    title_->setTextFormat(Qt::PlainText);
+    title_ = new ElidedLabel(this);
     for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
         auto* box = new QCheckBox(caption(kKindsShown[k]), this);
         box->setAccessibleName(caption(kKindsShown[k]));
         boxes_[k] = box;
     }
-    note_ = new QLabel(this);
-    note_->setTextFormat(Qt::PlainText);
     close_ = new QToolButton(this);
     close_->setText(QStringLiteral("\u2715"));
     close_->setToolTip(QStringLiteral("End the comparison (Escape)"));
@@ -75,6 +75,12 @@ void ComparePanel::createRowsView(CompareRowsModel& rows) {
     header->resizeSection(CompareRowsModel::kTableColumn, 70);
     header->resizeSection(CompareRowsModel::kKeyColumn, GridView::kKeyColumnWidth);
     header->resizeSection(CompareRowsModel::kTextColumn, 240);
+    // In the empty list rather than in the boxes' row, which at the window's first size has no
+    // room for it beside the other file's name: there it cut the name short.
+    note_ = new QLabel(rowsView_->viewport());
+    note_->setTextFormat(Qt::PlainText);
+    note_->setAlignment(Qt::AlignCenter);
+    note_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 // The boxes' row above the rows.
@@ -86,7 +92,7 @@ void ComparePanel::layOut() {
     for (QCheckBox* box : boxes_) {
         row->addWidget(box);
     }
-    row->addWidget(note_, 1);
+    row->addStretch(1);
     row->addWidget(close_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,6 +105,10 @@ QCheckBox* ComparePanel::kindBox(compare::Kind kind) const {
     const auto* at = std::find(kKindsShown.begin(), kKindsShown.end(), kind);
     return at == kKindsShown.end() ? nullptr
                                    : boxes_[static_cast<std::size_t>(at - kKindsShown.begin())];
+}
+
+QLabel* ComparePanel::title() const {
+    return title_;
 }
 
 compare::KindSet ComparePanel::kinds() const {
@@ -130,8 +140,10 @@ void ComparePanel::showComparePanel(bool shown) {
 
 void ComparePanel::setComparedFile(const std::string& path) {
     const QString decoded = decodedPath(path);
-    title_->setText(QStringLiteral("Compared with %1:").arg(QFileInfo(decoded).fileName()));
+    title_->setParts(QStringLiteral("Compared with "), QFileInfo(decoded).fileName(),
+                     QStringLiteral(":"));
     title_->setToolTip(decoded);
+    title_->setAccessibleDescription(decoded);
 }
 
 void ComparePanel::compareRowsChanged(const CompareRowList& rows) {
@@ -165,6 +177,9 @@ void ComparePanel::setTableMarks(const std::vector<std::size_t>& counts) {
 }
 
 bool ComparePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rowsView_->viewport() && event->type() == QEvent::Resize) {
+        note_->setGeometry(rowsView_->viewport()->rect());
+    }
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }

@@ -24,6 +24,7 @@ class QToolButton;
 namespace quorvel {
 
 class CompareRowsModel;
+class ElidedLabel;
 
 class ComparePanel : public QWidget, public CompareView {
     Q_OBJECT
@@ -44,7 +45,9 @@ public:
 
     QTableView* rowsView() const { return rowsView_; }
     QCheckBox* kindBox(compare::Kind kind) const;
-    QLabel* title() const { return title_; }
+    // The other file's name, whole when there is room, its whole path as its tooltip.
+    QLabel* title() const;
+    // Over the rows' list while it lists none, saying why.
     QLabel* note() const { return note_; }
     QToolButton* closeButton() const { return close_; }
 
@@ -83,7 +86,7 @@ private:
 
     CompareRowsModel& rows_;
     WindowHooks window_;
-    QLabel* title_;
+    ElidedLabel* title_;
     std::array<QCheckBox*, kKindsShown.size()> boxes_{};
     QLabel* note_;
     QToolButton* close_;
