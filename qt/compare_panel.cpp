@@ -1,8 +1,10 @@
 #include "compare_panel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "compare_rows_model.h"
+#include "elided_label.h"
 #include "form_font.h"
 #include "grid_view.h"
 #include "listed_rows.h"
+#include "text_and_paths.h"
 
 namespace quorvel {
 
@@ -26,13 +30,13 @@ constexpr int kBoxesRowHeight = 26;
 constexpr int kRowsShown = 8;
 
 QString caption(compare::Kind kind) {
-    const std::string_view text = compareKindCaption(kind);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return fromUtf8(compareKindCaption(kind));
 }
 
 }  // namespace
 
-ComparePanel::ComparePanel(CompareRowsModel& rows, QWidget* parent) : QWidget(parent) {
+ComparePanel::ComparePanel(CompareRowsModel& rows, WindowHooks window, QWidget* parent)
+    : QWidget(parent), rows_(rows), window_(std::move(window)) {
     setFont(formFont());
     setAutoFillBackground(true);
     setAccessibleName(QStringLiteral("Compare"));
@@ -45,18 +49,16 @@ ComparePanel::ComparePanel(CompareRowsModel& rows, QWidget* parent) : QWidget(pa
         box->installEventFilter(this);
     }
     rowsView_->installEventFilter(this);
+    rowsView_->viewport()->installEventFilter(this);
 }
 
 void ComparePanel::createBoxesRow() {
-    title_ = new QLabel(this);
-    title_->setTextFormat(Qt::PlainText);
+    title_ = new ElidedLabel(this);
     for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
         auto* box = new QCheckBox(caption(kKindsShown[k]), this);
         box->setAccessibleName(caption(kKindsShown[k]));
         boxes_[k] = box;
     }
-    note_ = new QLabel(this);
-    note_->setTextFormat(Qt::PlainText);
     close_ = new QToolButton(this);
     close_->setText(QStringLiteral("\u2715"));
     close_->setToolTip(QStringLiteral("End the comparison (Escape)"));
@@ -73,6 +75,12 @@ void ComparePanel::createRowsView(CompareRowsModel& rows) {
     header->resizeSection(CompareRowsModel::kTableColumn, 70);
     header->resizeSection(CompareRowsModel::kKeyColumn, GridView::kKeyColumnWidth);
     header->resizeSection(CompareRowsModel::kTextColumn, 240);
+    // In the empty list rather than in the boxes' row, which at the window's first size has no
+    // room for it beside the other file's name: there it cut the name short.
+    note_ = new QLabel(rowsView_->viewport());
+    note_->setTextFormat(Qt::PlainText);
+    note_->setAlignment(Qt::AlignCenter);
+    note_->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 // The boxes' row above the rows.
@@ -84,7 +92,7 @@ void ComparePanel::layOut() {
     for (QCheckBox* box : boxes_) {
         row->addWidget(box);
     }
-    row->addWidget(note_, 1);
+    row->addStretch(1);
     row->addWidget(close_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,25 +107,8 @@ QCheckBox* ComparePanel::kindBox(compare::Kind kind) const {
                                    : boxes_[static_cast<std::size_t>(at - kKindsShown.begin())];
 }
 
-void ComparePanel::setComparedFile(const QString& path) {
-    title_->setText(QStringLiteral("Compared with %1:").arg(QFileInfo(path).fileName()));
-    title_->setToolTip(path);
-}
-
-void ComparePanel::setCounts(const CompareCounts& counts) {
-    const QLocale locale;
-    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
-        const auto count = static_cast<qulonglong>(counts.of(kKindsShown[k]));
-        boxes_[k]->setText(
-            QStringLiteral("%1 (%2)").arg(caption(kKindsShown[k]), locale.toString(count)));
-    }
-}
-
-void ComparePanel::setKinds(compare::KindSet kinds) {
-    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
-        const QSignalBlocker quiet(boxes_[k]);
-        boxes_[k]->setChecked(kinds.has(kKindsShown[k]));
-    }
+QLabel* ComparePanel::title() const {
+    return title_;
 }
 
 compare::KindSet ComparePanel::kinds() const {
@@ -130,16 +121,65 @@ compare::KindSet ComparePanel::kinds() const {
     return kinds;
 }
 
-void ComparePanel::setListed(std::size_t rows) {
-    note_->setText(rows == 0 ? QStringLiteral("No rows of the kinds checked") : QString());
-}
-
-int ComparePanel::heightFor(int clientHeight) const {
+int ComparePanel::heightIn(int clientHeight) const {
+    if (isHidden()) {
+        return 0;
+    }
     const int list = GridView::kRowHeight * (kRowsShown + 1) + 2 * rowsView_->frameWidth();
     return kBoxesRowHeight + std::min(list, std::max(0, clientHeight / 3 - kBoxesRowHeight));
 }
 
+bool ComparePanel::comparePanelShown() const {
+    return !isHidden();
+}
+
+void ComparePanel::showComparePanel(bool shown) {
+    setVisible(shown);
+    window_.heightChanged();
+}
+
+void ComparePanel::setComparedFile(const std::string& path) {
+    const QString decoded = decodedPath(path);
+    title_->setParts(QStringLiteral("Compared with "), QFileInfo(decoded).fileName(),
+                     QStringLiteral(":"));
+    title_->setToolTip(decoded);
+    title_->setAccessibleDescription(decoded);
+}
+
+void ComparePanel::compareRowsChanged(const CompareRowList& rows) {
+    rows_.setRows(rows);
+    note_->setText(rows.rows.empty() ? QStringLiteral("No rows of the kinds checked") : QString());
+}
+
+void ComparePanel::setCompareCounts(const CompareCounts& counts) {
+    const QLocale locale;
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const auto count = static_cast<qulonglong>(counts.of(kKindsShown[k]));
+        boxes_[k]->setText(
+            QStringLiteral("%1 (%2)").arg(caption(kKindsShown[k]), locale.toString(count)));
+    }
+}
+
+void ComparePanel::setCompareKinds(compare::KindSet kinds) {
+    for (std::size_t k = 0; k < kKindsShown.size(); ++k) {
+        const QSignalBlocker quiet(boxes_[k]);
+        boxes_[k]->setChecked(kinds.has(kKindsShown[k]));
+    }
+}
+
+void ComparePanel::focusFirstCompareRow() {
+    rowsView_->setCurrentIndex(rows_.index(0, CompareRowsModel::kKindColumn));
+    rowsView_->setFocus(Qt::OtherFocusReason);
+}
+
+void ComparePanel::setTableMarks(const std::vector<std::size_t>& counts) {
+    window_.markTables(counts);
+}
+
 bool ComparePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rowsView_->viewport() && event->type() == QEvent::Resize) {
+        note_->setGeometry(rowsView_->viewport()->rect());
+    }
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }

@@ -1,11 +1,16 @@
 // The comparison panel: a strip along the bottom of the main window, above the status line (and
 // above the find bar when that is open too), shown while the file is compared with another. It
 // holds the other file's name, a check box per kind with its count, a close button, and the
-// rows of the kinds checked. The window lays it out below the list and the grid, which give up
-// its height. The panel only asks; Compare (CompareCommands) compares and moves.
+// rows of the kinds checked. The window gives it a strip below the list and the grid, which give
+// up its height; the panel says how high it wants to be and lays itself out in it. It does for
+// Compare what Compare asks of a comparison panel (CompareView), and otherwise only asks: Compare
+// (CompareCommands) compares and moves.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
+#include <vector>
 
 #include <QWidget>
 
@@ -19,34 +24,51 @@ class QToolButton;
 namespace quorvel {
 
 class CompareRowsModel;
+class ElidedLabel;
 
-class ComparePanel : public QWidget {
+class ComparePanel : public QWidget, public CompareView {
     Q_OBJECT
 
 public:
     // The kinds with a check box, in the order shown.
     static constexpr const auto& kKindsShown = compare::kChoosableKinds;
 
-    explicit ComparePanel(CompareRowsModel& rows, QWidget* parent = nullptr);
+    // What the panel asks of the window it stands in: to lay the client area out again when the
+    // panel's height may have changed (shown or hidden), and to mark the table list's items
+    // with their counts (as setTableMarks gets them).
+    struct WindowHooks {
+        std::function<void()> heightChanged;
+        std::function<void(const std::vector<std::size_t>& counts)> markTables;
+    };
+
+    ComparePanel(CompareRowsModel& rows, WindowHooks window, QWidget* parent = nullptr);
 
     QTableView* rowsView() const { return rowsView_; }
     QCheckBox* kindBox(compare::Kind kind) const;
-    QLabel* title() const { return title_; }
+    // The other file's name, whole when there is room, its whole path as its tooltip.
+    QLabel* title() const;
+    // Over the rows' list while it lists none, saying why.
     QLabel* note() const { return note_; }
     QToolButton* closeButton() const { return close_; }
 
-    void setComparedFile(const QString& path);
-    void setCounts(const CompareCounts& counts);
-    // Checks the boxes of these kinds, without asking for them again.
-    void setKinds(compare::KindSet kinds);
     // The kinds whose boxes are checked.
     compare::KindSet kinds() const;
-    // Tells how many rows are listed (after the rows changed).
-    void setListed(std::size_t rows);
 
-    // The panel's height for a window whose client area is clientHeight high: the boxes' row and
-    // the rows list, which never takes more than a third of the window.
-    int heightFor(int clientHeight) const;
+    // The panel's height for a window whose client area is clientHeight high: 0 while it is
+    // hidden, otherwise the boxes' row and the rows list, which never takes more than a third of
+    // the window.
+    int heightIn(int clientHeight) const;
+
+    // CompareView
+    bool comparePanelShown() const override;
+    void showComparePanel(bool shown) override;
+    void setComparedFile(const std::string& path) override;
+    void compareRowsChanged(const CompareRowList& rows) override;
+    void setCompareCounts(const CompareCounts& counts) override;
+    // Checks the boxes of these kinds, without asking for them again.
+    void setCompareKinds(compare::KindSet kinds) override;
+    void focusFirstCompareRow() override;
+    void setTableMarks(const std::vector<std::size_t>& counts) override;
 
 signals:
     void kindsChanged();
@@ -62,7 +84,9 @@ private:
     void createRowsView(CompareRowsModel& rows);
     void layOut();
 
-    QLabel* title_;
+    CompareRowsModel& rows_;
+    WindowHooks window_;
+    ElidedLabel* title_;
     std::array<QCheckBox*, kKindsShown.size()> boxes_{};
     QLabel* note_;
     QToolButton* close_;

@@ -1,6 +1,7 @@
 #include "find_bar.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include "form_font.h"
 #include "grid_view.h"
 #include "listed_rows.h"
+#include "text_and_paths.h"
 
 namespace quorvel {
 
@@ -40,7 +42,8 @@ QToolButton* button(const QString& text, const QString& name, const QString& key
 
 }  // namespace
 
-FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
+FindBar::FindBar(FindHitsModel& hits, std::function<void()> heightChanged, QWidget* parent)
+    : QWidget(parent), hits_(hits), heightChanged_(std::move(heightChanged)) {
     setFont(formFont());
     setAutoFillBackground(true);
     createFieldRow();
@@ -48,7 +51,7 @@ FindBar::FindBar(FindHitsModel& hits, QWidget* parent) : QWidget(parent) {
     layOut();
     connectButtons();
     // Editing the query makes the last outcome stale.
-    connect(field_, &QLineEdit::textEdited, this, [this] { setOutcome(FindOutcome::None); });
+    connect(field_, &QLineEdit::textEdited, this, [this] { setFindOutcome(FindOutcome::None, 0); });
     field_->installEventFilter(this);
     hitsView_->installEventFilter(this);
 }
@@ -106,14 +109,34 @@ void FindBar::connectButtons() {
     connect(close_, &QToolButton::clicked, this, &FindBar::closeRequested);
 }
 
-QString FindBar::query() const {
-    return field_->text();
+bool FindBar::findBarShown() const {
+    return !isHidden();
 }
 
-void FindBar::setOutcome(FindOutcome outcome, std::size_t hits) {
+void FindBar::showFindBar(bool shown) {
+    setVisible(shown);
+    if (!shown) {
+        showHits(false);
+    }
+    heightChanged_();
+}
+
+std::string FindBar::findQuery() const {
+    return field_->text().toStdString();
+}
+
+void FindBar::setFindQuery(std::string_view utf8) {
+    field_->setText(fromUtf8(utf8));
+}
+
+void FindBar::focusFindField() {
+    field_->setFocus(Qt::ShortcutFocusReason);
+    field_->selectAll();
+}
+
+void FindBar::setFindOutcome(FindOutcome outcome, std::size_t hits) {
     outcome_ = outcome;
-    const std::string text = findNote(outcome, hits);
-    note_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    note_->setText(fromUtf8(findNote(outcome, hits)));
     if (outcome == FindOutcome::NotFound) {
         QPalette fieldColours = field_->palette();
         fieldColours.setColor(QPalette::Base, kNotFoundField);
@@ -128,6 +151,20 @@ void FindBar::setOutcome(FindOutcome outcome, std::size_t hits) {
     }
 }
 
+void FindBar::hitsChanged(const FindHitList& hits) {
+    hits_.setHits(hits);
+}
+
+void FindBar::showFindHits(bool shown) {
+    showHits(shown);
+    heightChanged_();
+}
+
+void FindBar::focusFirstHit() {
+    hitsView_->setCurrentIndex(hits_.index(0, FindHitsModel::kTextColumn));
+    hitsView_->setFocus(Qt::OtherFocusReason);
+}
+
 void FindBar::showHits(bool shown) {
     hitsView_->setVisible(shown);
 }
@@ -136,7 +173,10 @@ bool FindBar::hitsShown() const {
     return !hitsView_->isHidden();
 }
 
-int FindBar::heightFor(int clientHeight) const {
+int FindBar::heightIn(int clientHeight) const {
+    if (isHidden()) {
+        return 0;
+    }
     if (!hitsShown()) {
         return kFieldRowHeight;
     }

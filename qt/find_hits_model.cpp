@@ -7,7 +7,11 @@ namespace quorvel {
 FindHitsModel::FindHitsModel(const ShownTable& tables, QObject* parent)
     : ListedRowsModel({QStringLiteral("Table"), QStringLiteral("Key"), QStringLiteral("Text")},
                       parent),
-      tables_(tables) {}
+      tables_(&tables) {}
+
+FindHitsModel::FindHitsModel(QObject* parent)
+    : ListedRowsModel({QStringLiteral("Table"), QStringLiteral("Key"), QStringLiteral("Text")},
+                      parent) {}
 
 void FindHitsModel::setHits(const FindHitList& hits) {
     replaceList(hits.hits.size(), [this, &hits] { hits_ = &hits; });
@@ -21,7 +25,7 @@ QVariant FindHitsModel::cell(std::size_t row, int column, bool painted) const {
     const FindHitList::Hit& hit = hits_->hits[row];
     switch (column) {
         case kTableColumn:
-            return QString::fromStdString(tables_.tableName(hit.table));
+            return QString::fromStdString(tables_->tableName(hit.table));
         case kKeyColumn:
             return GridModel::keyText(hit.key);
         default:

@@ -18,8 +18,11 @@ public:
     static constexpr int kTextColumn = 2;
 
     // The table names are the list's (the store's, which must outlive the model): the same
-    // file's while the hits are shown.
+    // file's while the hits are shown. A model made before the store is given it with
+    // setTables, before any hits.
     explicit FindHitsModel(const ShownTable& tables, QObject* parent = nullptr);
+    explicit FindHitsModel(QObject* parent = nullptr);
+    void setTables(const ShownTable& tables) noexcept { tables_ = &tables; }
 
     // Shows these hits from now on; they stay alive and unchanged until the next call.
     void setHits(const FindHitList& hits);
@@ -28,7 +31,7 @@ private:
     std::size_t listSize() const noexcept override;
     QVariant cell(std::size_t row, int column, bool painted) const override;
 
-    const ShownTable& tables_;
+    const ShownTable* tables_ = nullptr;
     const FindHitList* hits_ = nullptr;
 };
 

@@ -3,51 +3,44 @@
 #include <algorithm>
 #include <string>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCompleter>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTableView>
-#include <QUrl>
-#include <QWindow>
 
 #include <quorvel/application_title.h>
 #include "about_box.h"
 #include "compare_panel.h"
 #include "compare_rows_model.h"
 #include "context_menu.h"
+#include "dragged_file.h"
 #include "find_bar.h"
 #include "find_hits_model.h"
 #include "form_font.h"
 #include "frame_placement.h"
 #include "grid_model.h"
 #include "grid_view.h"
+#include "last_keyboard_focus.h"
 #include "message_boxes.h"
 #include "message_pump.h"
+#include "names_and_characters_dialogs.h"
+#include "open_dialog.h"
 #include "shortcut_action.h"
 #include "table_list_model.h"
 #include "table_list_view.h"
 #include "table_mark_delegate.h"
+#include "text_and_paths.h"
 
 namespace {
 
@@ -60,35 +53,9 @@ constexpr int kUnderStatusLine = 2;
 // Below the list and the grid: the status line less the two pixels they reach under (17).
 constexpr int kBelowListAndGrid = kStatusHeight - kUnderStatusLine;
 
-QString fromUtf8(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-// A path as the file system names it, and back.
-QString decodedPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string encodedPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-// The file a drag carries when it carries exactly one name, of a local file that exists and is
-// not a folder; nothing otherwise, and nothing while a modal box or dialog is shown: the window
-// takes no input then, drops included.
-std::optional<QString> draggedFile(const QMimeData* data) {
-    if (QApplication::activeModalWidget() != nullptr || data == nullptr || !data->hasUrls()) {
-        return std::nullopt;
-    }
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) {
-        return std::nullopt;
-    }
-    QString path = urls.front().toLocalFile();
-    if (!quorvel::FileExists(encodedPath(path))) {
-        return std::nullopt;
-    }
-    return path;
-}
+using quorvel::decodedPath;
+using quorvel::encodedPath;
+using quorvel::fromUtf8;
 
 QAction* windowAction(QWidget& window, const QString& text, const QKeySequence& keys) {
     return quorvel::shortcutAction(window, text, keys, Qt::WindowShortcut);
@@ -108,7 +75,20 @@ void addSeparator(QWidget& widget) {
 }  // namespace
 
 MainWindow::MainWindow(quorvel::GxtState& state)
-    : QMainWindow(nullptr), state_(state), core_(state, *this, *this, *this) {
+    : QMainWindow(nullptr),
+      state_(state),
+      findHits_(new quorvel::FindHitsModel(this)),
+      compareRows_(new quorvel::CompareRowsModel(this)),
+      // Made before the rules, which are built over them, and put in the client area once it is
+      // made (createFind, createCompare), after the list and the grid as the window shows them.
+      findBar_(new quorvel::FindBar(*findHits_, [this] { panelHeightChanged(); })),
+      comparePanel_(new quorvel::ComparePanel(
+          *compareRows_,
+          {[this] { panelHeightChanged(); },
+           [this](const std::vector<std::size_t>& counts) { tableListModel_->setMarks(counts); }})),
+      core_(state, *this, *findBar_, *comparePanel_) {
+    // Find all's table names are the store's, which the rules hold: there from here on.
+    findHits_->setTables(core_.shown());
     setWindowTitle(QString::fromUtf8(quorvel::kApplicationTitle));
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -164,22 +144,9 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::createOpenDialog() {
-    openDialog = new QFileDialog(this);
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog->setFileMode(QFileDialog::AnyFile);
-    openDialog->setNameFilter(QStringLiteral("GXT Files (*.gxt)"));
-    openDialog->setSizeGripEnabled(true);
-    // The name completer shows its list in a window with no owner. A Wayland client's toolkit
-    // makes such a window a popup of the window that had input last, and when it finds none (the
-    // list that had the keyboard has just closed, as it does while the user types), a window of
-    // its own: the compositor places it anywhere, frames it and gives it the keyboard, and a key
-    // typed meanwhile is lost. The list gets the dialog as its owner each time it shows
-    // (eventFilter).
-    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
-        popup->installEventFilter(this);
-    }
-    openDialogRunner_ = [this](const QString& offered) { return showOpenDialog(offered); };
+    openDialog_ = new quorvel::OpenDialog(*this);
+    openDialog = openDialog_->dialog();
+    openDialogRunner_ = [this](const QString& offered) { return openDialog_->run(offered); };
     messageBox_ = quorvel::showMessageBox;
     errorBox_ = quorvel::showErrorBox;
 }
@@ -193,8 +160,7 @@ void MainWindow::createStatusBar(QWidget* client) {
 }
 
 void MainWindow::createFind() {
-    findHits_ = new quorvel::FindHitsModel(core_.shown(), this);
-    findBar_ = new quorvel::FindBar(*findHits_, centralWidget());
+    findBar_->setParent(centralWidget());
     findBar_->hide();
 
     findAction =
@@ -235,8 +201,7 @@ void MainWindow::createCopy() {
 }
 
 void MainWindow::createCompare() {
-    compareRows_ = new quorvel::CompareRowsModel(this);
-    comparePanel_ = new quorvel::ComparePanel(*compareRows_, centralWidget());
+    comparePanel_->setParent(centralWidget());
     comparePanel_->hide();
     // An item of the list's menu, not one of the list's own actions: it has no keys.
     compareAction = new QAction(QStringLiteral("Co&mpare with\u2026"), this);
@@ -292,13 +257,7 @@ void MainWindow::connectCommands() {
 }
 
 void MainWindow::trackKeyboardFocus() {
-    keyboardFocus_ = tableListView;
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && now != mainMenu && now->window() == this) {
-            keyboardFocus_ = now;
-        }
-    });
-    mainMenu->installEventFilter(this);
+    keyboardFocus_ = new quorvel::LastKeyboardFocus(*this, *mainMenu, *tableListView);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -312,20 +271,9 @@ void MainWindow::openFile(const QString& name) {
     core_.openFile(encodedPath(name));
 }
 
-std::optional<QString> MainWindow::askForTextFile(const QString& title, const QString& filter) {
-    const QString path = QFileDialog::getOpenFileName(this, title, QString(), filter, nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
-}
-
 std::optional<std::string> MainWindow::runNamesDialog() {
     const std::optional<QString> chosen =
-        namesDialogRunner_ ? namesDialogRunner_()
-                           : askForTextFile(QStringLiteral("Key names"),
-                                            QStringLiteral("Names lists (*.txt);;All files (*)"));
+        namesDialogRunner_ ? namesDialogRunner_() : quorvel::askForNamesList(*this);
     if (!chosen) {
         return std::nullopt;
     }
@@ -350,30 +298,7 @@ std::optional<quorvel::CharactersChoice> MainWindow::runCharactersDialog(
     if (charactersDialogRunner_) {
         return charactersDialogRunner_();
     }
-    const std::vector<quorvel::CharactersItem> items = quorvel::charactersItems();
-    QStringList labels;
-    for (const quorvel::CharactersItem& item : items) {
-        labels.push_back(QString::fromStdString(item.label));
-    }
-    bool ok = false;
-    const QString label = QInputDialog::getItem(
-        this, QStringLiteral("Characters"), QStringLiteral("Show the texts' characters as:"),
-        labels, static_cast<int>(quorvel::currentCharactersItem(current)), false, &ok);
-    const auto at = static_cast<std::size_t>(labels.indexOf(label));
-    if (!ok || at >= items.size()) {
-        return std::nullopt;
-    }
-    quorvel::CharactersChoice choice = items[at].choice;
-    if (choice.kind == quorvel::CharactersChoice::Kind::File) {
-        const std::optional<QString> path =
-            askForTextFile(QStringLiteral("Character table"),
-                           QStringLiteral("Character tables (*.txt);;All files (*)"));
-        if (!path) {
-            return std::nullopt;
-        }
-        choice.path = encodedPath(*path);
-    }
-    return choice;
+    return quorvel::askForCharacters(*this, current);
 }
 
 void MainWindow::showCharacters(const quorvel::Characters& characters) {
@@ -499,7 +424,7 @@ void MainWindow::setClipboardText(std::string_view utf8) {
 quorvel::Control MainWindow::focusedControl() const {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr || focus->window() != this) {
-        focus = keyboardFocus_.data();
+        focus = keyboardFocus_->control();
     }
     return focus == gridView ? quorvel::Control::Grid : quorvel::Control::TableList;
 }
@@ -512,112 +437,6 @@ void MainWindow::focus(quorvel::Control control) {
 
 void MainWindow::closeWindow() {
     close();
-}
-
-// ---------------------------------------------------------------------------------------------
-// What Find asks of the find bar
-
-bool MainWindow::findBarShown() const {
-    return !findBar_->isHidden();
-}
-
-void MainWindow::showFindBar(bool shown) {
-    findBar_->setVisible(shown);
-    if (!shown) {
-        findBar_->showHits(false);
-    }
-    relayoutFindBar();
-}
-
-std::string MainWindow::findQuery() const {
-    return findBar_->query().toStdString();
-}
-
-void MainWindow::setFindQuery(std::string_view utf8) {
-    findBar_->field()->setText(fromUtf8(utf8));
-}
-
-void MainWindow::focusFindField() {
-    findBar_->field()->setFocus(Qt::ShortcutFocusReason);
-    findBar_->field()->selectAll();
-}
-
-void MainWindow::setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) {
-    findBar_->setOutcome(outcome, hits);
-}
-
-void MainWindow::hitsChanged(const quorvel::FindHitList& hits) {
-    findHits_->setHits(hits);
-}
-
-void MainWindow::showFindHits(bool shown) {
-    findBar_->showHits(shown);
-    relayoutFindBar();
-}
-
-void MainWindow::focusFirstHit() {
-    QTableView* view = findBar_->hitsView();
-    view->setCurrentIndex(findHits_->index(0, quorvel::FindHitsModel::kTextColumn));
-    view->setFocus(Qt::OtherFocusReason);
-}
-
-// ---------------------------------------------------------------------------------------------
-// What Compare asks of the comparison panel
-
-bool MainWindow::comparePanelShown() const {
-    return !comparePanel_->isHidden();
-}
-
-void MainWindow::showComparePanel(bool shown) {
-    comparePanel_->setVisible(shown);
-    relayoutFindBar();
-}
-
-void MainWindow::setComparedFile(const std::string& path) {
-    comparePanel_->setComparedFile(decodedPath(path));
-}
-
-void MainWindow::compareRowsChanged(const quorvel::CompareRowList& rows) {
-    compareRows_->setRows(rows);
-    comparePanel_->setListed(rows.rows.size());
-}
-
-void MainWindow::setCompareCounts(const quorvel::CompareCounts& counts) {
-    comparePanel_->setCounts(counts);
-}
-
-void MainWindow::setCompareKinds(quorvel::compare::KindSet kinds) {
-    comparePanel_->setKinds(kinds);
-}
-
-void MainWindow::focusFirstCompareRow() {
-    QTableView* view = comparePanel_->rowsView();
-    view->setCurrentIndex(compareRows_->index(0, quorvel::CompareRowsModel::kKindColumn));
-    view->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::setTableMarks(const std::vector<std::size_t>& counts) {
-    tableListModel_->setMarks(counts);
-}
-
-int MainWindow::comparePanelHeight(int clientHeight) const {
-    return comparePanel_ == nullptr || comparePanel_->isHidden()
-               ? 0
-               : comparePanel_->heightFor(clientHeight);
-}
-
-int MainWindow::findBarHeight(int clientHeight) const {
-    return findBar_ == nullptr || findBar_->isHidden() ? 0 : findBar_->heightFor(clientHeight);
-}
-
-void MainWindow::relayoutFindBar() {
-    const QModelIndex current = gridView->currentIndex();
-    const bool inView =
-        current.isValid() && gridView->viewport()->rect().contains(gridView->visualRect(current));
-    placeClientArea(centralWidget()->size());
-    if (inView) {
-        gridView->scrollTo(current);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -643,58 +462,6 @@ QString MainWindow::statusText() const {
     return statusPanel_->text();
 }
 
-void MainWindow::offerName(const QString& name) {
-    const QFileInfo file(name);
-    if (file.absoluteDir().exists()) {
-        openDialog->selectFile(name);
-        return;
-    }
-    // A name in a folder that does not exist: the dialog would stay in the folder it showed last
-    // and offer the name relative to that folder with its leading slash cut off, which then
-    // names another file. Show the nearest folder that exists and offer the name as confirmed.
-    QString folder = file.absolutePath();
-    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot()) {
-        folder = QFileInfo(folder).absolutePath();
-    }
-    openDialog->setDirectory(folder);
-    openDialog->selectFile(QDir(folder).relativeFilePath(file.absoluteFilePath()));
-    if (auto* field = openDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-        field->setText(name);
-    }
-}
-
-QList<QAbstractItemView*> MainWindow::openDialogCompleterPopups() const {
-    QList<QAbstractItemView*> popups;
-    for (QCompleter* completer : openDialog->findChildren<QCompleter*>()) {
-        if (QAbstractItemView* popup = completer->popup()) {
-            popups.append(popup);
-        }
-    }
-    return popups;
-}
-
-std::optional<QString> MainWindow::showOpenDialog(const QString& offered) {
-    // The name confirmed last is offered again, in its folder.
-    if (!offered.isEmpty()) {
-        offerName(offered);
-    }
-    const int result = openDialog->exec();
-    // The dialog's name completer may pop up again once its folder has finished loading, after
-    // the dialog has closed; such a popup would stay over the main window and eat the next click.
-    for (QAbstractItemView* popup : openDialogCompleterPopups()) {
-        popup->hide();
-        popup->installEventFilter(this);
-    }
-    if (result != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    const QStringList names = openDialog->selectedFiles();
-    if (names.isEmpty()) {
-        return std::nullopt;
-    }
-    return names.first();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Window events
 
@@ -703,8 +470,8 @@ void MainWindow::placeClientArea(const QSize& size) {
     const int h = size.height();
     // The find bar and the comparison panel, while open, stand between them and the status
     // line (the find bar next to it) and take their heights from them.
-    const int bar = findBarHeight(h);
-    const int panel = comparePanelHeight(h);
+    const int bar = findBar_->heightIn(h);
+    const int panel = comparePanel_->heightIn(h);
     const int below = bar + panel > 0 ? kStatusHeight + bar + panel : kBelowListAndGrid;
     tableListView->setGeometry(0, 0, kListWidth, std::max(0, h - below));
     gridView->setGeometry(kGridLeft, 0, std::max(0, w - kGridLeft), std::max(0, h - below));
@@ -718,30 +485,19 @@ void MainWindow::placeClientArea(const QSize& size) {
     statusLine->raise();
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mainMenu && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::MenuBarFocusReason) {
-        // The menu bar holds the keyboard only while it is walked with the keys. When a command
-        // chosen there opens a window, the menu bar is left with the focus but no longer walked,
-        // and the window gives it the focus back when it is active again: the keyboard goes to
-        // the control that had it before the menu instead.
-        QWidget* back = keyboardFocus_ != nullptr ? keyboardFocus_.data() : tableListView;
-        back->setFocus(static_cast<QFocusEvent*>(event)->reason());
-        return true;
+void MainWindow::panelHeightChanged() {
+    const QModelIndex current = gridView->currentIndex();
+    const bool inView =
+        current.isValid() && gridView->viewport()->rect().contains(gridView->visualRect(current));
+    placeClientArea(centralWidget()->size());
+    if (inView) {
+        gridView->scrollTo(current);
     }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeClientArea(static_cast<QResizeEvent*>(event)->size());
-    } else if (event->type() == QEvent::Show && watched != centralWidget()) {
-        // A completer popup of the open dialog, about to show: it belongs to the dialog, and
-        // while the dialog is closed it does not show.
-        auto* popup = qobject_cast<QWidget*>(watched);
-        if (popup != nullptr && popup->isWindow()) {
-            if (!openDialog->isVisible()) {
-                QMetaObject::invokeMethod(popup, &QWidget::hide, Qt::QueuedConnection);
-            } else if (popup->windowHandle() != nullptr) {
-                popup->windowHandle()->setTransientParent(openDialog->windowHandle());
-            }
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -769,7 +525,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggedFile(event->mimeData())) {
+    if (quorvel::draggedFile(event->mimeData())) {
         event->acceptProposedAction();
     } else {
         event->ignore();
@@ -777,7 +533,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const std::optional<QString> file = draggedFile(event->mimeData());
+    const std::optional<QString> file = quorvel::draggedFile(event->mimeData());
     if (!file) {
         event->ignore();
         return;

@@ -1,7 +1,8 @@
 // The main window: the table list, the key/value grid, the status line and the menu. A shell over
-// the viewer's rules (ViewerCore): it holds the widgets and their placement, takes the toolkit's
-// events and forwards them, and does for the rules what they ask of a window (ViewerWindow), of
-// the find bar (FindBarView) and of the comparison panel (CompareView).
+// the viewer's rules (ViewerCore): it holds the widgets, divides its client area among them,
+// takes the toolkit's events and forwards them, and does for the rules what they ask of a window
+// (ViewerWindow). The find bar and the comparison panel do what the rules ask of them themselves
+// (FindBarView, CompareView); the window only gives them their strips.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include <QList>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <quorvel/gxt.h>
 
 #include <quorvel/viewer_core.h>
 #include <quorvel/viewer_window.h>
 
-class QAbstractItemView;
 class QAction;
 class QFileDialog;
 class QLabel;
@@ -36,14 +34,13 @@ class FindBar;
 class FindHitsModel;
 class GridModel;
 class GridView;
+class LastKeyboardFocus;
+class OpenDialog;
 class TableListModel;
 class TableListView;
 }  // namespace quorvel
 
-class MainWindow : public QMainWindow,
-                   public quorvel::ViewerWindow,
-                   public quorvel::FindBarView,
-                   public quorvel::CompareView {
+class MainWindow : public QMainWindow, public quorvel::ViewerWindow {
     Q_OBJECT
 
 public:
@@ -180,52 +177,24 @@ private:
     void focus(quorvel::Control control) override;
     void closeWindow() override;
 
-    // quorvel::FindBarView
-    bool findBarShown() const override;
-    void showFindBar(bool shown) override;
-    std::string findQuery() const override;
-    void setFindQuery(std::string_view utf8) override;
-    void focusFindField() override;
-    void setFindOutcome(quorvel::FindOutcome outcome, std::size_t hits) override;
-    void hitsChanged(const quorvel::FindHitList& hits) override;
-    void showFindHits(bool shown) override;
-    void focusFirstHit() override;
-
-    // quorvel::CompareView
-    bool comparePanelShown() const override;
-    void showComparePanel(bool shown) override;
-    void setComparedFile(const std::string& path) override;
-    void compareRowsChanged(const quorvel::CompareRowList& rows) override;
-    void setCompareCounts(const quorvel::CompareCounts& counts) override;
-    void setCompareKinds(quorvel::compare::KindSet kinds) override;
-    void focusFirstCompareRow() override;
-    void setTableMarks(const std::vector<std::size_t>& counts) override;
-
+    // Divides the client area among the list, the grid, the find bar, the comparison panel and
+    // the status line.
     void placeClientArea(const QSize& size);
-    std::optional<QString> showOpenDialog(const QString& offered);
-    // The open dialog asking for a text file of the program's own (a names list, a character
-    // table): its path, or nothing when cancelled.
-    std::optional<QString> askForTextFile(const QString& title, const QString& filter);
-    // The lists the open dialog's name completers pop up.
-    QList<QAbstractItemView*> openDialogCompleterPopups() const;
-    void offerName(const QString& name);
-    // 0 while the find bar is closed.
-    int findBarHeight(int clientHeight) const;
-    // 0 while the comparison panel is closed.
-    int comparePanelHeight(int clientHeight) const;
-    // Lays the client area out again after the find bar or the comparison panel changed,
+    // Lays the client area out again after the find bar or the comparison panel changed height,
     // keeping the grid's current row in view when it was.
-    void relayoutFindBar();
+    void panelHeightChanged();
 
     quorvel::GxtState& state_;
-    quorvel::TableListModel* tableListModel_;
-    quorvel::GridModel* gridModel_;
+    // The models, then the panels that show two of them: the rules are built over the panels.
+    quorvel::TableListModel* tableListModel_ = nullptr;
+    quorvel::GridModel* gridModel_ = nullptr;
+    quorvel::FindHitsModel* findHits_;
+    quorvel::CompareRowsModel* compareRows_;
+    quorvel::FindBar* findBar_;
+    quorvel::ComparePanel* comparePanel_;
     QLabel* statusPanel_;
     AboutBox* aboutBox_ = nullptr;
-    quorvel::FindHitsModel* findHits_ = nullptr;
-    quorvel::FindBar* findBar_ = nullptr;
-    quorvel::CompareRowsModel* compareRows_ = nullptr;
-    quorvel::ComparePanel* comparePanel_ = nullptr;
+    quorvel::OpenDialog* openDialog_ = nullptr;
 
     OpenDialogRunner openDialogRunner_;
     BoxRunner messageBox_;
@@ -235,7 +204,7 @@ private:
 
     bool shownBefore_ = false;
     // The control that had the keyboard last, other than the menu bar.
-    QPointer<QWidget> keyboardFocus_;
+    quorvel::LastKeyboardFocus* keyboardFocus_ = nullptr;
 
     // The viewer's rules over this window; it only keeps references until a command runs.
     quorvel::ViewerCore core_;

@@ -4,8 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
@@ -226,6 +229,57 @@ TEST_F(CompareInWindow, EnterGoesToTheRowAndEscapeEndsTheComparisonAndTheMarks) 
     EXPECT_EQ(form.compareRows()->rowCount(), 0);
     EXPECT_GT(form.tableListView->geometry().height(), listAlone.height());
     EXPECT_TRUE(errors.empty());
+}
+
+// Compared with a copy of itself, the file has no rows to list, and the note saying so takes room
+// of its own. The title names the other file whole at the window's first size; a name too long
+// for any room is cut in its middle, so that its start and its extension still show, and screen
+// readers still read it whole. The whole path is the title's tooltip and description.
+TEST_F(CompareInWindow, TheTitleShowsTheOtherFilesNameWholeOrCutInItsMiddle) {
+    ASSERT_EQ(form.clientArea()->size(),
+              QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
+    const QString longName = QString(120, 'w') + QStringLiteral("-end.gxt");
+    struct Case {
+        QString name;
+        bool whole;
+    };
+    const Case cases[] = {{"cr-spanish.gxt", true}, {longName, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        other = dir.filePath(c.name);
+        ASSERT_TRUE(QFile::copy(path, other));
+        startComparing();
+        ASSERT_TRUE(panel().isVisible());
+        ASSERT_TRUE(rows().empty());
+        const QLabel& title = *panel().title();
+        const QString full = QStringLiteral("Compared with %1:").arg(c.name);
+        EXPECT_LE(title.fontMetrics().horizontalAdvance(title.text()),
+                  title.contentsRect().width());
+        if (c.whole) {
+            EXPECT_EQ(title.text(), full);
+        } else {
+            EXPECT_TRUE(title.text().startsWith(QStringLiteral("Compared with www")));
+            EXPECT_TRUE(title.text().endsWith(QStringLiteral("-end.gxt:")));
+            EXPECT_TRUE(title.text().contains(QChar(0x2026)));
+        }
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(panel().title());
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), full);
+        EXPECT_EQ(title.toolTip(), other);
+        EXPECT_EQ(title.accessibleDescription(), other);
+        // The boxes and the note keep their room beside it.
+        for (const Kind kind : ComparePanel::kKindsShown) {
+            const QCheckBox& box = *panel().kindBox(kind);
+            EXPECT_GE(box.width(), box.sizeHint().width()) << box.text().toStdString();
+        }
+        const QLabel& note = *panel().note();
+        EXPECT_EQ(note.text(), "No rows of the kinds checked");
+        EXPECT_TRUE(note.isVisible());
+        EXPECT_LE(note.fontMetrics().horizontalAdvance(note.text()), note.contentsRect().width());
+        rowsView().setFocus();
+        QTest::keyClick(&rowsView(), Qt::Key_Escape);
+        ASSERT_FALSE(panel().isVisible());
+    }
 }
 
 TEST_F(CompareInWindow, AnotherFileOpenedEndsTheComparison) {

@@ -1,8 +1,9 @@
 // The viewer's commands and their rules, written once for every window toolkit: File > Open (and
 // a file named at start or dropped on the window), choosing a table, About, Exit; the status
 // line's texts and their order; the handling of waiting messages; and, as parts of their own,
-// Find, Copy and Compare. A toolkit's main window implements ViewerWindow (and FindBarView and
-// CompareView), builds one ViewerCore over it and forwards its events here.
+// Find, Copy and Compare. A toolkit implements ViewerWindow, FindBarView and CompareView (in its
+// main window, or in its find bar and comparison panel), builds one ViewerCore over them and
+// forwards its events here.
 #pragma once
 
 #include <string>
