@@ -185,6 +185,16 @@ FileMakeUp describeMakeUp(const SharedBytes& bytes) {
     } catch (const RangeError&) {
         throw MakeUpError("Range check error.");
     }
+    // Records of blocks that lie apart take 8 bytes of the file each: more than that, and
+    // blocks share their key records, which describing table by table would read once a table.
+    std::uint64_t records = 0;
+    for (const TableMakeUp& table : file.tables) {
+        const KeyBlock keys = locateKeyBlock(*bytes, table.block, file.layout);
+        records += keys.fault == BlockFault::None ? keys.count : 0;
+    }
+    if (records > bytes->size() / kKeyRecordSize) {
+        throw MakeUpError(kSharedKeyRecords);
+    }
     TextSearch texts;
     texts.searchIn(bytes);
     for (std::size_t i = 0; i < file.tables.size(); ++i) {

@@ -106,6 +106,11 @@ struct FileMakeUp {
     GapMakeUp tail;  // after the farthest block's end, to the file's end
 };
 
+// The refusal of a file whose tables share key records, more of them than its bytes could hold
+// apart: describing it would cost its tables times their records.
+inline constexpr const char* kSharedKeyRecords =
+    "the tables share their key records, more of them than the file could hold apart";
+
 // Describes the loaded bytes of a file of any layout. Throws MakeUpError when the reader would
 // refuse the file or one of its tables, or raise the range error reading it (a text without its
 // end).
