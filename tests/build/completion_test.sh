@@ -47,7 +47,14 @@ expect() {
     fail "registers $(builtin complete -p quorvel-build 2>&1)"
 
 expect "options" "$(printf '%s\n' -- --characters= --check --code-page= --format= --help \
-    --layout= --letter= --output= --version -o)" "$(complete 'quorvel-build -' quorvel-build -)"
+    --layout= --letter= --like= --output= --version -o)" "$(complete 'quorvel-build -' quorvel-build -)"
+# A GXT file beside the sources, only for the checks of --like.
+: >file.gxt
+expect "GXT files after --like" "$(printf '%s\n' file.gxt 'sub folder')" \
+    "$(complete 'quorvel-build --like ' quorvel-build --like '')"
+expect "GXT files after --like=" "$(printf '%s\n' file.gxt 'sub folder')" \
+    "$(complete 'quorvel-build --like=' quorvel-build --like =)"
+rm file.gxt
 expect "sources" "$(printf '%s\n' rows.csv rows.jsonl rows.tsv 'sub folder')" \
     "$(complete 'quorvel-build -o out.gxt ' quorvel-build -o out.gxt '')"
 expect "any file after -o" "$(printf '%s\n' notes.txt rows.csv rows.jsonl rows.tsv 'sub folder')" \

@@ -1,6 +1,8 @@
 // The options, read in order; the first wrong one is reported.
 #include "arguments.h"
 
+#include <algorithm>
+
 #include "quorvel/characters.h"
 
 namespace quorvel::build {
@@ -15,6 +17,8 @@ const std::string_view kUsage =
     "  --format FORMAT        tsv, csv or jsonl; by default SOURCE's suffix (.csv, .jsonl)\n"
     "                         says, else tsv\n"
     "  --layout LAYOUT        hashed (the default), wide, named, bare or lettered\n"
+    "  --like FILE            built as the GXT file FILE is built: its layout, header,\n"
+    "                         table and text order, alignment, size fields and raw bytes\n"
     "  --letter X             the language letter of a lettered file (default E)\n"
     "  --characters TABLE     the 8-bit names and texts through a character table file\n"
     "  --code-page N          ... or a Windows code page (874, 1250 to 1258); by default\n"
@@ -64,7 +68,7 @@ std::optional<std::string> parseOption(Parser& p, std::string_view arg, Options&
     if (arg == "-o") {
         arg = "--output";
     }
-    constexpr std::string_view kValued[] = {"--output",     "--format",    "--layout",
+    constexpr std::string_view kValued[] = {"--output",     "--format",    "--layout", "--like",
                                             "--characters", "--code-page", "--letter"};
     for (const std::string_view name : kValued) {
         if (!isOption(arg, name)) {
@@ -97,6 +101,8 @@ std::optional<std::string> parseOption(Parser& p, std::string_view arg, Options&
                        " (layouts: " + std::string(kLayoutNames) + ")";
             }
             options.layout = *layout;
+        } else if (name == "--like") {
+            options.like = std::string(*value);
         } else if (name == "--letter") {
             const char c = value->front();
             if (value->size() != 1 || !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
@@ -169,6 +175,12 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view>& a
     options.mode = p.check ? Mode::Check : Mode::Build;
     if (!p.check && !options.output) {
         return std::string("-o OUT is missing");
+    }
+    const auto given = [&p](std::string_view name) {
+        return std::find(p.given.begin(), p.given.end(), name) != p.given.end();
+    };
+    if (options.like && given("--layout")) {
+        return std::string("--like takes FILE's layout: no --layout with it");
     }
     if (p.letterGiven && options.layout != Layout::Lettered) {
         return std::string("--letter needs --layout lettered");

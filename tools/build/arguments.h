@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::string> output;
     std::optional<SourceFormat> format;  // by SOURCE's suffix when not given
     Layout layout = Layout::Hashed;
+    // --like FILE: built as FILE is built, in its layout.
+    std::optional<std::string> like;
     char letter = 'E';
     std::optional<std::string> charactersFile;
     std::optional<int> codePage;

@@ -16,9 +16,11 @@
 
 #include "arguments.h"
 #include "files.h"
+#include "like_build.h"
 #include "quorvel/bytes.h"
 #include "quorvel/characters.h"
 #include "quorvel/errors.h"
+#include "quorvel/make_up.h"
 #include "source_build.h"
 
 namespace {
@@ -99,6 +101,9 @@ int run(const std::vector<std::string_view>& args) {
         if (!standardInput && sameFile(out, options.source)) {
             return usageError("OUT " + quoted(out) + " is SOURCE itself");
         }
+        if (options.like && sameFile(out, *options.like)) {
+            return usageError("OUT " + quoted(out) + " is the --like file itself");
+        }
         if (quorvel::FolderExists(out)) {
             return failure(out, "a folder, not a file to write");
         }
@@ -116,6 +121,30 @@ int run(const std::vector<std::string_view>& args) {
     } catch (const quorvel::CharactersError& e) {
         writeError(std::string(e.what()) + "\n");
         return kStatusRefused;
+    }
+    // The file to build as, described before the source is read: a file the reader refuses
+    // is refused here with the reader's message.
+    std::optional<quorvel::FileMakeUp> like;
+    std::optional<Conventions> conventions;
+    if (options.like) {
+        const std::string& path = *options.like;
+        try {
+            if (!quorvel::FileExists(path)) {
+                return failure(path, "File not found.");
+            }
+            like = quorvel::describeMakeUp(quorvel::readWholeFile(path));
+        } catch (const quorvel::RunTimeError& e) {
+            return failure(path, quorvel::withFullStop(e.what()));
+        } catch (const quorvel::MakeUpError& e) {
+            return failure(path,
+                           (e.table() ? characters.toUtf8(e.tableName()) + ": " : "") + e.what());
+        }
+        conventions = conventionsOf(*like, characters);
+        std::string warnings;
+        for (const std::string& warning : conventions->warnings) {
+            warnings += path + ": " + warning + "\n";
+        }
+        writeError(warnings);
     }
     std::string source;
     try {
@@ -135,22 +164,33 @@ int run(const std::vector<std::string_view>& args) {
     const BuildSettings settings{sourceFormatOf(options), options.layout, options.letter};
     const CharacterWriter writer(characters);
     std::optional<BuiltFile> file;
+    std::optional<std::string> likeBytes;
     {
         Reports reports(label);
         Problems problems(options.mode == Mode::Check,
                           [&reports](const Problem& problem) { reports.add(problem); });
-        file = buildFromSource(source, settings, writer, problems);
+        if (like) {
+            likeBytes = buildLike(source, settings.format, *like, *conventions, characters, writer,
+                                  *options.like, problems);
+        } else {
+            file = buildFromSource(source, settings, writer, problems);
+        }
     }
-    if (!file) {
+    if (!file && !likeBytes) {
         return kStatusRefused;
     }
     if (options.mode == Mode::Check) {
         return kStatusOk;
     }
     source = std::string();  // its memory is not needed while the file is written
+    like.reset();
     try {
         OutputFile out(*options.output);
-        writeBuiltFile(settings, *file, out);
+        if (likeBytes) {
+            out.write(*likeBytes);
+        } else {
+            writeBuiltFile(settings, *file, out);
+        }
         out.commit();
     } catch (const quorvel::RunTimeError& e) {
         return failure(*options.output, quorvel::withFullStop(e.what()));

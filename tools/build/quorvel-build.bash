@@ -1,6 +1,6 @@
 # bash completion for quorvel-build: options, the formats after --format, the layouts after
-# --layout, the built-in code pages after --code-page, any file after -o, --output and
-# --characters, nothing after --letter, and otherwise the sources (*.tsv, *.csv, *.jsonl and
+# --layout, the built-in code pages after --code-page, GXT files (and folders) after --like, any
+# file after -o, --output and --characters, nothing after --letter, and otherwise the sources (*.tsv, *.csv, *.jsonl and
 # folders). Nothing typed on the command line is run or evaluated.
 
 _quorvel_build() {
@@ -21,6 +21,10 @@ _quorvel_build() {
                 -- "$cur")
             return
             ;;
+        --like)
+            _filedir '@(gxt|GXT)'
+            return
+            ;;
         -o | --output | --characters)
             _filedir
             return
@@ -36,7 +40,7 @@ _quorvel_build() {
         [[ ${words[i]} == -- ]] && { _filedir '@(tsv|csv|jsonl)'; return; }
     done
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-o --output= --format= --layout= --letter=
+        mapfile -t COMPREPLY < <(compgen -W '-o --output= --format= --layout= --like= --letter=
             --characters= --code-page= --check --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -154,6 +154,18 @@ std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_v
     return tables_.size() - 1;
 }
 
+std::optional<std::string> TableCollector::entryName(std::size_t line, std::string_view utf8) {
+    auto bytes = name(line, "key", utf8);
+    if (bytes && bytes->empty()) {
+        problems_.refuse(line, "key: an empty entry name");
+        bytes.reset();
+    } else if (bytes && bytes->size() == kNameField) {
+        problems_.warn(line, "warning: key: the entry name " + quoted(utf8) +
+                                 " fills its 8-byte field and is written without a zero byte");
+    }
+    return bytes;
+}
+
 void TableCollector::add(const SourceRow& row) {
     const std::optional<std::size_t> at = table(row.line, row.table);
     BuiltEntry entry;
@@ -161,15 +173,7 @@ void TableCollector::add(const SourceRow& row) {
     // The limits and the key given twice are only looked at for a row that is otherwise good.
     bool good = at.has_value();
     if (keyedByName(layout_)) {
-        auto bytes = name(row.line, "key", row.key);
-        if (bytes && bytes->empty()) {
-            problems_.refuse(row.line, "key: an empty entry name");
-            bytes.reset();
-        } else if (bytes && bytes->size() == kNameField) {
-            problems_.warn(row.line,
-                           "warning: key: the entry name " + quoted(row.key) +
-                               " fills its 8-byte field and is written without a zero byte");
-        }
+        const auto bytes = entryName(row.line, row.key);
         good = good && bytes;
         const std::string name = bytes.value_or("");
         for (std::size_t i = 0; i < name.size(); ++i) {

@@ -28,6 +28,16 @@ public:
     // layout gets its MAIN even from no rows.
     std::vector<BuiltTable> finish();
 
+    // The rules each field of a row passes, for a build that groups rows into tables in a way
+    // of its own (--like): each reports its refusals and warnings, and gives nothing when
+    // refused. `field` names a name in messages.
+    std::optional<std::string> name(std::size_t line, const char* field, std::string_view utf8);
+    std::optional<std::uint32_t> hashKey(std::size_t line, std::string_view utf8);
+    // An entry's name in the name-keyed layouts: a name that is not empty.
+    std::optional<std::string> entryName(std::size_t line, std::string_view utf8);
+    // Appends the text's bytes to out, with no zero byte or unit.
+    bool text(std::size_t line, std::string_view utf8, std::string& out);
+
 private:
     // Hashes keys with a seed of the process's own, so that no source can be made to put its
     // keys in one bucket: finding a key given twice costs the same for every source.
@@ -38,10 +48,6 @@ private:
     // Where each key (or entry name, as its bytes in a number) was first given, by table.
     using FirstLines = std::unordered_map<std::uint64_t, std::size_t, SeededHash>;
 
-    // The name's bytes, or nothing when it is refused. `field` names it in messages.
-    std::optional<std::string> name(std::size_t line, const char* field, std::string_view utf8);
-    std::optional<std::uint32_t> hashKey(std::size_t line, std::string_view utf8);
-    bool text(std::size_t line, std::string_view utf8, std::string& out);
     std::optional<std::size_t> table(std::size_t line, std::string_view utf8);
 
     Layout layout_;

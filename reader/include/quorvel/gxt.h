@@ -9,6 +9,7 @@
 #include "quorvel/key_names.h"
 #include "quorvel/large_memory.h"
 #include "quorvel/layout.h"
+#include "quorvel/make_up.h"
 #include "quorvel/reader_output.h"
 #include "quorvel/state.h"
 #include "quorvel/text.h"
