@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const quorvel::Characters several =
         quorvel::Characters::fromText("41 = ab\n42 = bcd\n63 = U+00E9\n", "several");
     const std::string_view source(reinterpret_cast<const char*>(data), size);
-    for (const SourceFormat format : {SourceFormat::Tsv, SourceFormat::Csv, SourceFormat::Jsonl}) {
+    for (const SourceFormat format :
+         {SourceFormat::Tsv, SourceFormat::Csv, SourceFormat::Jsonl, SourceFormat::Source}) {
         buildOnce(source, {format, Layout::Hashed, 'E'}, quorvel::Characters::standard(), true);
         buildOnce(source, {format, Layout::Hashed, 'E'}, several, false);
         buildOnce(source, {format, Layout::Named, 'E'}, quorvel::Characters::standard(), true);

@@ -350,6 +350,16 @@ std::vector<Refusal> refusals() {
          "{\"table\":MAIN}\n",
          {},
          "s.jsonl:1: not JSON at byte 10: syntax error while parsing value - invalid literal\n"},
+        {"source text, a label not closed",
+         "s.txt",
+         "[00000001]\nok\n\n[HELLO\nx\n",
+         {"--format=source"},
+         "s.txt:4: a label without its closing ]\n"},
+        {"source text, an entry name too long for its field",
+         "s.txt",
+         "[LONG_NAME_1]\nx\n",
+         {"--format=source", "--layout=named"},
+         "s.txt:1: key: the name \"LONG_NAME_1\" is 11 bytes, longer than its 8-byte field\n"},
     };
 }
 
@@ -374,6 +384,26 @@ TEST_F(BuildTool, RefusalsNameTheLineAndLeaveNothing) {
         EXPECT_EQ(readFile(dir_ / "out.gxt"), "the old file");
         EXPECT_EQ(namesIn(dir_), (std::set<std::string>{r.source, "out.gxt"}));
     }
+}
+
+// A source text's label is a key's digits or a name: in the hashed layouts a name's key is its
+// hash (quorvel-dump --hash's), in the layouts keyed by names it is the entry's name.
+TEST_F(BuildTool, SourceTextLabelsAreKeysOrNames) {
+    writeFile(dir_ / "s.txt",
+              "{ a translation }\n\n[hello_1]\nHi\n\n[0000ABCD:OTHER]\ntwo\nlines\n\n"
+              "[\\&CAFEBABE:OTHER]\nnamed like a key\n");
+    const Outcome hashed = runBuild({"--format=source", "-o", "h.gxt", "s.txt"}, dir_.string());
+    ASSERT_EQ(hashed.status, 0) << hashed.err;
+    EXPECT_EQ(dumpAll("tsv", dir_ / "h.gxt"),
+              "MAIN\t111859D1\tHi\nOTHER\t0000ABCD\ttwo\\nlines\nOTHER\t" +
+                  runProgram({QUORVEL_DUMP_PATH, "--hash", "CAFEBABE"}).out.substr(0, 8) +
+                  "\tnamed like a key\n");
+    const Outcome named =
+        runBuild({"--format=source", "--layout=named", "-o", "n.gxt", "s.txt"}, dir_.string());
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(dumpAll("tsv", dir_ / "n.gxt"),
+              "MAIN\thello_1\tHi\nOTHER\t0000ABCD\ttwo\\nlines\nOTHER\tCAFEBABE\tnamed like a "
+              "key\n");
 }
 
 TEST_F(BuildTool, WarningsGoToStandardErrorAndTheFileIsBuilt) {

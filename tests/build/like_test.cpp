@@ -339,7 +339,7 @@ std::vector<Case> cases(const fs::path& dir) {
     return all;
 }
 
-const char* const kFormats[] = {"tsv", "csv", "jsonl"};
+const char* const kFormats[] = {"tsv", "csv", "jsonl", "source"};
 
 class Like : public ::testing::Test {
 protected:

@@ -19,6 +19,9 @@ std::optional<SourceFormat> sourceFormatNamed(std::string_view name) {
     if (name == "jsonl") {
         return SourceFormat::Jsonl;
     }
+    if (name == "source") {
+        return SourceFormat::Source;
+    }
     return std::nullopt;
 }
 

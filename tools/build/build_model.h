@@ -14,7 +14,7 @@
 
 namespace quorvel::build {
 
-enum class SourceFormat { Tsv, Csv, Jsonl };
+enum class SourceFormat { Tsv, Csv, Jsonl, Source };
 std::optional<SourceFormat> sourceFormatNamed(std::string_view name);
 
 // The file layouts written. Only hashed keeps 8-bit texts; wide and the name-keyed layouts
@@ -29,12 +29,15 @@ bool wideTexts(Layout layout) noexcept;
 // bare and lettered hold the one table MAIN.
 bool holdsOneTable(Layout layout) noexcept;
 
-// One row of a source: its three fields as UTF-8, and the line it starts on (from 1).
+// One row of a source: its three fields as UTF-8, and the line it starts on (from 1). A source
+// text's label is a key's eight hexadecimal digits or a name; a name stands in the key's place,
+// and a hashed layout's key is then its hash.
 struct SourceRow {
     std::size_t line = 0;
     std::string table;
     std::string key;
     std::string text;
+    bool keyIsName = false;
 };
 
 // A refusal or a warning, at a line of the source (0 for the source as a whole).

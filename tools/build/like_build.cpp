@@ -170,7 +170,7 @@ public:
         if (keyedByName(layout_)) {
             id = row.key;
         } else {
-            key = rules_.hashKey(row.line, row.key);
+            key = rules_.keyOf(row);
             if (key) {
                 id = keyBytes(*key);
             }

@@ -9,7 +9,7 @@ _quorvel_build() {
 
     case $prev in
         --format)
-            mapfile -t COMPREPLY < <(compgen -W 'tsv csv jsonl' -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W 'tsv csv jsonl source' -- "$cur")
             return
             ;;
         --layout)

@@ -1,6 +1,9 @@
 // The tsv and csv sources, and the choice among the three formats.
 #include "source_reader.h"
 
+#include <quorvel/gxt.h>
+#include <quorvel/source_text.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -214,6 +217,31 @@ void readCsv(std::string_view source, Problems& problems, const RowSink& sink) {
     }
 }
 
+void readSourceText(std::string_view source, Problems& problems, const RowSink& sink) {
+    formats::SourceRead read = formats::readSource(source);
+    for (formats::SourceRow& row : read.rows) {
+        if (problems.done()) {
+            return;
+        }
+        SourceRow built;
+        built.line = row.line;
+        built.table = std::move(row.table);
+        built.text = std::move(row.text);
+        if (row.key) {
+            char digits[8];
+            writeKeyText(*row.key, digits);
+            built.key.assign(digits, sizeof digits);
+        } else {
+            built.key = std::move(row.name);
+            built.keyIsName = true;
+        }
+        sink(std::move(built));
+    }
+    if (read.refusal) {
+        problems.refuse(read.refusal->line, read.refusal->message);
+    }
+}
+
 void readSource(SourceFormat format, std::string_view source, Problems& problems,
                 const RowSink& sink) {
     switch (format) {
@@ -223,6 +251,8 @@ void readSource(SourceFormat format, std::string_view source, Problems& problems
             return readCsv(source, problems, sink);
         case SourceFormat::Jsonl:
             return readJsonl(source, problems, sink);
+        case SourceFormat::Source:
+            return readSourceText(source, problems, sink);
     }
 }
 

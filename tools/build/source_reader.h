@@ -16,6 +16,9 @@ using RowSink = std::function<void(SourceRow&& row)>;
 void readTsv(std::string_view source, Problems& problems, const RowSink& sink);
 void readCsv(std::string_view source, Problems& problems, const RowSink& sink);
 void readJsonl(std::string_view source, Problems& problems, const RowSink& sink);
+// The translators' source text, as quorvel-dump --format=source prints it: a label without a
+// table is MAIN's.
+void readSourceText(std::string_view source, Problems& problems, const RowSink& sink);
 
 void readSource(SourceFormat format, std::string_view source, Problems& problems,
                 const RowSink& sink);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <random>
 
+#include <quorvel/key_names.h>
+
 namespace quorvel::build {
 
 namespace {
@@ -94,6 +96,13 @@ std::optional<std::uint32_t> TableCollector::hashKey(std::size_t line, std::stri
     return key;
 }
 
+std::optional<std::uint32_t> TableCollector::keyOf(const SourceRow& row) {
+    if (row.keyIsName) {
+        return keyOfName(row.key);
+    }
+    return hashKey(row.line, row.key);
+}
+
 bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& out) {
     if (const auto bad = decodeUtf8(utf8, decoded_)) {
         problems_.refuse(line, "text: not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
@@ -181,7 +190,7 @@ void TableCollector::add(const SourceRow& row) {
                           << (56 - 8 * i);
         }
     } else {
-        const auto key = hashKey(row.line, row.key);
+        const auto key = keyOf(row);
         good = good && key;
         entry.key = key.value_or(0);
     }

@@ -33,6 +33,9 @@ public:
     // refused. `field` names a name in messages.
     std::optional<std::string> name(std::size_t line, const char* field, std::string_view utf8);
     std::optional<std::uint32_t> hashKey(std::size_t line, std::string_view utf8);
+    // A row's key in the hashed layouts: its eight digits, or the hash of the name a source
+    // text's label gives in their place.
+    std::optional<std::uint32_t> keyOf(const SourceRow& row);
     // An entry's name in the name-keyed layouts: a name that is not empty.
     std::optional<std::string> entryName(std::size_t line, std::string_view utf8);
     // Appends the text's bytes to out, with no zero byte or unit.
