@@ -31,11 +31,13 @@ quorvel_setup wine wine64 python3 xvfb bsdutils
 scripts/build-windows.sh build-windows/out
 quorvel_build build-windows --target reader_tests quorvel-hold-file quorvel_viewer_driver
 quorvel_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
-quorvel_build build --target quorvel-dump
+quorvel_build build --target quorvel-dump quorvel-build
 # --build: only what the tests need, built (./test.sh builds it beside another stage's tests).
 [ "${1:-}" != --build ] || exit 0
 linux_dump=$PWD/build/quorvel-dump
 windows_dump=build-windows/out/quorvel-dump.exe
+linux_build=$PWD/build/quorvel-build
+windows_build=build-windows/out/quorvel-build.exe
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-wine.XXXXXX")
@@ -174,9 +176,74 @@ wait $holder || fail "the holding program ended with status $?"
 # Let go, it reads again.
 "$wine" "$windows_dump" "$held" >/dev/null || fail "the file once let go"
 
+quorvel_stage "quorvel-build.exe against build/quorvel-build"
+# The same source gives the same file, the same messages and the same status: built like the
+# file it was dumped from, and built afresh (which the sample's shared key refuses).
+built=0
+build_same() {
+    local source=$1
+    shift
+    local lstatus=0 wstatus=0
+    rm -f "$work/l.gxt" "$work/w.gxt"
+    "$linux_build" "$@" -o "$work/l.gxt" - <"$source" >"$work/l.out" 2>"$work/l.err" || lstatus=$?
+    "$wine" "$windows_build" "$@" -o "$work/w.gxt" - <"$source" >"$work/w.out" 2>"$work/w.err" ||
+        wstatus=$?
+    built=$((built + 1))
+    local differs=0
+    [ $lstatus -eq $wstatus ] || differs=1
+    cmp -s "$work/l.err" "$work/w.err" || differs=1
+    if [ -e "$work/l.gxt" ] || [ -e "$work/w.gxt" ]; then
+        cmp -s "$work/l.gxt" "$work/w.gxt" || differs=1
+    fi
+    if [ $differs -ne 0 ]; then
+        fail "quorvel-build $* (status $lstatus on Linux, $wstatus on Windows)"
+        diff "$work/l.err" "$work/w.err" | head -n 5 >&2
+    fi
+}
+for f in samples/sample.gxt "$round_trip"/*.gxt; do
+    for format in tsv csv jsonl source; do
+        "$linux_dump" --format=$format --all "$f" >"$work/rows" 2>/dev/null || continue
+        build_same "$work/rows" --format=$format --like "$f"
+        build_same "$work/rows" --format=$format
+    done
+done
+echo "   $built builds compared"
+# OUT held open without sharing by another program: the build is refused, OUT keeps its bytes
+# and nothing is left beside it; once let go, it is replaced.
+out_dir=$work/held-out
+mkdir "$out_dir"
+cp samples/sample.gxt "$out_dir/out.gxt"
+"$linux_dump" --all samples/sample.gxt >"$work/sample.tsv"
+mkfifo "$work/hold-out-input"
+"$wine" build-windows/tests/windows/quorvel-hold-file.exe "$out_dir/out.gxt" \
+    <"$work/hold-out-input" >"$work/hold-out.out" 2>&1 &
+holder=$!
+exec 4>"$work/hold-out-input"
+for _ in $(seq 100); do
+    grep -q held "$work/hold-out.out" 2>/dev/null && break
+    kill -0 $holder 2>/dev/null || break
+    sleep 0.1
+done
+if grep -q held "$work/hold-out.out"; then
+    status=0
+    "$wine" "$windows_build" --like samples/sample.gxt -o "$out_dir/out.gxt" "$work/sample.tsv" \
+        >/dev/null 2>"$work/w.err" || status=$?
+    [ $status -eq 2 ] || fail "a build over a held OUT: status $status, said '$(cat "$work/w.err")'"
+    cmp -s samples/sample.gxt "$out_dir/out.gxt" || fail "a held OUT lost its bytes"
+    [ "$(ls -A "$out_dir")" = "out.gxt" ] || fail "left beside a held OUT: $(ls -A "$out_dir")"
+else
+    fail "the holding program did not hold OUT: $(cat "$work/hold-out.out")"
+fi
+exec 4>&-
+wait $holder || fail "the holding program ended with status $?"
+"$linux_dump" --all samples/sample.gxt | sed 's/Welcome to Quorvel/Bienvenue/' >"$work/changed.tsv"
+"$wine" "$windows_build" --like samples/sample.gxt -o "$out_dir/out.gxt" "$work/changed.tsv" ||
+    fail "a build over OUT once let go"
+grep -q Bienvenue <("$linux_dump" --all "$out_dir/out.gxt") || fail "OUT once let go not replaced"
+
 quorvel_stage "the packages"
 zip=build-windows/out/quorvel-$version-windows-x64.zip
-for name in quorvel.exe quorvel-dump.exe LICENSE.txt README.txt sample.gxt; do
+for name in quorvel.exe quorvel-dump.exe quorvel-build.exe LICENSE.txt README.txt sample.gxt; do
     unzip -l "$zip" "quorvel-$version-windows-x64/$name" >/dev/null || fail "$zip has no $name"
 done
 msi=build-windows/out/quorvel-$version-x64.msi
