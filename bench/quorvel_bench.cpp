@@ -591,7 +591,7 @@ void buildFigures(const std::string& what, const std::vector<std::string>& sourc
     std::string built;
     for (int f = 0; f < 3; ++f) {
         const std::string out =
-            dir + "/built-" + std::filesystem::path(sources[f]).stem().string() + ".gxt";
+            dir + "/built-" + std::filesystem::path(sources[f]).filename().string() + ".gxt";
         seconds[f] = bestProgramSeconds(kReps, {QUORVEL_BUILD_TOOL, "-o", out, sources[f]});
         if (seconds[f] < 0) {
             failed("quorvel-build refused a source of the benchmark");
