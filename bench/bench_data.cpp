@@ -1,5 +1,6 @@
 #include "bench_data.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -7,13 +8,20 @@
 
 #include "gxt_builder.h"
 #include "quorvel/key_names.h"
+#include "quorvel/text.h"
 
 namespace quorvel::bench {
 
 using testing::GxtBuilder;
 using testing::KeyRecord;
+using testing::makeBareGxt;
 using testing::makeGxt;
+using testing::makeLetteredGxt;
+using testing::makeNamedGxt;
+using testing::makeWideGxt;
+using testing::NamedTableSpec;
 using testing::TableSpec;
+using testing::WideTableSpec;
 
 namespace {
 
@@ -221,6 +229,141 @@ BenchFile makeEqualKeysFile(const std::string& dir, bool changed) {
 BenchFile makeOneNameTablesFile(const std::string& dir) {
     return manyTables(dir + "/one-name-tables.gxt",
                       [](std::mt19937&, std::string& name) { name = "MAIN"; });
+}
+
+namespace {
+
+// An 8-bit text as the 16-bit text of the same characters.
+std::u16string wideText(const std::string& text) {
+    std::u16string wide(text.size(), u'\0');
+    std::transform(text.begin(), text.end(), wide.begin(),
+                   [](char c) { return kWindows1252[static_cast<unsigned char>(c)]; });
+    return wide;
+}
+
+// A key as the name of eight hexadecimal digits that the dump prints for it.
+std::string keyName(std::uint32_t key) {
+    std::string name(8, '0');
+    writeKeyText(key, name.data());
+    return name;
+}
+
+std::vector<std::pair<std::string, std::u16string>> namedEntries(const TableSpec& table) {
+    std::vector<std::pair<std::string, std::u16string>> entries;
+    entries.reserve(table.entries.size());
+    for (const auto& [key, text] : table.entries) {
+        entries.emplace_back(keyName(key), wideText(text));
+    }
+    return entries;
+}
+
+}  // namespace
+
+BenchFile makeLargeFileAs(const std::string& dir, Layout layout) {
+    if (layout == Layout::Hashed) {
+        return makeLargeFile(dir);
+    }
+    const std::vector<TableSpec> tables = largeTables();
+    GxtBuilder b;
+    std::uint64_t rows = tables[0].entries.size();
+    if (layout == Layout::Wide) {
+        std::vector<WideTableSpec> wide(tables.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            wide[t].name = tables[t].name;
+            wide[t].entries.reserve(tables[t].entries.size());
+            for (const auto& [key, text] : tables[t].entries) {
+                wide[t].entries.emplace_back(key, wideText(text));
+            }
+        }
+        b.bytes = makeWideGxt(wide);
+    } else if (layout == Layout::Named) {
+        std::vector<NamedTableSpec> named(tables.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            // The untagged tables' blocks start with their names, the block's other form.
+            named[t] = {tables[t].name, namedEntries(tables[t]), !tables[t].tagged};
+        }
+        b.bytes = makeNamedGxt(named);
+    } else {
+        std::vector<std::pair<std::string, std::u16string>> all;
+        for (const TableSpec& table : tables) {
+            auto entries = namedEntries(table);
+            all.insert(all.end(), std::make_move_iterator(entries.begin()),
+                       std::make_move_iterator(entries.end()));
+        }
+        rows = all.size();
+        b.bytes = layout == Layout::Bare ? makeBareGxt(all) : makeLetteredGxt('E', all);
+    }
+    return finish(dir + "/large-" + std::string(layoutName(layout)) + ".gxt", b, rows);
+}
+
+BenchFile makeLargeFileOfDifferentKeys(const std::string& dir, std::uint64_t& moved) {
+    std::vector<TableSpec> tables = largeTables();
+    moved = 0;
+    for (TableSpec& table : tables) {
+        std::unordered_set<std::uint32_t> keys;
+        keys.reserve(table.entries.size());
+        for (auto& entry : table.entries) {
+            if (!keys.insert(entry.first).second) {
+                ++moved;
+                while (!keys.insert(++entry.first).second) {
+                }
+            }
+        }
+    }
+    GxtBuilder b;
+    b.bytes = makeGxt(tables);
+    return finish(dir + "/large-different-keys.gxt", b, tables[0].entries.size());
+}
+
+BenchFile makeMillionRowSource(const std::string& dir, const std::string& format) {
+    constexpr std::uint32_t kTables = 1'000;
+    struct Row {
+        std::uint32_t table;
+        std::uint32_t key;
+        std::string text;  // UTF-8
+    };
+    std::mt19937 rng(1000000);
+    std::vector<Row> rows;
+    rows.reserve(kSourceRows);
+    for (std::uint32_t t = 0; t < kTables; ++t) {
+        std::unordered_set<std::uint32_t> keys;
+        while (keys.size() < kSourceRows / kTables) {
+            const auto key = static_cast<std::uint32_t>(rng());
+            if (keys.insert(key).second) {
+                std::string text = randomText(rng);
+                // One to three words.
+                std::size_t end = 0;
+                for (int w = 0; w < 3 && end != std::string::npos; ++w) {
+                    end = text.find(' ', end + 1);
+                }
+                if (end != std::string::npos) {
+                    text.resize(end);
+                }
+                rows.push_back({t, key, windows1252ToUtf8(text)});
+            }
+        }
+    }
+    std::shuffle(rows.begin(), rows.end(), rng);
+    // The texts hold no tab, backslash, line end, comma, double quote nor control character:
+    // no field needs an escape or quotes in any of the formats.
+    std::string out = format == "csv" ? "table,key,text\n" : "";
+    char key[9] = {};
+    for (const Row& row : rows) {
+        writeKeyText(row.key, key);
+        const std::string table = "T" + std::to_string(row.table);
+        if (format == "jsonl") {
+            out.append("{\"table\":\"").append(table).append("\",\"key\":\"").append(key);
+            out.append("\",\"text\":\"").append(row.text).append("\"}\n");
+        } else {
+            const char separator = format == "csv" ? ',' : '\t';
+            out.append(table).append(1, separator).append(key).append(1, separator);
+            out.append(row.text).append("\n");
+        }
+    }
+    const std::string path = dir + "/million-rows." + format;
+    std::ofstream(path, std::ios::binary)
+        .write(out.data(), static_cast<std::streamsize>(out.size()));
+    return {path, out.size(), kSourceRows};
 }
 
 BenchFile copyOf(const BenchFile& file, const std::string& path) {

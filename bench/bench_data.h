@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "quorvel/layout.h"
+
 namespace quorvel::bench {
 
 struct BenchFile {
@@ -52,6 +54,21 @@ inline constexpr std::uint64_t kListNames = 1'000'000;
 // One table of kListNames entries whose keys are the names list's names' keys, in list order,
 // each with a text as the large file's: every row has a name.
 BenchFile makeNamedFile(const std::string& dir);
+// The large file's rows written in another layout of the family (the hashed one is
+// makeLargeFile's): the same tables, keys and texts, the 8-bit texts as 16-bit ones of the same
+// characters (Windows-1252, as the reader shows them). Where keys are names, each key is written
+// as the eight hexadecimal digits the dump prints for it. The bare and lettered layouts hold one
+// table: all the large file's rows in it, table after table (bigTableRows: all of them).
+BenchFile makeLargeFileAs(const std::string& dir, Layout layout);
+// The large file's rows with each key that repeats in its table moved to the next free key, as
+// quorvel-build wants them (a table's keys are different); `moved` says how many were.
+BenchFile makeLargeFileOfDifferentKeys(const std::string& dir, std::uint64_t& moved);
+// A tsv source of 1,000,000 short rows (one to three words) in 1,000 tables of 1,000 rows, the
+// rows of every table spread over the whole source in random order; `format` "tsv", "csv" or
+// "jsonl" (bigTableRows: the rows).
+BenchFile makeMillionRowSource(const std::string& dir, const std::string& format);
+inline constexpr std::uint64_t kSourceRows = 1'000'000;
+
 // A copy of a file's bytes under another name.
 BenchFile copyOf(const BenchFile& file, const std::string& path);
 

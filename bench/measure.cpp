@@ -156,6 +156,16 @@ double bestProgramSeconds(int reps, const std::vector<std::string>& argv) {
     return best;
 }
 
+bool runProgramToFile(const std::vector<std::string>& argv, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = succeeded(spawnWithOutput(argv, fd));
+    ::close(fd);
+    return ok;
+}
+
 ProgramRuns bestProgramRuns(int reps, const std::vector<std::string>& argv) {
     ProgramRuns runs;
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);

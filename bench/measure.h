@@ -38,6 +38,10 @@ int runChildFigure(const std::function<void()>& prepare,
 // Wall time of the fastest of `reps` runs of a program, standard output to /dev/null.
 double bestProgramSeconds(int reps, const std::vector<std::string>& argv);
 
+// Runs a program once with its standard output into the file at `path` (made afresh); true when
+// it ended with status 0.
+bool runProgramToFile(const std::vector<std::string>& argv, const std::string& path);
+
 // A program's runs: the fastest one's wall time, its peak resident memory, and the exit status all
 // of them gave (-1 when one was killed, could not start, or they differed). The peak is taken in
 // one more run started from a fresh process of the benchmark's own (programPeakChild): a program

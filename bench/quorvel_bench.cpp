@@ -8,6 +8,7 @@
 //     quorvel-bench --names [DIR]     (only the key names figures: finds, painting, dump)
 //     quorvel-bench --viewer [DIR]     (only the viewer's figures of showing a table, and of
 //                                       listing a million tables)
+//     quorvel-bench --layouts [DIR]     (only the figures of the other layouts and the builder)
 //     quorvel-bench --large-file DIR     (only makes the large file, and prints its path)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -20,9 +21,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_data.h"
@@ -530,6 +533,157 @@ int runViewer(const std::string& dir) {
     return 0;
 }
 
+// A file's bytes, whole.
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// quorvel-dump --all of a file into `out`, checked.
+void dumpAllTo(const std::string& path, const std::string& out, const std::string& format) {
+    if (!runProgramToFile({QUORVEL_DUMP, "--all", "--format=" + format, path}, out)) {
+        failed("quorvel-dump --all did not dump a file of the benchmark");
+    }
+}
+
+// Whether two dumps of --all hold the same rows, line for line; with oneTable, the second's
+// table names (its first fields) left out of the comparison, the first's included.
+bool sameRows(const std::string& dump, const std::string& other, bool oneTable) {
+    if (!oneTable) {
+        return dump == other;
+    }
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < dump.size() && b < other.size()) {
+        a = dump.find('\t', a);
+        b = other.find('\t', b);
+        const std::size_t aEnd = dump.find('\n', a);
+        const std::size_t bEnd = other.find('\n', b);
+        if (a == std::string::npos || b == std::string::npos || aEnd == std::string::npos ||
+            bEnd == std::string::npos ||
+            std::string_view(dump).substr(a, aEnd - a) !=
+                std::string_view(other).substr(b, bEnd - b)) {
+            return false;
+        }
+        a = aEnd + 1;
+        b = bEnd + 1;
+    }
+    return a == dump.size() && b == other.size();
+}
+
+// The large file's rows in each other layout of the family: opening it, its first table into
+// the sink and quorvel-dump --all, each against the hashed large file's figure measured beside
+// it, per byte of the file (16-bit texts take twice the bytes of 8-bit ones).
+void layoutFigures(const BenchFile& large, const std::string& dir) {
+    const double open = openAndList(large.path);
+    const double table = bigTableIntoSink(large.path);
+    const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", large.path});
+    const std::string size = megabytes(static_cast<double>(large.size));
+    report.plain("baselines: the hashed file (the large file, " + size +
+                     "): open and list; its big table into the sink; quorvel-dump --all",
+                 milliseconds(open) + "; " + milliseconds(table) + "; " + milliseconds(dump));
+    const std::string hashedDump = dir + "/large-hashed.tsv";
+    dumpAllTo(large.path, hashedDump, "tsv");
+    const std::string hashedRows = fileBytes(hashedDump);
+    for (const Layout layout : {Layout::Wide, Layout::Named, Layout::Bare, Layout::Lettered}) {
+        const std::string name(layoutName(layout));
+        const BenchFile file = makeLargeFileAs(dir, layout);
+        {  // The same rows, read as the layout they were written in.
+            Loaded loaded(file.path);
+            NullSink sink;
+            loaded.state.readEntries(0, sink);
+            if (loaded.state.layout() != layout || sink.rows != file.bigTableRows) {
+                failed("a layout's file does not read as its layout");
+            }
+        }
+        const std::string layoutDump = dir + "/large-" + name + ".tsv";
+        dumpAllTo(file.path, layoutDump, "tsv");
+        const bool oneTable = layout == Layout::Bare || layout == Layout::Lettered;
+        if (!sameRows(hashedRows, fileBytes(layoutDump), oneTable)) {
+            failed("a layout's file does not dump the large file's rows");
+        }
+        std::filesystem::remove(layoutDump);
+        // The hashed file's figure for as many bytes as this file has.
+        const double scale = static_cast<double>(file.size) / static_cast<double>(large.size);
+        const auto perByte = [&](double hashed) {
+            return "the hashed file's per byte (" + milliseconds(hashed) + " for " + size + ")";
+        };
+        const std::string what = name + " file (" + megabytes(static_cast<double>(file.size)) +
+                                 ", " + std::to_string(file.bigTableRows) + " rows in " +
+                                 (oneTable ? "its one table" : "its big table") + ")";
+        report.ratio(what + ": open and list its tables", openAndList(file.path), open * scale,
+                     perByte(open), 1.25);
+        report.ratio(what + ": " + (oneTable ? "its table" : "its big table") + " into the sink",
+                     bigTableIntoSink(file.path), table * scale, perByte(table), 1.25);
+        report.ratio(what + ": quorvel-dump --all to /dev/null",
+                     bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", file.path}), dump * scale,
+                     perByte(dump), 1.25);
+    }
+    std::filesystem::remove(hashedDump);
+}
+
+// quorvel-build of a source in each format into a file of the hashed layout; the tsv build
+// against quorvel-dump --all of the file it built (at most 2×), the csv and jsonl builds beside
+// it. `sources` maps each format to its source; every format's build must give the same bytes.
+void buildFigures(const std::string& what, const std::vector<std::string>& sources,
+                  const std::string& dir) {
+    static constexpr const char* kFormats[] = {"tsv", "csv", "jsonl"};
+    double seconds[3] = {};
+    std::string built;
+    for (int f = 0; f < 3; ++f) {
+        const std::string out =
+            dir + "/built-" + std::filesystem::path(sources[f]).filename().string() + ".gxt";
+        seconds[f] = bestProgramSeconds(kReps, {QUORVEL_BUILD_TOOL, "-o", out, sources[f]});
+        if (seconds[f] < 0) {
+            failed("quorvel-build refused a source of the benchmark");
+        }
+        if (f == 0) {
+            built = out;
+        } else if (fileBytes(out) != fileBytes(built)) {
+            failed("quorvel-build built other bytes from another format of the same rows");
+        }
+    }
+    const double dump = bestProgramSeconds(kReps, {QUORVEL_DUMP, "--all", built});
+    const std::uint64_t sourceBytes = std::filesystem::file_size(sources[0]);
+    report.ratio("quorvel-build of " + what + " from tsv (" +
+                     megabytes(static_cast<double>(sourceBytes)) + ")",
+                 seconds[0], dump, "quorvel-dump --all of the result, " + milliseconds(dump), 2);
+    for (int f = 1; f < 3; ++f) {
+        report.plain("for comparison, quorvel-build of " + what + " from " + kFormats[f] + " (" +
+                         megabytes(static_cast<double>(std::filesystem::file_size(sources[f]))) +
+                         ")",
+                     milliseconds(seconds[f]) + ", " + times(seconds[f] / seconds[0]) +
+                         " the build from tsv, " + times(seconds[f] / dump) +
+                         " quorvel-dump --all of the result");
+    }
+}
+
+// The builder: the large file's rows (with the keys that repeat in a table moved, which the
+// builder refuses), from the dump's own output of them in each format; and a source of a
+// million short rows whose tables are spread over the whole source.
+void builderFigures(const std::string& dir) {
+    std::uint64_t moved = 0;
+    const BenchFile rows = makeLargeFileOfDifferentKeys(dir, moved);
+    std::vector<std::string> sources;
+    for (const std::string format : {"tsv", "csv", "jsonl"}) {
+        sources.push_back(dir + "/large-rows." + format);
+        dumpAllTo(rows.path, sources.back(), format);
+    }
+    const std::string tsv = fileBytes(sources[0]);
+    const std::string count = std::to_string(std::count(tsv.begin(), tsv.end(), '\n'));
+    report.plain("the builder's sources: the large file's rows, as quorvel-dump --all prints them",
+                 count + " rows; the " + std::to_string(moved) +
+                     " keys that repeat in their table moved to the next free key");
+    buildFigures("the large file's rows (" + count + ")", sources, dir);
+    sources.clear();
+    for (const std::string format : {"tsv", "csv", "jsonl"}) {
+        sources.push_back(makeMillionRowSource(dir, format).path);
+    }
+    buildFigures(
+        "1,000,000 rows of 1 to 3 words, 1,000 tables spread over the source in random order",
+        sources, dir);
+}
+
 int run(const std::string& dir) {
     std::printf("Quorvel benchmark: best of %d runs per figure; baselines measured in this run.\n",
                 kReps);
@@ -600,6 +754,14 @@ int run(const std::string& dir) {
                  milliseconds(minimalHuge));
     dumpFormatFigures(large, names);
     compareFigures(large, dir);
+    layoutFigures(large, dir);
+    builderFigures(dir);
+    return 0;
+}
+
+int runLayouts(const std::string& dir) {
+    layoutFigures(makeLargeFile(dir), dir);
+    builderFigures(dir);
     return 0;
 }
 
@@ -689,7 +851,8 @@ int main(int argc, char** argv) {
     const bool onlyCompare = argc > 1 && std::string(argv[1]) == "--compare";
     const bool onlyNames = argc > 1 && std::string(argv[1]) == "--names";
     const bool onlyViewer = argc > 1 && std::string(argv[1]) == "--viewer";
-    if (onlyDumpFormats || onlyFind || onlyCompare || onlyNames || onlyViewer) {
+    const bool onlyLayouts = argc > 1 && std::string(argv[1]) == "--layouts";
+    if (onlyDumpFormats || onlyFind || onlyCompare || onlyNames || onlyViewer || onlyLayouts) {
         --argc;
         ++argv;
     }
@@ -712,6 +875,7 @@ int main(int argc, char** argv) {
                        : onlyCompare   ? quorvel::bench::runCompare(dir)
                        : onlyNames     ? quorvel::bench::runNames(dir)
                        : onlyViewer    ? quorvel::bench::runViewer(dir)
+                       : onlyLayouts   ? quorvel::bench::runLayouts(dir)
                                        : quorvel::bench::run(dir);
     if (status == 0) {
         quorvel::bench::report.printTable();
