@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "quorvel/gxt.h"
 
@@ -403,6 +404,7 @@ OutputBuffer::~OutputBuffer() = default;
 
 void OutputBuffer::setCharacters(const Characters& characters) {
     tables_ = std::make_shared<const OutTables>(makeOutTables(characters));
+    characters_ = std::make_shared<const Characters>(characters);
 }
 
 template <Format F>
@@ -448,6 +450,35 @@ struct Separators {
                                                 : F == Format::Csv ? "\r\n"
                                                                    : "\"}\n";
 };
+
+std::string compareShownLine(Format format, std::string_view prefix, std::string_view key,
+                             std::optional<std::string_view> listedName, std::string_view text,
+                             std::string_view otherText) {
+    const auto line = [&]<Format F>(std::integral_constant<Format, F>) {
+        using S = Separators<F>;
+        std::string out(prefix);
+        out += field(F, key);
+        if (listedName) {
+            out += S::beforeName;
+            out += field(F, *listedName);
+        }
+        out += S::afterKey;
+        out += field(F, text);
+        out += S::beforeOther;
+        out += field(F, otherText);
+        out += S::lineEnd;
+        return out;
+    };
+    switch (format) {
+        case Format::Tsv:
+            return line(std::integral_constant<Format, Format::Tsv>{});
+        case Format::Csv:
+            return line(std::integral_constant<Format, Format::Csv>{});
+        case Format::Jsonl:
+            break;
+    }
+    return line(std::integral_constant<Format, Format::Jsonl>{});
+}
 
 char* OutputBuffer::startRow(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
                              std::size_t room) {
@@ -575,7 +606,7 @@ void OutputBuffer::appendEntryRowAs(std::string_view prefix, std::uint32_t key,
     }
     append(afterKey);
     if (width == TextWidth::Bits16) {
-        append(field(F, utf16LeToUtf8(text)));
+        append(field(F, characters_ ? characters_->unitsToUtf8(text) : utf16LeToUtf8(text)));
     } else {
         const std::size_t piece = std::min(text.size(), kTextPiece);
         char* out = reserve(2 + convertedRoom<F>(piece) + S::lineEnd.size());
