@@ -1,6 +1,7 @@
 #include "quorvel/compare.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,10 +55,10 @@ std::optional<std::string> readTable(GxtState& state, std::size_t table, const s
 // A table's entries as (key << 32 | row), sorted by key and, within a key, by row: a stable radix
 // sort on the key's four bytes, so that pairing costs time linear in the entries whatever keys a
 // hostile file repeats. A table holds fewer than 2^32 key records (its size field is 32 bits).
-std::vector<std::uint64_t> byKey(const EntryArray& entries) {
-    std::vector<std::uint64_t> sorted(entries.size());
-    for (std::size_t row = 0; row < entries.size(); ++row) {
-        sorted[row] = (std::uint64_t{entries[row].key} << 32) | row;
+std::vector<std::uint64_t> byKey(const std::vector<std::uint32_t>& keys) {
+    std::vector<std::uint64_t> sorted(keys.size());
+    for (std::size_t row = 0; row < keys.size(); ++row) {
+        sorted[row] = (std::uint64_t{keys[row]} << 32) | row;
     }
     // A short table is sorted in place: the radix passes' counting would cost more than it.
     constexpr std::size_t kShort = 64;
@@ -72,7 +73,7 @@ std::vector<std::uint64_t> byKey(const EntryArray& entries) {
         }
         return sorted;
     }
-    std::vector<std::uint64_t> spare(entries.size());
+    std::vector<std::uint64_t> spare(keys.size());
     for (unsigned shift = 32; shift < 64; shift += 8) {
         std::array<std::size_t, 257> starts{};
         for (const std::uint64_t e : sorted) {
@@ -98,7 +99,10 @@ struct Pairing {
     std::vector<bool> partnered;
 };
 
-Pairing pairEntries(const EntryArray& mine, const EntryArray& theirs) {
+// Each entry's pairing key: a hash; for entries keyed by names, a number given to each name
+// (as compared: its bytes, or what it shows) shared by both tables.
+Pairing pairEntries(const std::vector<std::uint32_t>& mine,
+                    const std::vector<std::uint32_t>& theirs) {
     Pairing pairing{std::vector<std::uint32_t>(mine.size(), kNoPartner),
                     std::vector<bool>(theirs.size(), false)};
     const std::vector<std::uint64_t> a = byKey(mine);
@@ -148,10 +152,21 @@ private:
     std::string_view last_;
 };
 
+// How the two files' texts are compared: byte for byte when they show alike, else as shown.
+struct Sides {
+    const Characters& mine;
+    const Characters& theirs;
+    TextWidth width;
+    TextWidth otherWidth;
+    bool bytes;  // both of one width, through characters alike
+};
+
 // The kind of a pair of entries in both files. The last pair's texts are remembered: a hostile
 // file whose entries all view one long text costs one comparison of it, not one per entry.
 class PairKind {
 public:
+    explicit PairKind(const Sides& sides) : sides_(sides) {}
+
     Kind of(std::string_view text, std::string_view otherText, bool tokensAsked) {
         if (text.data() != lastText_.data() || text.size() != lastText_.size() ||
             otherText.data() != lastOther_.data() || otherText.size() != lastOther_.size() ||
@@ -160,15 +175,35 @@ public:
             lastOther_ = otherText;
             lastTokensAsked_ = tokensAsked;
             known_ = true;
-            last_ = text == otherText ? Kind::Same
-                    : tokensAsked && (unbalanced(otherText) || tokensDiffer(text, otherText))
-                        ? Kind::Tokens
-                        : Kind::Changed;
+            last_ = kindOf(text, otherText, tokensAsked);
         }
         return last_;
     }
 
 private:
+    Kind kindOf(std::string_view text, std::string_view otherText, bool tokensAsked) const {
+        // 8-bit texts through characters alike keep the comparison of their bytes, tokens
+        // included; 16-bit ones are the same when their units are, and their tokens are read
+        // from what they show (a '~' byte may be half of another unit).
+        const bool eightBit = sides_.bytes && sides_.width == TextWidth::Bits8;
+        if (eightBit) {
+            return text == otherText ? Kind::Same
+                   : tokensAsked && (unbalanced(otherText) || tokensDiffer(text, otherText))
+                       ? Kind::Tokens
+                       : Kind::Changed;
+        }
+        if (sides_.bytes && text == otherText) {
+            return Kind::Same;
+        }
+        const std::string shown = textUtf8(text, sides_.width, sides_.mine);
+        const std::string otherShown = textUtf8(otherText, sides_.otherWidth, sides_.theirs);
+        return shown == otherShown ? Kind::Same
+               : tokensAsked && (unbalanced(otherShown) || tokensDiffer(shown, otherShown))
+                   ? Kind::Tokens
+                   : Kind::Changed;
+    }
+
+    const Sides& sides_;
     std::string_view lastText_;
     std::string_view lastOther_;
     bool lastTokensAsked_ = false;
@@ -179,7 +214,14 @@ private:
 class Comparison {
 public:
     Comparison(Files files, KindSet kinds, const std::function<void(const Row&)>& onRow)
-        : files_(std::move(files)), kinds_(kinds), onRow_(onRow) {}
+        : files_(std::move(files)),
+          kinds_(kinds),
+          onRow_(onRow),
+          alike_(files_.file.characters().showsAlike(files_.other.characters())),
+          named_(keysAreNames(files_.file.layout())),
+          sides_{files_.file.characters(), files_.other.characters(), files_.file.textWidth(),
+                 files_.other.textWidth(),
+                 alike_ && files_.file.textWidth() == files_.other.textWidth()} {}
 
     void run() {
         const std::vector<std::optional<std::size_t>> partners = pairTables();
@@ -198,17 +240,23 @@ public:
     }
 
 private:
+    // A name as it is compared: its bytes through characters alike, else what it shows.
+    std::string comparedName(std::string_view bytes, const Characters& characters) const {
+        return alike_ ? std::string(bytes) : characters.toUtf8(bytes);
+    }
+
     // For each of the file's tables, the other file's table of the same name and rank.
     std::vector<std::optional<std::size_t>> pairTables() const {
-        std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+        std::unordered_map<std::string, std::vector<std::size_t>> byName;
         const auto& otherCats = files_.other.tables;
         for (std::size_t t = 0; t < otherCats.size(); ++t) {
-            byName[nameBytes(otherCats[t])].push_back(t);
+            byName[comparedName(nameBytes(otherCats[t]), files_.other.characters())].push_back(t);
         }
-        std::unordered_map<std::string_view, std::size_t> taken;
+        std::unordered_map<std::string, std::size_t> taken;
         std::vector<std::optional<std::size_t>> partners(files_.file.tables.size());
         for (std::size_t t = 0; t < files_.file.tables.size(); ++t) {
-            const std::string_view name = nameBytes(files_.file.tables[t]);
+            const std::string name =
+                comparedName(nameBytes(files_.file.tables[t]), files_.file.characters());
             const auto found = byName.find(name);
             if (found == byName.end()) {
                 continue;
@@ -225,7 +273,8 @@ private:
         const TableRecord& named =
             fileTable ? files_.file.tables[*fileTable] : files_.other.tables[*otherTable];
         const std::string_view bytes = nameBytes(named);
-        const std::string name = files_.file.characters().toUtf8(bytes);
+        const std::string name =
+            (fileTable ? files_.file : files_.other).characters().toUtf8(bytes);
         Row row{};
         row.table = name;
         row.tableBytes = bytes;
@@ -257,13 +306,19 @@ private:
         const EntryArray& mine = row.fileTable ? files_.file.tables[*row.fileTable].entries : kNone;
         const EntryArray& theirs =
             row.otherTable ? files_.other.tables[*row.otherTable].entries : kNone;
-        const Pairing pairing = pairEntries(mine, theirs);
-        PairKind pairs;
+        std::vector<std::uint32_t> myKeys;
+        std::vector<std::uint32_t> theirKeys;
+        pairingKeys(mine, theirs, myKeys, theirKeys);
+        const Pairing pairing = pairEntries(myKeys, theirKeys);
+        row.width = sides_.width;
+        row.otherWidth = sides_.otherWidth;
+        PairKind pairs(sides_);
         TableTexts myTexts(mine);
         TableTexts theirTexts(theirs);
         const bool tokensAsked = kinds_.has(Kind::Tokens);
         for (std::size_t r = 0; r < mine.size(); ++r) {
             row.key = mine[r].key;
+            row.name = mine.name(r);
             row.fileRow = r;
             const std::string_view text = myTexts.of(r);
             row.text = text;
@@ -285,10 +340,42 @@ private:
         for (std::size_t r = 0; r < theirs.size(); ++r) {
             if (!pairing.partnered[r]) {
                 row.key = theirs[r].key;
+                row.name = theirs.name(r);
                 row.otherRow = r;
                 row.otherText = theirTexts.of(r);
                 emit(row, Kind::Added);
             }
+        }
+    }
+
+    // The keys the two tables' entries pair by: the hashes, or a number for each name as
+    // compared.
+    void pairingKeys(const EntryArray& mine, const EntryArray& theirs,
+                     std::vector<std::uint32_t>& myKeys,
+                     std::vector<std::uint32_t>& theirKeys) const {
+        if (!named_) {
+            myKeys.reserve(mine.size());
+            for (const Entry& e : mine) {
+                myKeys.push_back(e.key);
+            }
+            theirKeys.reserve(theirs.size());
+            for (const Entry& e : theirs) {
+                theirKeys.push_back(e.key);
+            }
+            return;
+        }
+        std::unordered_map<std::string, std::uint32_t> numbers;
+        const auto number = [&](const EntryArray& entries, std::size_t r,
+                                const Characters& characters) {
+            const std::string name = comparedName(entries.name(r).value_or(""), characters);
+            return numbers.try_emplace(name, static_cast<std::uint32_t>(numbers.size()))
+                .first->second;
+        };
+        for (std::size_t r = 0; r < mine.size(); ++r) {
+            myKeys.push_back(number(mine, r, files_.file.characters()));
+        }
+        for (std::size_t r = 0; r < theirs.size(); ++r) {
+            theirKeys.push_back(number(theirs, r, files_.other.characters()));
         }
     }
 
@@ -302,6 +389,9 @@ private:
     Files files_;
     KindSet kinds_;
     const std::function<void(const Row&)>& onRow_;
+    bool alike_;
+    bool named_;
+    Sides sides_;
 };
 
 }  // namespace
@@ -380,7 +470,26 @@ bool tokensDiffer(std::string_view text, std::string_view otherText) {
     return mine != theirs;
 }
 
+std::string_view keyKind(Layout layout) noexcept {
+    return keysAreNames(layout) ? "names" : "hashes";
+}
+
+std::optional<std::string> whyNotComparable(const Files& files) {
+    const Layout mine = files.file.layout();
+    const Layout theirs = files.other.layout();
+    if (keysAreNames(mine) == keysAreNames(theirs)) {
+        return std::nullopt;
+    }
+    return files.fileLabel + " is keyed by " + std::string(keyKind(mine)) + " (" +
+           std::string(layoutName(mine)) + " layout), " + files.otherLabel + " by " +
+           std::string(keyKind(theirs)) + " (" + std::string(layoutName(theirs)) +
+           " layout): only files keyed alike can be compared";
+}
+
 void compareFiles(Files files, KindSet kinds, const std::function<void(const Row&)>& onRow) {
+    if (const std::optional<std::string> why = whyNotComparable(files)) {
+        throw KeysDiffer(*why);
+    }
     Comparison(std::move(files), kinds, onRow).run();
 }
 

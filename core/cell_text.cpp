@@ -35,13 +35,12 @@ char16_t* writeValueText(std::string_view text, TextWidth width, const Character
     if (width == TextWidth::Bits8) {
         return writeValueText(text, characters, out);
     }
-    // Every unit gives one unit, a pair two: the shown text is as long as the units.
-    const std::u16string units = utf16LeToUtf16(text);
-    return std::copy(units.begin(), units.end(), out);
+    return characters.writeUnitsUtf16(text.data(), text.size(), out);
 }
 
 std::size_t valueRoom(std::size_t bytes, TextWidth width, const Characters& characters) noexcept {
-    return width == TextWidth::Bits8 ? characters.utf16Room(bytes) : bytes / 2;
+    return width == TextWidth::Bits8 ? characters.utf16Room(bytes)
+                                     : characters.unitsUtf16Room(bytes);
 }
 
 std::string valueText(std::string_view text, TextWidth width, const Characters& characters) {

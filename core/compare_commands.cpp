@@ -64,28 +64,33 @@ CompareCommands::CompareCommands(
 
 CompareCommands::~CompareCommands() = default;
 
-void CompareCommands::compareWith() {
-    runner_.run([this] {
+void CompareCommands::compareWith(const Characters* otherCharacters) {
+    runner_.run([this, otherCharacters] {
         const std::string& offered = otherPath_.empty() ? state_.fileName : otherPath_;
         if (const std::optional<std::string> confirmed = window_.runOpenDialog(offered)) {
-            start(window_.fullPath(*confirmed));
+            start(window_.fullPath(*confirmed), otherCharacters);
         }
     });
 }
 
-void CompareCommands::compareWithFile(const std::string& name) {
-    runner_.run([this, &name] { start(window_.fullPath(name)); });
+void CompareCommands::compareWithFile(const std::string& name, const Characters* otherCharacters) {
+    runner_.run([this, &name, otherCharacters] { start(window_.fullPath(name), otherCharacters); });
 }
 
 // Reads the other file and compares; nothing changes when it cannot be read, and the reason
 // ends the command (the error box).
-void CompareCommands::start(const std::string& path) {
+void CompareCommands::start(const std::string& path, const Characters* otherCharacters) {
     if (!FileExists(path)) {
         return;
     }
+    // Kept with the rows, which the other state's characters must outlive.
+    std::shared_ptr<const Characters> own;
+    if (otherCharacters != nullptr) {
+        own = std::make_shared<const Characters>(*otherCharacters);
+    }
     auto other = std::make_unique<GxtState>();
     other->fileName = path;
-    other->useCharacters(state_.characters());
+    other->useCharacters(own ? *own : state_.characters());
     MessageKeeper directory;
     try {
         other->readGxtFile();
@@ -102,10 +107,12 @@ void CompareCommands::start(const std::string& path) {
     }
     std::swap(other_, other);
     std::string before = std::exchange(otherPath_, path);
+    std::swap(otherCharacters_, own);
     try {
         recompute();
     } catch (...) {
         std::swap(other_, other);
+        std::swap(otherCharacters_, own);
         otherPath_ = std::move(before);
         throw;
     }
@@ -122,10 +129,15 @@ void CompareCommands::recompute() {
     CompareRowList list;
     list.fileBytes = state_.loadedBytes;
     list.otherBytes = other_->loadedBytes;
+    list.otherCharacters = otherCharacters_;
     CompareCounts counts;
     std::vector<std::size_t> perTable(state_.tables.size(), 0);
     const auto [fileLabel, otherLabel] = labels(state_.fileName, otherPath_);
     const KindSet chosen = kinds_;
+    if (const std::optional<std::string> why =
+            compare::whyNotComparable({state_, fileLabel, *other_, otherLabel})) {
+        cannotCompare(otherPath_, *why);
+    }
     compare::compareFiles(
         {state_, fileLabel, *other_, otherLabel}, everyKind(), [&](const compare::Row& row) {
             ++counts.ofKind[static_cast<std::size_t>(row.kind)];
@@ -201,6 +213,7 @@ void CompareCommands::close() {
         return;
     }
     other_.reset();
+    otherCharacters_.reset();
     rows_ = {};
     counts_ = {};
     tableCounts_.clear();

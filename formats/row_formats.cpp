@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "quorvel/gxt.h"
 #include "quorvel/source_text.h"
@@ -489,6 +490,37 @@ struct Separators {
                                                                    : "\"}\n";
 };
 
+std::string compareShownLine(Format format, std::string_view prefix, std::string_view key,
+                             std::optional<std::string_view> listedName, std::string_view text,
+                             std::string_view otherText) {
+    const auto line = [&]<Format F>(std::integral_constant<Format, F>) {
+        using S = Separators<F>;
+        std::string out(prefix);
+        out += field(F, key);
+        if (listedName) {
+            out += S::beforeName;
+            out += field(F, *listedName);
+        }
+        out += S::afterKey;
+        out += field(F, text);
+        out += S::beforeOther;
+        out += field(F, otherText);
+        out += S::lineEnd;
+        return out;
+    };
+    switch (format) {
+        case Format::Tsv:
+            return line(std::integral_constant<Format, Format::Tsv>{});
+        case Format::Csv:
+            return line(std::integral_constant<Format, Format::Csv>{});
+        case Format::Jsonl:
+        // Source prints no compare rows (the dump tool refuses the two together).
+        case Format::Source:
+            break;
+    }
+    return line(std::integral_constant<Format, Format::Jsonl>{});
+}
+
 char* OutputBuffer::startRow(std::string_view prefix, std::uint32_t key, std::string_view afterKey,
                              std::size_t room) {
     char* out = reserve(prefix.size() + 8 + afterKey.size() + room);
@@ -638,7 +670,7 @@ void OutputBuffer::appendEntryRowAs(std::string_view prefix, std::uint32_t key,
     }
     append(afterKey);
     if (width == TextWidth::Bits16) {
-        append(field(F, utf16LeToUtf8(text)));
+        append(field(F, characters_ ? characters_->unitsToUtf8(text) : utf16LeToUtf8(text)));
     } else {
         const std::size_t piece = std::min(text.size(), kTextPiece);
         char* out = reserve(2 + convertedRoom<F>(piece) + S::lineEnd.size());
@@ -700,7 +732,7 @@ void OutputBuffer::appendSourceEntryRow(std::string_view prefix, std::uint32_t k
         label = sourceKeyLabel(key);
     }
     if (width == TextWidth::Bits16) {
-        sourceText_ = utf16LeToUtf8(text);
+        sourceText_ = characters_->unitsToUtf8(text);
     } else {
         sourceText_.resize(characters_->utf8Room(text.size()));
         const char* end = characters_->writeUtf8(text.data(), text.size(), sourceText_.data());

@@ -7,7 +7,8 @@
 # fresh Wine prefix of its own runs
 #   - the reader's tests cross-built (the POSIX-only cases skip themselves, saying why);
 #   - quorvel-dump.exe against build/quorvel-dump on the fuzz corpus, the sample and the files
-#     of the dump tool's round trip: the same output bytes, the same errors, the same status;
+#     of the dump tool's round trip (a file of each layout; compared with each other too, each
+#     through its own characters): the same output bytes, the same errors, the same status;
 #     also from standard input (a file and a pipe), and under a name outside the code page;
 #   - quorvel-dump.exe writing Unicode text to a console (Wine's, on a pseudo-terminal);
 #   - a file held open by another program without sharing: "I/O error 32.";
@@ -89,9 +90,11 @@ PYTHONPATH=tests/support/python python3 tests/dump/round_trip.py "$linux_dump" \
 for f in fuzz/corpus/*; do
     same /dev/null --all "$f"
 done
-# A font's own letters, on ASCII bytes and high ones, one byte as two letters.
+# A font's own letters, on ASCII bytes and high ones, one byte as two letters; and on 16-bit
+# code units, for the other layouts' texts (round_trip.py leaves a file of each layout).
 table=$work/characters.txt
 printf '# Cyrillic\n43 = \xd0\xa1\n0x61 = U+0430\nA6\t\xd1\x82 # te\nE5 = ll\n' >"$table"
+printf '0061 = U+0436\n0x00E9 = ll\n0080 = \xf0\x9f\x98\x80\n' >>"$table"
 for f in samples/sample.gxt "$round_trip"/*.gxt; do
     same /dev/null --code-page 1251 --all "$f"
     same /dev/null --characters "$table" --format=jsonl --all "$f"
@@ -114,6 +117,17 @@ done
 same /dev/null --compare "$round_trip/compare-file.gxt" "$round_trip/compare-copy.gxt" \
     --only missing,added,same,changed,tokens
 same /dev/null --compare "$round_trip/compare-file.gxt" "$round_trip/compare-copy.gxt" --summary
+# Each file through its own characters, across the layouts, and files keyed differently.
+for pair in "wide-file compare-file" "named-file bare-file" "bare-file lettered-file" \
+    "named-file compare-file"; do
+    read -r file other <<<"$pair"
+    same /dev/null --compare "$round_trip/$file.gxt" "$round_trip/$other.gxt" \
+        --only missing,added,same,changed,tokens
+    same /dev/null --compare "$round_trip/$file.gxt" "$round_trip/$other.gxt" \
+        --other-characters "$table" --format=jsonl
+    same /dev/null --compare "$round_trip/$file.gxt" "$round_trip/$other.gxt" \
+        --code-page 1251 --other-code-page 1250 --summary
+done
 same /dev/null --hash hello_1 GREETING
 for args in "missing.gxt" "samples" "--bogus" "--help" "--version" "--all"; do
     # shellcheck disable=SC2086 # each a list of arguments

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <map>
 #include <variant>
+#include <vector>
 
 #include "quorvel/bytes.h"
 #include "quorvel/errors.h"
+#include "quorvel/find.h"
 #include "quorvel/text.h"
 #include "utf8.h"
 #include "utf8_lines.h"
@@ -90,27 +92,46 @@ std::optional<char32_t> writtenCodePoint(std::string_view text) noexcept {
     return c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? char32_t{0} : c;
 }
 
-// One parsed line of a table: a byte and what it shows as.
+std::string hexUnit(char16_t unit) {
+    return hexByte(static_cast<unsigned char>(unit >> 8)) +
+           hexByte(static_cast<unsigned char>(unit & 0xFF));
+}
+
+// One parsed line of a table: a byte, or a 16-bit code unit, and what it shows as.
 struct TableLine {
-    unsigned char byte;
+    bool unit;
+    char16_t code;
     std::u32string text;
+
+    // How messages name what the line lists.
+    std::string what() const {
+        return unit ? "code unit " + hexUnit(code)
+                    : "byte " + hexByte(static_cast<unsigned char>(code));
+    }
 };
 
 // Parses a line that is neither blank nor a comment; returns the line or its problem.
 std::variant<TableLine, std::string> parseLine(std::string_view line) {
     const std::string_view kForm =
-        "not a byte and a character (a line is two hex digits or 0x and two, then '=', a tab or "
-        "blanks, then the character)";
+        "not a byte or a code unit and a character (a line is two hex digits for a byte or four "
+        "for a 16-bit code unit, either after an optional 0x, then '=', a tab or blanks, then "
+        "the character)";
     std::string_view rest = line;
     if (rest.size() >= 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
         rest.remove_prefix(2);
     }
-    if (rest.size() < 3 || hexValue(rest[0]) < 0 || hexValue(rest[1]) < 0 ||
-        !(isBlank(rest[2]) || rest[2] == '=')) {
+    std::size_t digits = 0;
+    unsigned code = 0;
+    while (digits < rest.size() && digits < 5 && hexValue(rest[digits]) >= 0) {
+        code = code << 4 | static_cast<unsigned>(hexValue(rest[digits]));
+        ++digits;
+    }
+    if ((digits != 2 && digits != 4) || rest.size() <= digits ||
+        !(isBlank(rest[digits]) || rest[digits] == '=')) {
         return std::string(kForm);
     }
-    const auto byte = static_cast<unsigned char>(hexValue(rest[0]) << 4 | hexValue(rest[1]));
-    rest = trimmed(rest.substr(2));
+    TableLine parsed{digits == 4, static_cast<char16_t>(code), {}};
+    rest = trimmed(rest.substr(digits));
     if (!rest.empty() && rest.front() == '=') {
         rest = trimmed(rest.substr(1));
     }
@@ -118,13 +139,12 @@ std::variant<TableLine, std::string> parseLine(std::string_view line) {
     const std::string_view shown = rest.substr(0, end);
     const std::string_view after = trimmed(rest.substr(end));
     if (shown.empty()) {
-        return "no character for byte " + hexByte(byte);
+        return "no character for " + parsed.what();
     }
     if (!after.empty() && after.front() != '#') {
-        return "more than one text for byte " + hexByte(byte) +
+        return "more than one text for " + parsed.what() +
                " (a blank is written U+0020; a comment starts with '#')";
     }
-    TableLine parsed{byte, {}};
     if (const std::optional<char32_t> c = writtenCodePoint(shown)) {
         if (*c == 0) {
             return std::string(shown) + " is not a character";
@@ -136,13 +156,36 @@ std::variant<TableLine, std::string> parseLine(std::string_view line) {
         parsed.text.push_back(static_cast<char32_t>(nextCodePoint(shown, at)));
     }
     if (parsed.text.size() > Characters::kLongestText) {
-        return "more than " + std::to_string(Characters::kLongestText) + " characters for byte " +
-               hexByte(byte);
+        return "more than " + std::to_string(Characters::kLongestText) + " characters for " +
+               parsed.what();
     }
     return parsed;
 }
 
+// The first class of the texts of several characters (or beyond the plane): above every code
+// point, so that it meets no unit's own class.
+constexpr char32_t kFirstLongClass = 0x110000;
+
 }  // namespace
+
+struct Characters::Units {
+    struct Listed {
+        char16_t unit;
+        std::u32string text;
+        std::u16string utf16;
+        std::string utf8;
+        bool operator==(const Listed& other) const {
+            return unit == other.unit && text == other.text;
+        }
+    };
+    std::vector<Listed> listed;  // by unit
+    // Each unit's place in `listed` plus one; 0 for a unit not listed.
+    std::array<std::uint32_t, 0x10000> slot{};
+    std::array<char32_t, 0x10000> classes{};
+    // The folded texts of several characters (or of one beyond the plane) and their classes,
+    // longest first.
+    std::vector<std::pair<std::u32string, char32_t>> longTexts;
+};
 
 char32_t foldCodePoint(char32_t c) noexcept {
     const auto* end = std::end(kFolding);
@@ -231,6 +274,7 @@ Characters Characters::fromText(std::string_view text, const std::string& label)
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
     }
+    std::map<char16_t, std::pair<std::u32string, std::size_t>> units;  // text, line
     detail::Utf8Lines<CharactersError> lines(text, label);
     while (const std::optional<std::string_view> read = lines.next()) {
         const std::string_view line = trimmed(*read);
@@ -242,16 +286,162 @@ Characters Characters::fromText(std::string_view text, const std::string& label)
             lines.fail(*problem);
         }
         const TableLine& listed = std::get<TableLine>(parsed);
-        if (const std::size_t first = listedOn[listed.byte]) {
-            lines.fail("byte " + hexByte(listed.byte) + " listed twice (first on line " +
-                       std::to_string(first) + ")");
+        const auto twice = [&](std::size_t first) {
+            lines.fail(listed.what() + " listed twice (first on line " + std::to_string(first) +
+                       ")");
+        };
+        if (listed.unit) {
+            const auto [at, added] = units.try_emplace(listed.code, listed.text, lines.number());
+            if (!added) {
+                twice(at->second.second);
+            }
+            continue;
         }
-        listedOn[listed.byte] = lines.number();
-        table.set(listed.byte, listed.text);
+        const auto byte = static_cast<unsigned char>(listed.code);
+        if (const std::size_t first = listedOn[byte]) {
+            twice(first);
+        }
+        listedOn[byte] = lines.number();
+        table.set(byte, listed.text);
     }
     table.description_ = label;
     table.finish();
+    if (!units.empty()) {
+        table.listUnits(units);
+    }
     return table;
+}
+
+void Characters::listUnits(
+    const std::map<char16_t, std::pair<std::u32string, std::size_t>>& lines) {
+    auto units = std::make_shared<Units>();
+    for (std::size_t u = 0; u < 0x10000; ++u) {
+        units->classes[u] = quorvel::foldUnit(static_cast<char16_t>(u));
+    }
+    std::map<std::u32string, char32_t> longClasses;
+    maxUnitUtf16_ = 1;
+    for (const auto& [unit, line] : lines) {
+        Units::Listed listed{unit, line.first, {}, {}};
+        std::u32string folded;
+        for (const char32_t c : listed.text) {
+            char out[4];
+            listed.utf8.append(out, detail::putUtf8(c, out));
+            char16_t out16[2];
+            listed.utf16.append(out16, detail::putUtf16(c, out16));
+            folded.push_back(foldCodePoint(c));
+        }
+        maxUnitUtf16_ = std::max(maxUnitUtf16_, listed.utf16.size());
+        units->listed.push_back(std::move(listed));
+        units->slot[unit] = static_cast<std::uint32_t>(units->listed.size());
+        if (folded.size() == 1 && folded[0] < 0x10000) {
+            units->classes[unit] = quorvel::foldUnit(static_cast<char16_t>(folded[0]));
+        } else {
+            const auto [at, added] = longClasses.try_emplace(
+                folded, kFirstLongClass + static_cast<char32_t>(longClasses.size()));
+            units->classes[unit] = at->second;
+        }
+    }
+    units->longTexts.assign(longClasses.begin(), longClasses.end());
+    std::stable_sort(units->longTexts.begin(), units->longTexts.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    units_ = std::move(units);
+}
+
+std::string Characters::unitsToUtf8(std::string_view bytes) const {
+    if (!units_) {
+        return utf16LeToUtf8(bytes);
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size() / 2;
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (std::size_t i = 0; i < n;) {
+        const auto unit = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+        if (const std::uint32_t slot = units_->slot[unit]) {
+            out += units_->listed[slot - 1].utf8;
+            ++i;
+        } else {
+            char utf8[4];
+            out.append(utf8, detail::putUtf8(detail::nextUnitCodePoint(p, n, i), utf8));
+        }
+    }
+    return out;
+}
+
+char16_t* Characters::writeUnitsUtf16(const char* in, std::size_t n, char16_t* out) const noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(in);
+    const std::size_t units = n / 2;
+    for (std::size_t i = 0; i < units;) {
+        const auto unit = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+        const std::uint32_t slot = units_ ? units_->slot[unit] : 0;
+        if (slot != 0) {
+            const std::u16string& shown = units_->listed[slot - 1].utf16;
+            out = std::copy(shown.begin(), shown.end(), out);
+            ++i;
+        } else {
+            out = detail::putUtf16(detail::nextUnitCodePoint(p, units, i), out);
+        }
+    }
+    return out;
+}
+
+std::u16string Characters::unitsToUtf16(std::string_view bytes) const {
+    std::u16string out(unitsUtf16Room(bytes.size()), u'\0');
+    const char16_t* end = writeUnitsUtf16(bytes.data(), bytes.size(), out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+char32_t Characters::foldUnit(char16_t unit) const noexcept {
+    return units_ ? units_->classes[unit] : quorvel::foldUnit(unit);
+}
+
+std::u32string Characters::foldedUnits(std::string_view utf8Query) const {
+    std::u32string query;
+    for (std::size_t at = 0; at < utf8Query.size();) {
+        const std::int32_t c = nextCodePoint(utf8Query, at);
+        if (c <= 0) {
+            return {};
+        }
+        query.push_back(foldCodePoint(static_cast<char32_t>(c)));
+    }
+    std::u32string folded;
+    for (std::size_t at = 0; at < query.size();) {
+        bool met = false;
+        if (units_) {
+            for (const auto& [text, unitClass] : units_->longTexts) {
+                if (std::u32string_view(query).substr(at).starts_with(text)) {
+                    folded.push_back(unitClass);
+                    at += text.size();
+                    met = true;
+                    break;
+                }
+            }
+        }
+        if (met) {
+            continue;
+        }
+        // A character as its units, each folded as an unlisted unit is (the query's characters
+        // are folded already; folding a unit again changes nothing but keeps surrogates).
+        char16_t units[2];
+        const char16_t* end = detail::putUtf16(query[at++], units);
+        for (const char16_t* u = units; u != end; ++u) {
+            folded.push_back(quorvel::foldUnit(*u));
+        }
+    }
+    return folded;
+}
+
+bool Characters::showsAlike(const Characters& other) const noexcept {
+    for (int b = 0; b < 256; ++b) {
+        if (utf8(static_cast<unsigned char>(b)) != other.utf8(static_cast<unsigned char>(b))) {
+            return false;
+        }
+    }
+    if (units_ == other.units_) {
+        return true;
+    }
+    return units_ && other.units_ && units_->listed == other.units_->listed;
 }
 
 void Characters::set(unsigned char byte, std::u32string_view text) {

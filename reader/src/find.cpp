@@ -22,7 +22,7 @@ namespace quorvel {
 using namespace detail;
 
 FindQuery::FindQuery(std::string_view utf8, const Characters& characters)
-    : fold_(&characters.foldTable()), empty_(utf8.empty()) {
+    : fold_(&characters.foldTable()), characters_(&characters), empty_(utf8.empty()) {
     if (isKeyName(utf8)) {
         nameKey_ = keyOfName(utf8);
     }
@@ -46,21 +46,7 @@ FindQuery::FindQuery(std::string_view utf8, const Characters& characters)
             keyDigits_ = digits;
         }
     }
-    if (utf8.find('\0') == std::string_view::npos) {
-        std::size_t at = 0;
-        while (at < utf8.size()) {
-            const std::int32_t c = nextCodePoint(utf8, at);
-            if (c < 0) {
-                foldedUnits_.clear();
-                break;
-            }
-            char16_t units[2];
-            const char16_t* end = putUtf16(static_cast<char32_t>(c), units);
-            for (const char16_t* u = units; u != end; ++u) {
-                foldedUnits_.push_back(foldUnit(*u));
-            }
-        }
-    }
+    foldedUnits_ = characters.foldedUnits(utf8);
     std::optional<std::string> folded = characters.foldedBytes(utf8);
     if (!folded) {
         representable_ = false;
@@ -140,7 +126,8 @@ bool FindQuery::rowMatches(std::uint32_t key, std::optional<std::string_view> na
         std::size_t k = 0;
         while (k < foldedUnits_.size()) {
             const std::size_t b = kUnitSize * (at + k);
-            if (foldUnit(static_cast<char16_t>(p[b] | p[b + 1] << 8)) != foldedUnits_[k]) {
+            if (characters_->foldUnit(static_cast<char16_t>(p[b] | p[b + 1] << 8)) !=
+                foldedUnits_[k]) {
                 break;
             }
             ++k;
@@ -179,8 +166,9 @@ namespace {
 // the bytes times the query's length, however texts are shared or ordered.
 class WideOccurrences {
 public:
-    WideOccurrences(const std::u16string& units, const ByteBuffer& bytes)
-        : units_(units), data_(bytes.data()), size_(bytes.size()) {}
+    WideOccurrences(const std::u32string& units, const Characters& characters,
+                    const ByteBuffer& bytes)
+        : units_(units), characters_(characters), data_(bytes.data()), size_(bytes.size()) {}
 
     // The first occurrence at or after start, of start's parity, or the size when there is none.
     std::size_t find(std::uint64_t start) {
@@ -213,9 +201,9 @@ private:
             return false;
         }
         const unsigned char* p = data_ + q;
-        for (const char16_t want : units_) {
+        for (const char32_t want : units_) {
             const auto unit = static_cast<char16_t>(p[0] | p[1] << 8);
-            if (foldUnit(unit) != want) {
+            if (characters_.foldUnit(unit) != want) {
                 return false;
             }
             p += kUnitSize;
@@ -223,7 +211,8 @@ private:
         return true;
     }
 
-    const std::u16string& units_;
+    const std::u32string& units_;
+    const Characters& characters_;
     const unsigned char* data_;
     std::size_t size_;
     std::unique_ptr<LazyBitIndex<MatchBits>> index_[2];
@@ -353,7 +342,8 @@ public:
         texts_.searchIn(state.loadedBytes);
         if (width_ == TextWidth::Bits16) {
             if (!query.empty() && !query.foldedUnits().empty()) {
-                wideOccurrences_.emplace(query.foldedUnits(), *state.loadedBytes);
+                wideOccurrences_.emplace(query.foldedUnits(), query.characters(),
+                                         *state.loadedBytes);
             }
             if (named_ && query.searchesTexts()) {
                 nameNeedle_.emplace(query);

@@ -103,4 +103,8 @@ Layout detectLayout(const ByteBuffer& bytes) noexcept {
 
 }  // namespace detail
 
+Layout layoutOf(const ByteBuffer& bytes) noexcept {
+    return detail::detectLayout(bytes);
+}
+
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 
 namespace quorvel {
 
+using detail::nextUnitCodePoint;
 using detail::Utf8Char;
 
 namespace {
@@ -97,30 +98,6 @@ void writeKeyText(std::uint32_t key, char* out) noexcept {
     }
 }
 
-namespace {
-
-// The code point at the units' position i (moving i past it): a pair of surrogates as one, an
-// unpaired one as U+FFFD.
-char32_t nextUnitCodePoint(const unsigned char* p, std::size_t units, std::size_t& i) noexcept {
-    const auto unitAt = [p](std::size_t k) {
-        return static_cast<char32_t>(p[2 * k] | static_cast<unsigned>(p[2 * k + 1]) << 8);
-    };
-    const char32_t u = unitAt(i++);
-    if (u < 0xD800 || u > 0xDFFF) {
-        return u;
-    }
-    if (u <= 0xDBFF && i < units) {
-        const char32_t low = unitAt(i);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-            ++i;
-            return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-        }
-    }
-    return 0xFFFD;
-}
-
-}  // namespace
-
 char* writeUtf16LeAsUtf8(const char* in, std::size_t n, char* out) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(in);
     const std::size_t units = n / 2;
@@ -150,11 +127,11 @@ std::u16string utf16LeToUtf16(std::string_view units) {
 }
 
 std::string textUtf8(std::string_view text, TextWidth width, const Characters& characters) {
-    return width == TextWidth::Bits16 ? utf16LeToUtf8(text) : characters.toUtf8(text);
+    return width == TextWidth::Bits16 ? characters.unitsToUtf8(text) : characters.toUtf8(text);
 }
 
 std::u16string textUtf16(std::string_view text, TextWidth width, const Characters& characters) {
-    return width == TextWidth::Bits16 ? utf16LeToUtf16(text) : characters.toUtf16(text);
+    return width == TextWidth::Bits16 ? characters.unitsToUtf16(text) : characters.toUtf16(text);
 }
 
 std::string keyUtf8(std::uint32_t key, std::optional<std::string_view> name,

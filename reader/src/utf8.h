@@ -67,6 +67,27 @@ inline char16_t* putUtf16(char32_t c, char16_t* out) noexcept {
     return out;
 }
 
+// The code point of UTF-16LE units at p (`units` of them) at unit i, moving i past it: a pair of
+// surrogates as one, an unpaired one as U+FFFD.
+inline char32_t nextUnitCodePoint(const unsigned char* p, std::size_t units,
+                                  std::size_t& i) noexcept {
+    const auto unitAt = [p](std::size_t k) {
+        return static_cast<char32_t>(p[2 * k] | static_cast<unsigned>(p[2 * k + 1]) << 8);
+    };
+    const char32_t u = unitAt(i++);
+    if (u < 0xD800 || u > 0xDFFF) {
+        return u;
+    }
+    if (u <= 0xDBFF && i < units) {
+        const char32_t low = unitAt(i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return 0xFFFD;
+}
+
 // A hexadecimal digit's value, in either case; -1 for any other character.
 inline int hexValue(char c) noexcept {
     if (c >= '0' && c <= '9') {

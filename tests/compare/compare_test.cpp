@@ -11,6 +11,7 @@
 
 #include <quorvel/compare.h>
 #include "gxt_builder.h"
+#include "quorvel/text.h"
 #include "recording_output.h"
 
 namespace quorvel::testing {
@@ -261,6 +262,120 @@ TEST(Compare, KindListsAreReadAsTheyAreWritten) {
     }
     EXPECT_FALSE(KindSet::parse("missing,diff", &bad));
     EXPECT_EQ(bad, "diff");
+}
+
+// Each row as "kind table key text | other text", each side through its own characters, an
+// entry's name in place of its key.
+Rows compareShown(const std::vector<unsigned char>& file, const std::vector<unsigned char>& other,
+                  KindSet chosen, const Characters& mine, const Characters& theirs) {
+    GxtState a;
+    GxtState b;
+    a.useCharacters(mine);
+    b.useCharacters(theirs);
+    load(a, file);
+    load(b, other);
+    Rows rows;
+    compare::compareFiles({a, "a.gxt", b, "b.gxt"}, chosen, [&](const compare::Row& row) {
+        const auto side = [](const std::optional<std::string_view>& text, TextWidth width,
+                             const Characters& characters) {
+            return text ? textUtf8(*text, width, characters) : std::string("-");
+        };
+        const std::string key = keyUtf8(row.key.value_or(0), row.name, row.fileRow ? mine : theirs);
+        rows.push_back(std::string(compare::kindName(row.kind)) + " " + std::string(row.table) +
+                       " " + key + " " + side(row.text, row.width, mine) + " | " +
+                       side(row.otherText, row.otherWidth, theirs));
+    });
+    return rows;
+}
+
+// The layouts' rules: entries keyed by names pair by name, not by the hash the reader gives them
+// ("hello" has HELLO's); texts of either width, and through either characters, compare as they
+// show, tokens included; tables pair by their names as shown.
+TEST(Compare, LayoutsPairAndCompareAsTheyShow) {
+    const Characters& standard = Characters::standard();
+    const Characters cyrillic = Characters::codePage(1251);
+    const Characters units = Characters::fromText("00A6 = \u00F3\n", "units.txt");
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> file;
+        std::vector<unsigned char> other;
+        const Characters& mine;
+        const Characters& theirs;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"names pair by name",
+         makeNamedGxt({{"MAIN", {{"HELLO", u"Hi"}, {"A", u"same"}}}}),
+         makeNamedGxt({{"MAIN", {{"hello", u"Salut"}, {"A", u"same"}, {"HELLO", u"Hi!"}}}}),
+         standard,
+         standard,
+         {"changed MAIN HELLO Hi | Hi!", "same MAIN A same | same", "added MAIN hello - | Salut"}},
+        {"a bare file against a lettered one",
+         makeBareGxt({{"X", u"1"}}),
+         makeLetteredGxt('E', {{"X", u"2"}}),
+         standard,
+         standard,
+         {"changed MAIN X 1 | 2"}},
+        {"8-bit against 16-bit, tokens as shown",
+         makeGxt({{"MAIN", {{1, "caf\xE9 ~k~"}, {2, "~a~"}, {3, "x"}}}}),
+         makeWideGxt({{"MAIN", {{1, u"caf\u00e9 ~k~"}, {2, u"~b~"}, {3, u"y"}}}}),
+         standard,
+         standard,
+         {"same MAIN 00000001 caf\u00e9 ~k~ | caf\u00e9 ~k~", "tokens MAIN 00000002 ~a~ | ~b~",
+          "changed MAIN 00000003 x | y"}},
+        // A '~' byte inside a unit (U+7E41) is no token: the tokens are read as shown.
+        {"16-bit tokens as shown",
+         makeWideGxt({{"MAIN", {{1, u"\u7E41"}}}}),
+         makeWideGxt({{"MAIN", {{1, u"\u7E42"}}}}),
+         standard,
+         standard,
+         {"changed MAIN 00000001 \u7E41 | \u7E42"}},
+        {"each file through its own code page",
+         makeGxt({{"\x80", {{1, "\x80"}, {2, "\xC6"}}}}),
+         makeGxt({{"\x88", {{1, "\x88"}, {2, "\xC6"}}}}),
+         standard,
+         cyrillic,
+         {"same \u20ac 00000001 \u20ac | \u20ac", "changed \u20ac 00000002 \u00c6 | \u0416"}},
+        {"units that show alike are the same",
+         makeNamedGxt({{"MAIN", {{"K", u"Precisi\u00A6n"}, {"L", u"\u00A6"}}}}),
+         makeNamedGxt({{"MAIN", {{"K", u"Precisi\u00F3n"}, {"L", u"\u00A6"}}}}),
+         units,
+         units,
+         {"same MAIN K Precisi\u00f3n | Precisi\u00f3n", "same MAIN L \u00f3 | \u00f3"}},
+        {"and differ through characters of their own",
+         makeNamedGxt({{"MAIN", {{"K", u"Precisi\u00A6n"}}}}),
+         makeNamedGxt({{"MAIN", {{"K", u"Precisi\u00F3n"}}}}),
+         standard,
+         units,
+         {"changed MAIN K Precisi\u00a6n | Precisi\u00f3n"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compareShown(c.file, c.other, kinds("missing,added,same,changed,tokens"), c.mine,
+                               c.theirs),
+                  c.rows)
+            << c.name;
+    }
+}
+
+// Files keyed differently cannot be compared: before any row, a message names both files, their
+// kinds of keys and their layouts.
+TEST(Compare, FilesKeyedDifferentlyAreRefused) {
+    GxtState hashed;
+    GxtState named;
+    load(hashed, makeWideGxt({{"MAIN", {{1, u"x"}}}}));
+    load(named, makeBareGxt({{"X", u"x"}}));
+    bool rows = false;
+    try {
+        compare::compareFiles({named, "n.gxt", hashed, "h.gxt"}, kinds("same"),
+                              [&](const compare::Row&) { rows = true; });
+        ADD_FAILURE() << "compared";
+    } catch (const compare::KeysDiffer& e) {
+        EXPECT_STREQ(e.what(),
+                     "n.gxt is keyed by names (bare layout), h.gxt by hashes (wide layout): only "
+                     "files keyed alike can be compared");
+    }
+    EXPECT_FALSE(rows);
+    EXPECT_FALSE(compare::whyNotComparable({hashed, "a", hashed, "b"}));
 }
 
 }  // namespace

@@ -240,9 +240,14 @@ TEST_F(Compare, AnOtherFileThatCannotBeReadStartsNothingAndLeavesAComparisonAsIt
         std::optional<std::string> answer;
         Events events;
     };
+    const std::string named = write("named.gxt", makeNamedGxt({{"MAIN", {{"HELLO", u"Hi"}}}}));
     const Case cases[] = {
         {std::nullopt, {}},
         {(folder / "missing.gxt").string(), {}},
+        {named,
+         {"error:Cannot compare with named.gxt: mine.gxt is keyed by hashes (hashed layout), "
+          "named.gxt by names (named layout): only files keyed alike can be compared.|" +
+          path}},
         {folder.string(), {}},
         {tooShort, {"error:Cannot compare with short.gxt: Bad GXT file.|" + path}},
         {badHeader, {"error:Cannot compare with header.gxt: Bad Header of GXT file.|" + path}},
@@ -267,6 +272,50 @@ TEST_F(Compare, AnOtherFileThatCannotBeReadStartsNothingAndLeavesAComparisonAsIt
             EXPECT_EQ(listed(), before);
         }
     }
+}
+
+// The other file may be read through characters of its own (a translation rarely shares its
+// original's): its texts compare as they show through them, and the rows keep a copy of them
+// for the panel; without them it is read through the file's.
+TEST_F(Compare, TheOtherFileIsReadThroughCharactersOfItsOwn) {
+    // The euro sign is byte 80 in code page 1252, byte 88 in 1251.
+    const std::string euro = write("euro.gxt", makeGxt({{"MAIN", {{1, "\x80"}}}}));
+    const std::string cyrillic = write("cyrillic.gxt", makeGxt({{"MAIN", {{1, "\x88"}}}}));
+    core.openFile(euro);
+    choose(0);
+    struct Case {
+        const char* name;
+        std::optional<int> codePage;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"its own code page", 1251, Kind::Same},
+        {"the file's", std::nullopt, Kind::Changed},
+        {"a code page of the file's", 1252, Kind::Changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Characters> own;
+        if (c.codePage) {
+            own = Characters::codePage(*c.codePage);
+        }
+        compare.setKinds(kindsOf({Kind::Same, Kind::Changed}));
+        compare.compareWithFile(cyrillic, own ? &*own : nullptr);
+        own.reset();  // the comparison keeps its own copy
+        ASSERT_TRUE(compare.comparing());
+        ASSERT_EQ(compare.rows().rows.size(), 1u);
+        EXPECT_EQ(compare.rows().rows[0].kind, c.kind);
+        EXPECT_EQ(compare.counts().of(c.kind), 1u);
+        const auto& kept = compare.rows().otherCharacters;
+        ASSERT_EQ(kept != nullptr, c.codePage.has_value());
+        if (kept) {
+            EXPECT_EQ(kept->description(), "code page " + std::to_string(*c.codePage));
+            EXPECT_EQ(kept->toUtf8(*compare.rows().rows[0].otherText) == "\u20ac",
+                      c.kind == Kind::Same);
+        }
+    }
+    compare.close();
+    EXPECT_EQ(compare.rows().otherCharacters, nullptr);
 }
 
 }  // namespace

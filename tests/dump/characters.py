@@ -171,6 +171,11 @@ def check_table_file(program, work, checks):
                      (0 if keys else 1, keys, ""))
 
 
+NEITHER_FORM = ("not a byte or a code unit and a character (a line is two hex digits for a "
+                "byte or four for a 16-bit code unit, either after an optional 0x, then '=', a "
+                "tab or blanks, then the character)")
+
+
 def check_bad_tables(program, work, checks):
     gxt, _ = every_byte_file(work)
     folder = os.path.join(work, "a-folder")
@@ -180,10 +185,8 @@ def check_bad_tables(program, work, checks):
         ("folder", "", "%s: a folder, not a character table"),
         ("zero byte", b"41 = A\n\x00\x01\x02", "%s:2: a zero byte: not a text file"),
         ("not UTF-8", b"41 = A\n42 = \xe9\n", "%s:2: not UTF-8 text"),
-        ("no separator", b"41A\n", "%s:1: not a byte and a character (a line is two hex digits "
-         "or 0x and two, then '=', a tab or blanks, then the character)"),
-        ("no byte", b"= A\n", "%s:1: not a byte and a character (a line is two hex digits or 0x "
-         "and two, then '=', a tab or blanks, then the character)"),
+        ("no separator", b"41A\n", "%s:1: " + NEITHER_FORM),
+        ("no byte", b"= A\n", "%s:1: " + NEITHER_FORM),
         ("no character", b"# x\n41 =\n", "%s:2: no character for byte 41"),
         ("listed twice", b"41 = A\n\n0x41 = B\n", "%s:3: byte 41 listed twice (first on line 1)"),
         ("two texts", b"41 = A B\n", "%s:1: more than one text for byte 41 (a blank is written "

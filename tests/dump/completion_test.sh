@@ -71,7 +71,8 @@ if [[ $(builtin complete -p quorvel-dump) != "complete -F _quorvel_dump quorvel-
 fi
 
 expect "options" "$(printf '%s\n' -- --all --characters= --code-page= --compare --find --format= \
-    --hash --help --names= --only= --summary --table --version)" \
+    --hash --help --names= --only= --other-characters= --other-code-page= --summary --table \
+    --version)" \
     "$(complete 'quorvel-dump -' quorvel-dump -)"
 expect "options from --t" "--table" "$(complete 'quorvel-dump --t' quorvel-dump --t)"
 expect "options from --s" "--summary" "$(complete 'quorvel-dump --s' quorvel-dump --s)"
@@ -121,6 +122,12 @@ for option in $(complete 'quorvel-dump -' quorvel-dump -); do
         --compare) args=(--compare tables.gxt tables.gxt) ;;
         --only=) args=(--compare tables.gxt tables.gxt "--only=missing,added") ;;
         --summary) args=(--compare tables.gxt tables.gxt --summary) ;;
+        # Both sides through one table: no row, status 0.
+        --other-characters=)
+            args=(--compare tables.gxt tables.gxt --characters=table.txt
+                --other-characters=table.txt) ;;
+        --other-code-page=)
+            args=(--compare tables.gxt tables.gxt --code-page=1251 --other-code-page=1251) ;;
         --help | --version) args=("$option") ;;
         --) args=(-- tables.gxt) ;;
         *) fail "offers $option, which this test does not know"; continue ;;

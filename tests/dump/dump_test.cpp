@@ -2026,4 +2026,222 @@ INSTANTIATE_TEST_SUITE_P(Layouts, UsageTest, ::testing::ValuesIn(kInfoUsageCases
                              return std::string(info.param.name);
                          });
 
+// ---------------------------------------------------------------------------------------------
+// The layouts' rules in Compare: keys of one kind, names paired by name, each file through its
+// own characters, texts compared as shown.
+
+// "hello" has HELLO's hash (a name's key is its upper case's): pairing by name keeps them apart.
+Bytes namedCompareFile() {
+    return makeNamedGxt({{"MAIN", {{"HELLO", u"Hi"}, {"WORLD", u"x"}, {"GONE", u"g"}}}});
+}
+Bytes namedCompareOther() {
+    return makeNamedGxt(
+        {{"MAIN", {{"hello", u"Salut"}, {"WORLD", u"x"}, {"HELLO", u"Hi!"}, {"NEW", u"n"}}}});
+}
+
+// The same texts, 8-bit (Windows-1252) and 16-bit; key 2's differ.
+Bytes eightBitCompareFile() {
+    return makeGxt({{"MAIN", {{1, "H\xE9llo ~k~"}, {2, "a"}}}});
+}
+Bytes wideCompareOther() {
+    return makeWideGxt({{"MAIN", {{1, u"H\u00e9llo ~k~"}, {2, u"b"}}}});
+}
+
+// The euro sign is byte 80 in code page 1252 and byte 88 in 1251, in a table's name and in a
+// text; the byte C6 shows as Æ in the one and as Ж in the other.
+Bytes westernFile() {
+    return makeGxt({{"\x80X", {{1, "\x80"}, {2, "\xC6"}}}});
+}
+Bytes cyrillicOther() {
+    return makeGxt({{"\x88X", {{1, "\x88"}, {2, "\xC6"}}}});
+}
+
+const CompareCase kLayoutCompareCases[] = {
+    {"NamedKeysPairByName",
+     namedCompareFile,
+     namedCompareOther,
+     {"--compare", "file.gxt", "other.gxt", "--only", "missing,added,same,changed"},
+     "changed\tMAIN\tHELLO\tHi\tHi!\n"
+     "same\tMAIN\tWORLD\tx\tx\n"
+     "missing\tMAIN\tGONE\tg\t\n"
+     "added\tMAIN\thello\t\tSalut\n"
+     "added\tMAIN\tNEW\t\tn\n",
+     "",
+     1},
+    {"NamedKeysInJsonl",
+     namedCompareFile,
+     namedCompareOther,
+     {"--compare", "file.gxt", "other.gxt", "--only=missing", "--format=jsonl"},
+     "{\"kind\":\"missing\",\"table\":\"MAIN\",\"key\":\"GONE\",\"text\":\"g\",\"other_text\":"
+     "\"\"}\n",
+     "",
+     1},
+    {"HashesAgainstNames",
+     twoTables,
+     namedCompareOther,
+     {"--compare", "file.gxt", "other.gxt"},
+     "",
+     "file.gxt is keyed by hashes (hashed layout), other.gxt by names (named layout): only "
+     "files keyed alike can be compared\n",
+     2},
+    {"NamesAgainstHashes",
+     namedCompareFile,
+     wideCompareOther,
+     {"--compare", "file.gxt", "other.gxt", "--summary"},
+     "",
+     "file.gxt is keyed by names (named layout), other.gxt by hashes (wide layout): only files "
+     "keyed alike can be compared\n",
+     2},
+    // An 8-bit file and a 16-bit one compare as their texts show, tokens included.
+    {"EightBitAgainstSixteenBit",
+     eightBitCompareFile,
+     wideCompareOther,
+     {"--compare", "file.gxt", "other.gxt", "--only", "same,changed,tokens"},
+     "same\tMAIN\t00000001\tH\xC3\xA9llo ~k~\tH\xC3\xA9llo ~k~\n"
+     "changed\tMAIN\t00000002\ta\tb\n",
+     "",
+     1},
+    // Each file through its own code page: the euro signs pair and are the same, the same byte
+    // C6 is changed, and the rows show each side's own letters.
+    {"OtherCodePage",
+     westernFile,
+     cyrillicOther,
+     {"--compare", "file.gxt", "other.gxt", "--other-code-page", "1251", "--only",
+      "missing,added,same,changed"},
+     "same\t\xE2\x82\xACX\t00000001\t\xE2\x82\xAC\t\xE2\x82\xAC\n"
+     "changed\t\xE2\x82\xACX\t00000002\t\xC3\x86\t\xD0\x96\n",
+     "",
+     1},
+    // By default OTHER is read through FILE's characters: the tables' names show differently
+    // there and do not pair; the same holds under code page 1251 for both (Ђ is its byte 80),
+    // an OTHER only table named through OTHER's characters.
+    {"OtherAsFileByDefault",
+     westernFile,
+     cyrillicOther,
+     {"--compare", "file.gxt", "other.gxt", "--summary"},
+     "missing\t2\nadded\t2\nchanged\t0\nunreadable\t0\nmissing\t2\t\xE2\x82\xACX\n"
+     "added\t2\t\xCB\x86X\n",
+     "",
+     1},
+    {"OtherCodePageAsFiles",
+     westernFile,
+     cyrillicOther,
+     {"--compare", "file.gxt", "other.gxt", "--code-page=1251", "--other-code-page=1251",
+      "--summary"},
+     "missing\t2\nadded\t2\nchanged\t0\nunreadable\t0\nmissing\t2\t\xD0\x82X\n"
+     "added\t2\t\xE2\x82\xACX\n",
+     "",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayoutRules, CompareCaseTest, ::testing::ValuesIn(kLayoutCompareCases),
+                         [](const ::testing::TestParamInfo<CompareCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+const UsageCase kOtherCharactersUsageCases[] = {
+    {"OtherCodePageWithoutCompare",
+     {"@", "--other-code-page", "1251"},
+     "--other-code-page needs --compare"},
+    {"OtherCharactersWithoutCompare",
+     {"--other-characters=t.txt", "@"},
+     "--other-characters needs --compare"},
+    {"OtherCodePageUnknown",
+     {"--compare", "@", "@", "--other-code-page", "1249"},
+     "--other-code-page needs one of 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, "
+     "1258, not \"1249\""},
+    {"OtherCharactersTwice",
+     {"--compare", "@", "@", "--other-code-page", "1251", "--other-characters", "t.txt"},
+     "one --other-characters or --other-code-page only"},
+    {"OtherCharactersWithoutTable",
+     {"--compare", "@", "@", "--other-characters"},
+     "--other-characters needs a TABLE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayoutRules, UsageTest, ::testing::ValuesIn(kOtherCharactersUsageCases),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Names lists name hashes: on a file keyed by names they are a usage error, known once the file
+// is read, before any line is printed; a file keyed by hashes takes them in every layout.
+TEST_F(NamesTest, NamesListsOnNamedKeysAreAUsageError) {
+    write(namedFile(), "named.gxt");
+    write(bareFile(), "bare.gxt");
+    write(wideFile(), "wide.gxt");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;  // empty: taken
+        int status;
+    };
+    const std::string named = "quorvel-dump: --names is for files keyed by hashes; ";
+    const Case cases[] = {
+        {{"--names", "first.txt", "named.gxt"},
+         named + "named.gxt is keyed by names (named layout)\n",
+         64},
+        {{"--all", "bare.gxt", "--names=first.txt"},
+         named + "bare.gxt is keyed by names (bare layout)\n",
+         64},
+        {{"--find", "Hi", "--names", "first.txt", "named.gxt"},
+         named + "named.gxt is keyed by names (named layout)\n",
+         64},
+        {{"--compare", "file.gxt", "named.gxt", "--names", "first.txt"},
+         named + "named.gxt is keyed by names (named layout)\n",
+         64},
+        {{"--names", "first.txt", "wide.gxt", "0"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args, "", "", {}, dir_);
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        if (c.status == 64) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_EQ(r.out, "00000001\t\tH\xC3\xA9\n00000002\t\t\xF0\x9F\x98\x80\n");
+        }
+    }
+}
+
+// A table's four-digit lines give a 16-bit text its letters in rows, Find and Compare; the
+// two-digit lines keep to names. OTHER takes FILE's table unless it has one of its own.
+TEST_F(NamesTest, UnitLinesShowSixteenBitTexts) {
+    writeText("font.txt", "00A6 = \u00F3\n45 = \u00CB\n");
+    writeText("units.txt", "00A6 = \u00F3\n");
+    write(makeNamedGxt({{"MAIN", {{"NAME", u"Precisi\u00A6n"}}}}), "font.gxt");
+    write(makeNamedGxt({{"MAIN", {{"NAME", u"Precisi\u00F3n"}}}}), "real.gxt");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    const std::string shownName = "NAM\xC3\x8B";  // NAMË
+    const std::string precision = "Precisi\xC3\xB3n";
+    const Case cases[] = {
+        {{"--characters", "font.txt", "font.gxt", "0"}, shownName + "\t" + precision + "\n", 0},
+        {{"font.gxt", "0"}, "NAME\tPrecisi\xC2\xA6n\n", 0},
+        {{"--characters=font.txt", "--find", "PRECISI\xC3\x93N", "font.gxt"},
+         "MAIN\t" + shownName + "\t" + precision + "\n",
+         0},
+        {{"--characters=font.txt", "--compare", "font.gxt", "real.gxt", "--only=same"},
+         "same\tMAIN\t" + shownName + "\t" + precision + "\t" + precision + "\n",
+         1},
+        // Names pair as shown: through a table of its own OTHER's name is another.
+        {{"--characters=font.txt", "--compare", "font.gxt", "real.gxt", "--other-code-page",
+          "1252"},
+         "missing\tMAIN\t" + shownName + "\t" + precision + "\t\nadded\tMAIN\tNAME\t\t" +
+             precision + "\n",
+         1},
+        {{"--compare", "font.gxt", "real.gxt", "--other-characters", "units.txt"},
+         "changed\tMAIN\tNAME\tPrecisi\xC2\xA6n\t" + precision + "\n",
+         1},
+        {{"--compare", "font.gxt", "real.gxt", "--characters", "units.txt"}, "", 0},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args, "", "", {}, dir_);
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.err, "") << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+    }
+}
+
 }  // namespace

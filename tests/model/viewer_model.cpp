@@ -268,7 +268,8 @@ std::string charactersProblem(CharactersTable table) {
         case CharactersTable::Twice:
             return ":3: byte C0 listed twice (first on line 1)";
         case CharactersTable::NotAByte:
-            return ":2: not a byte and a character (a line is two hex digits or 0x and two, then "
+            return ":2: not a byte or a code unit and a character (a line is two hex digits for "
+                   "a byte or four for a 16-bit code unit, either after an optional 0x, then "
                    "'=', a tab or blanks, then the character)";
         case CharactersTable::TooLong:
             return ":1: more than 4 characters for byte C2";

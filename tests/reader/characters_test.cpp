@@ -10,6 +10,7 @@
 #include "gxt_builder.h"
 #include "quorvel/characters.h"
 #include "quorvel/gxt.h"
+#include "quorvel/text.h"
 #include "reader_fixture.h"
 
 namespace quorvel::testing {
@@ -136,6 +137,136 @@ TEST(CharacterTable, BytesThatShowAsSeveralCharactersConvertWhole) {
     EXPECT_FALSE(table.asciiAsItself());
     EXPECT_TRUE(Characters::standard().asciiAsItself());
     EXPECT_EQ(table.description(), "t.txt");
+}
+
+// A 16-bit text's UTF-16LE bytes.
+std::string unitBytesOf(std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    return bytes;
+}
+
+struct UnitsCase {
+    const char* name;
+    std::u16string units;
+    std::string shown;
+};
+
+// A table holding both forms: the four-digit lines give 16-bit texts their letters, the
+// two-digit lines only 8-bit texts and names; a unit it does not list shows as it encodes,
+// pairs of surrogates included, and a listed unit is never half of a pair.
+TEST(CharacterTable, FourDigitLinesGiveSixteenBitTextsTheirLetters) {
+    const Characters table = Characters::fromText(
+        "00A6 = \u00F3\n0x0080\t\u00D1\nA6 = \u0416\n0041 = ae  # two letters\n"
+        "D83D = U+2020\n",
+        "t.txt");
+    ASSERT_TRUE(table.listsUnits());
+    EXPECT_FALSE(Characters::fromText("A6 = x\n", "t.txt").listsUnits());
+    const std::vector<UnitsCase> cases = {
+        {"ListedUnit", u"Precisi\u00A6n", "Precisi\u00F3n"},
+        {"ZeroXForm", u"\u0080o", "\u00D1o"},
+        {"SeveralCharacters", u"A", "ae"},
+        {"UnlistedUnitsAsTheyEncode", u"a\u00F3\u0416", "a\u00F3\u0416"},
+        {"PairOfSurrogates", u"\U00010400", "\U00010400"},
+        {"ListedHighSurrogateIsNoHalf", u"\xD83D\xDE00", "\u2020\uFFFD"},
+        {"Empty", u"", ""},
+    };
+    for (const UnitsCase& c : cases) {
+        const std::string bytes = unitBytesOf(c.units);
+        EXPECT_EQ(table.unitsToUtf8(bytes), c.shown) << c.name;
+        EXPECT_EQ(textUtf8(bytes, TextWidth::Bits16, table), c.shown) << c.name;
+        EXPECT_EQ(table.unitsToUtf8(bytes + "x"), c.shown) << c.name << ", odd byte left out";
+        const std::u16string utf16 = table.unitsToUtf16(bytes);
+        EXPECT_LE(utf16.size(), table.unitsUtf16Room(bytes.size())) << c.name;
+        EXPECT_EQ(textUtf8(unitBytesOf(utf16), TextWidth::Bits16, Characters::standard()), c.shown)
+            << c.name << ", UTF-16";
+    }
+    // The byte A6 and the unit 00A6 are told apart; 8-bit texts keep the byte lines.
+    EXPECT_EQ(table.toUtf8("\xA6"
+                           "A"),
+              "\u0416A");
+    EXPECT_EQ(textUtf8("\xA6", TextWidth::Bits8, table), "\u0416");
+}
+
+struct BadLineCase {
+    const char* name;
+    std::string text;
+    std::string error;
+};
+
+// A line that is neither form, and the unit lines' own problems, are named with the line.
+TEST(CharacterTable, BadUnitLinesAreNamed) {
+    const std::string kForm =
+        "not a byte or a code unit and a character (a line is two hex digits for a byte or four "
+        "for a 16-bit code unit, either after an optional 0x, then '=', a tab or blanks, then "
+        "the character)";
+    const std::vector<BadLineCase> cases = {
+        {"ThreeDigits", "0A6 = x\n", "t.txt:1: " + kForm},
+        {"FiveDigits", "41 = A\n000A6 = x\n", "t.txt:2: " + kForm},
+        {"FourDigitsNoSeparator", "00A6x\n", "t.txt:1: " + kForm},
+        {"UnitTwice", "00A6 = x\nA6 = y\n0x00a6 = z\n",
+         "t.txt:3: code unit 00A6 listed twice (first on line 1)"},
+        {"NoCharacter", "00A6 =\n", "t.txt:1: no character for code unit 00A6"},
+        {"TooLong", "00A6 = abcde\n", "t.txt:1: more than 4 characters for code unit 00A6"},
+        {"TwoTexts", "00A6 = a b\n",
+         "t.txt:1: more than one text for code unit 00A6 (a blank is written U+0020; a comment "
+         "starts with '#')"},
+        {"NoCharacterWritten", "00A6 = U+0\n", "t.txt:1: U+0 is not a character"},
+    };
+    for (const BadLineCase& c : cases) {
+        try {
+            static_cast<void>(Characters::fromText(c.text, "t.txt"));
+            ADD_FAILURE() << c.name << ": the table taken";
+        } catch (const CharactersError& e) {
+            EXPECT_EQ(e.what(), c.error) << c.name;
+        }
+    }
+}
+
+struct UnitFindCase {
+    const char* name;
+    std::string query;
+    std::u16string text;
+    bool found;
+};
+
+// Find folds a 16-bit text's units through the letters the table gives them, as it folds bytes:
+// a listed unit is found by its letter in either case, a unit moved to another letter no longer
+// by its own, and a unit shown as several letters by all of them together.
+TEST(FindUnderATable, SixteenBitTextsAreFoldedThroughTheListedUnits) {
+    const Characters table =
+        Characters::fromText("00A6 = \u00F3\n00F3 = X\n0080 = ll\n0081 = \U0001F600\n", "t.txt");
+    const std::vector<UnitFindCase> cases = {
+        {"ListedUnitByItsLetter", "precisi\u00F3n", u"Precisi\u00A6n", true},
+        {"InTheOtherCase", "PRECISI\u00D3N", u"Precisi\u00A6n", true},
+        {"CapitalUnitUnlisted", "\u00F3", u"\u00D3", true},
+        {"MovedUnitNotByItsOwnLetter", "\u00F3", u"a\u00F3b", false},
+        {"MovedUnitByItsNewLetter", "x", u"a\u00F3b", true},
+        {"SeveralLettersTogether", "LL", u"a\u0080b", true},
+        {"AndNotByTheUnitsOfThem", "ll", u"all", false},
+        {"BeyondThePlaneByTheListedUnit", "\U0001F600", u"a\u0081", true},
+        {"NotFoundElsewhere", "\u00F3", u"Precision", false},
+    };
+    for (const UnitFindCase& c : cases) {
+        const FindQuery query(c.query, table);
+        EXPECT_EQ(query.rowMatches(1, "NAME", unitBytesOf(c.text), TextWidth::Bits16), c.found)
+            << c.name;
+    }
+
+    // The search over a named file's tables folds the same way.
+    ReaderFixture fixture;
+    fixture.load(makeNamedGxt(
+        {{"MAIN", {{"A", u"Precisi\u00A6n"}, {"B", u"Precision"}, {"C", u"x\u00D3"}}}}));
+    fixture.state.readDirectory(fixture.window);
+    std::vector<std::string> names;
+    fixture.state.findAll(FindQuery("\u00D3", table), [&](const FindHit& hit) {
+        names.emplace_back(hit.name.value_or(""));
+        return true;
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "C"}));
 }
 
 }  // namespace

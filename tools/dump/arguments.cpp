@@ -46,7 +46,14 @@ const std::string_view kUsage =
     "       (a UTF-8 text file of one byte a line: two hex digits, then '=', a tab or blanks,\n"
     "       then the character(s) or U+ and a code point) or a Windows code page (874, 1250 to\n"
     "       1258) instead of Windows-1252; Find compares letters over those characters. A table\n"
-    "       that cannot be read is reported and nothing is printed (status 2).\n"
+    "       that cannot be read is reported and nothing is printed (status 2). A table's lines of\n"
+    "       four hex digits give 16-bit code units their characters.\n"
+    "--other-characters TABLE or --other-code-page N does the same for OTHER of --compare (by\n"
+    "       default OTHER is shown as FILE is); each side is shown, and compared, through its "
+    "own.\n"
+    "--names and --hash are for entries keyed by hashes: --names on a file keyed by names is a\n"
+    "       usage error (status 64), known once the file is read. --compare takes two files\n"
+    "       keyed alike, by hashes or by names (else status 2).\n"
     "--find exits 0 when a row was printed, 1 when none was, 2 when FILE cannot be read.\n";
 
 namespace {
@@ -82,6 +89,8 @@ constexpr std::string_view kNamesOption = "--names=";
 constexpr std::string_view kFindOption = "--find=";
 constexpr std::string_view kCharactersOption = "--characters=";
 constexpr std::string_view kCodePageOption = "--code-page=";
+constexpr std::string_view kOtherCharactersOption = "--other-characters=";
+constexpr std::string_view kOtherCodePageOption = "--other-code-page=";
 
 // What the parser has gathered so far, argument by argument. Each step below returns what is
 // wrong with the arguments, or nothing when it found them usable.
@@ -247,30 +256,38 @@ std::optional<std::string> parseFind(ParseState& state, std::string_view arg, Op
     return std::nullopt;
 }
 
-// --characters TABLE or --code-page N, one of them once.
+// --characters TABLE or --code-page N, one of them once; the same for OTHER's characters with
+// --other-characters and --other-code-page.
 std::optional<std::string> parseCharacters(ParseState& state, std::string_view arg,
                                            Options& options) {
-    if (options.charactersFile || options.codePage) {
-        return std::string("one --characters or --code-page only");
+    const bool other = arg.starts_with("--other-");
+    std::optional<std::string>& charactersFile =
+        other ? options.otherCharactersFile : options.charactersFile;
+    std::optional<int>& codePage = other ? options.otherCodePage : options.codePage;
+    const std::string lead = other ? "--other-" : "--";
+    if (charactersFile || codePage) {
+        return "one " + lead + "characters or " + lead + "code-page only";
     }
-    const bool file = arg.starts_with("--characters");
-    const auto value = optionValue(state, arg, file ? kCharactersOption : kCodePageOption);
+    const bool file = arg.starts_with(lead + "characters");
+    const auto value = optionValue(state, arg,
+                                   other ? (file ? kOtherCharactersOption : kOtherCodePageOption)
+                                         : (file ? kCharactersOption : kCodePageOption));
     if (file) {
         if (!value || value->empty()) {
-            return std::string("--characters needs a TABLE");
+            return lead + "characters needs a TABLE";
         }
-        options.charactersFile = std::string(*value);
+        charactersFile = std::string(*value);
         return std::nullopt;
     }
     std::string known;
     for (const int n : quorvel::Characters::codePages()) {
         known += (known.empty() ? "" : ", ") + std::to_string(n);
         if (value && *value == std::to_string(n)) {
-            options.codePage = n;
+            codePage = n;
         }
     }
-    if (!options.codePage) {
-        return "--code-page needs one of " + known +
+    if (!codePage) {
+        return lead + "code-page needs one of " + known +
                (value ? ", not \"" + tsvField(*value) + "\"" : std::string());
     }
     return std::nullopt;
@@ -349,7 +366,9 @@ std::optional<std::string> parseOption(ParseState& state, std::string_view given
         return std::nullopt;
     }
     if (arg == "--characters" || arg.starts_with(kCharactersOption) || arg == "--code-page" ||
-        arg.starts_with(kCodePageOption)) {
+        arg.starts_with(kCodePageOption) || arg == "--other-characters" ||
+        arg.starts_with(kOtherCharactersOption) || arg == "--other-code-page" ||
+        arg.starts_with(kOtherCodePageOption)) {
         return parseCharacters(state, arg, options);
     }
     if (arg == "--help" || arg == "--version") {
@@ -434,6 +453,10 @@ std::optional<std::string> settlePositionals(const ParseState& state, Options& o
     }
     if (options.summary) {
         return std::string("--summary needs --compare");
+    }
+    if (options.otherCharactersFile || options.otherCodePage) {
+        return std::string(options.otherCharactersFile ? "--other-characters needs --compare"
+                                                       : "--other-code-page needs --compare");
     }
     if (state.find) {
         return settleFind(state, options);

@@ -34,6 +34,9 @@ struct Options {
     // --characters TABLE or --code-page N
     std::optional<std::string> charactersFile;
     std::optional<int> codePage;
+    // --other-characters TABLE or --other-code-page N: OTHER's, when it has its own
+    std::optional<std::string> otherCharactersFile;
+    std::optional<int> otherCodePage;
 };
 
 // The usage text, every line ended.

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <quorvel/compare.h>
 #include "dump_output.h"
 #include "input.h"
+#include "modes.h"
 #include "status.h"
 
 namespace quorvel::dump {
@@ -52,8 +54,14 @@ int loadForCompare(GxtState& state, const std::string& file, const Characters& c
 // rows that share it.
 class CompareRows {
 public:
-    // keyNames as DumpOutput's.
-    CompareRows(OutputBuffer& out, const KeyNameList* keyNames) : out_(out), keyNames_(keyNames) {}
+    // keyNames as DumpOutput's; the characters each file is shown through.
+    CompareRows(OutputBuffer& out, const KeyNameList* keyNames, const Characters& characters,
+                const Characters& otherCharacters)
+        : out_(out),
+          keyNames_(keyNames),
+          characters_(characters),
+          otherCharacters_(otherCharacters),
+          alike_(characters.showsAlike(otherCharacters)) {}
 
     void print(const compare::Row& row) {
         ++printed_;
@@ -70,7 +78,10 @@ public:
             prefix_ = formats::comparePrefix(out_.format(), kind, row.table);
         }
         const std::uint32_t key = row.key.value_or(0);
-        if (keyNames_ == nullptr) {
+        if (row.name || row.width == TextWidth::Bits16 || row.otherWidth == TextWidth::Bits16 ||
+            !alike_) {
+            printShown(row, key);
+        } else if (keyNames_ == nullptr) {
             out_.appendCompareRow(prefix_, key, row.text, row.otherText);
         } else {
             out_.appendNamedCompareRow(prefix_, key, keyNames_->nameOf(key), row.text,
@@ -81,8 +92,29 @@ public:
     std::uint64_t printed() const { return printed_; }
 
 private:
+    // A row of 16-bit texts, of names, or of files shown through characters of their own: each
+    // side through its own characters (a name through those of the file that holds the entry).
+    void printShown(const compare::Row& row, std::uint32_t key) {
+        const Characters& nameCharacters = row.fileRow ? characters_ : otherCharacters_;
+        const std::string keyText = keyUtf8(key, row.name, nameCharacters);
+        std::optional<std::string_view> listed;
+        if (keyNames_ != nullptr) {
+            listed = keyNames_->nameOf(key);
+        }
+        const std::string text =
+            row.text ? textUtf8(*row.text, row.width, characters_) : std::string();
+        const std::string otherText =
+            row.otherText ? textUtf8(*row.otherText, row.otherWidth, otherCharacters_)
+                          : std::string();
+        out_.append(
+            formats::compareShownLine(out_.format(), prefix_, keyText, listed, text, otherText));
+    }
+
     OutputBuffer& out_;
     const KeyNameList* keyNames_;
+    const Characters& characters_;
+    const Characters& otherCharacters_;
+    bool alike_;
     std::optional<Kind> prefixKind_;
     std::string prefixTable_;
     std::string prefix_;
@@ -142,16 +174,29 @@ private:
 }  // namespace
 
 int compareRun(const Options& options, const KeyNameList* keyNames, const Characters& characters,
-               OutputBuffer& out) {
+               const Characters& otherCharacters, OutputBuffer& out) {
     GxtState file;
     GxtState other;
     if (loadForCompare(file, options.file, characters, out) != kStatusOk ||
-        loadForCompare(other, options.other, characters, out) != kStatusOk) {
+        loadForCompare(other, options.other, otherCharacters, out) != kStatusOk) {
         out.flush();
         return kStatusError;
     }
+    // Names lists name hashes; and only files keyed alike compare (compareFiles says why not).
+    for (const auto& [state, name] :
+         {std::pair<const GxtState&, const std::string&>{file, options.file},
+          {other, options.other}}) {
+        if (keyNames != nullptr && keysAreNames(state.layout())) {
+            report(out, namesNeedHashes(name, state.layout()));
+            return kStatusUsage;
+        }
+    }
     out.setFormat(options.format);
     compare::Files files{file, compareLabel(options.file), other, compareLabel(options.other)};
+    if (const std::optional<std::string> why = compare::whyNotComparable(files)) {
+        report(out, *why);
+        return kStatusError;
+    }
     std::uint64_t rows = 0;
     if (options.summary) {
         CompareSummary summary;
@@ -162,7 +207,7 @@ int compareRun(const Options& options, const KeyNameList* keyNames, const Charac
         rows = summary.rows();
     } else {
         out.append(formats::compareHeaderLine(out.format(), keyNames != nullptr));
-        CompareRows printer(out, keyNames);
+        CompareRows printer(out, keyNames, characters, otherCharacters);
         compare::compareFiles(files, options.kinds,
                               [&](const compare::Row& row) { printer.print(row); });
         rows = printer.printed();

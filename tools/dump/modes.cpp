@@ -93,9 +93,15 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         output.countRowsOnly();
     }
     output.setRowPrefix(formats::rowPrefix(out.format(), std::nullopt));
-    // The header row comes once the file has been read, before its first name or row.
+    // The header row comes once the file has been read, before its first name or row; names
+    // lists, which name hashes, are refused before it for a file keyed by names.
+    bool namesRefused = false;
     int status = runStep(out, output, "", [&] {
         readInput(state);
+        if (keyNames != nullptr && keysAreNames(layoutOf(*state.loadedBytes))) {
+            namesRefused = true;
+            return;
+        }
         if (!info) {
             out.append(formats::headerLine(out.format(), names, all, keyNames != nullptr));
         }
@@ -106,6 +112,10 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
         }
         state.readDirectory(output);
     });
+    if (namesRefused) {
+        report(out, namesNeedHashes(options.file, layoutOf(*state.loadedBytes)));
+        return kStatusUsage;
+    }
     if (options.mode == Mode::Find && status != kStatusOk) {
         status = kStatusError;  // a file Find cannot search
     }
@@ -136,6 +146,12 @@ int dumpFile(const Options& options, const KeyNameList* keyNames, const Characte
     }
     out.flush();
     return status;
+}
+
+std::string namesNeedHashes(const std::string& file, Layout layout) {
+    return "quorvel-dump: --names is for files keyed by hashes; " +
+           tsvField(readsStandardInput(file) ? "standard input" : file) + " is keyed by names (" +
+           std::string(layoutName(layout)) + " layout)";
 }
 
 int hashRun(const Options& options, OutputBuffer& out) {

@@ -14,6 +14,10 @@ namespace quorvel::dump {
 int dumpFile(const Options& options, const KeyNameList* keyNames, const Characters& characters,
              formats::OutputBuffer& out);
 
+// The usage error of --names on a file whose entries are keyed by names (known once the file is
+// read): the message's line, led by the program's name.
+std::string namesNeedHashes(const std::string& file, Layout layout);
+
 // --hash: each name's key and the name, in the order given.
 int hashRun(const Options& options, formats::OutputBuffer& out);
 

@@ -22,6 +22,18 @@ using formats::OutputBuffer;
 
 namespace {
 
+// The characters of --characters TABLE or --code-page N (or of their --other- forms), or the
+// standard table. Throws CharactersError.
+Characters charactersOf(const std::optional<std::string>& file, std::optional<int> codePage) {
+    if (file) {
+        return Characters::fromFile(*file);
+    }
+    if (codePage) {
+        return Characters::codePage(*codePage);
+    }
+    return Characters();
+}
+
 int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     Options options;
     if (const auto wrong = parseArguments(args, options)) {
@@ -50,19 +62,20 @@ int run(const std::vector<std::string_view>& args, OutputBuffer& out) {
     }
     const KeyNameList* keyNames = options.nameLists.empty() ? nullptr : &keyNameList;
     Characters characters;
+    Characters otherCharacters;
     try {
-        if (options.charactersFile) {
-            characters = Characters::fromFile(*options.charactersFile);
-        } else if (options.codePage) {
-            characters = Characters::codePage(*options.codePage);
-        }
+        characters = charactersOf(options.charactersFile, options.codePage);
+        // OTHER is shown as FILE is unless it has characters of its own.
+        otherCharacters = options.otherCharactersFile || options.otherCodePage
+                              ? charactersOf(options.otherCharactersFile, options.otherCodePage)
+                              : characters;
     } catch (const CharactersError& e) {
         writeStandardError(std::string(e.what()) + "\n");
         return kStatusError;
     }
     out.setCharacters(characters);
     if (options.mode == Mode::Compare) {
-        return compareRun(options, keyNames, characters, out);
+        return compareRun(options, keyNames, characters, otherCharacters, out);
     }
     return dumpFile(options, keyNames, characters, out);
 }

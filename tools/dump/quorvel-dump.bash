@@ -1,6 +1,7 @@
 # bash completion for quorvel-dump: options, formats, GXT files and folders (two after
 # --compare, as after any other word), the kinds of --only, any file after --names (a names
-# list) and --characters (a character table), the built-in code pages after --code-page, after
+# list) and --characters or --other-characters (a character table), the built-in code pages
+# after --code-page and --other-code-page, after
 # --table the table names of the file already on the command line, and nothing after --hash
 # (whose words are names) nor after --find (a query).
 #
@@ -48,7 +49,8 @@ _quorvel_dump_tables() {
         if ! $ended; then
             case $word in
                 --) ended=true; continue ;;
-                --table | --format | --only | --names | --characters | --code-page | --find)
+                --table | --format | --only | --names | --characters | --code-page | --find | \
+                    --other-characters | --other-code-page)
                     ((i++))
                     continue
                     ;;
@@ -89,11 +91,11 @@ _quorvel_dump() {
             _quorvel_dump_tables
             return
             ;;
-        --names | --characters)
+        --names | --characters | --other-characters)
             _filedir
             return
             ;;
-        --code-page)
+        --code-page | --other-code-page)
             mapfile -t COMPREPLY < <(compgen -W '874 1250 1251 1252 1253 1254 1255 1256 1257 1258' \
                 -- "$cur")
             return
@@ -124,7 +126,8 @@ _quorvel_dump() {
     done
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '--all --characters= --code-page= --compare --find
-            --format= --hash --names= --only= --summary --table --help --version --' -- "$cur")
+            --format= --hash --names= --only= --other-characters= --other-code-page= --summary
+            --table --help --version --' -- "$cur")
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -1,8 +1,8 @@
 // What a cell of the grid (and of the Find all list) shows, and what Copy puts on the clipboard of
 // it: the key as eight upper-case hexadecimal digits (or an entry's name through the character
-// table shown, in the layouts that key entries by names), the value as the 8-bit text converted
-// through the character table shown (or a 16-bit text as its units encode), and how much of a
-// long text is painted.
+// table shown, in the layouts that key entries by names), the value as the text converted
+// through the character table shown (a 16-bit text through the units it lists, the others as
+// they encode), and how much of a long text is painted.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,8 @@ char16_t* writeValueText(std::string_view text, const Characters& characters,
 std::string valueText(std::string_view text, const Characters& characters);
 
 // The same for a text of either width: out has room for valueRoom(text.size(), width,
-// characters) units (a 16-bit text's unit gives at most one, an unpaired surrogate's U+FFFD).
+// characters) units (an unlisted 16-bit unit gives at most one, an unpaired surrogate's U+FFFD;
+// a listed one its text).
 char16_t* writeValueText(std::string_view text, TextWidth width, const Characters& characters,
                          char16_t* out) noexcept;
 std::size_t valueRoom(std::size_t bytes, TextWidth width, const Characters& characters) noexcept;

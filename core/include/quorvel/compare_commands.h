@@ -49,6 +49,9 @@ struct CompareRowList {
     std::vector<std::string> tableBytes;
     SharedBytes fileBytes;
     SharedBytes otherBytes;
+    // The characters the other file was read through when it has its own; null when it is read
+    // through the file's (the state's).
+    std::shared_ptr<const Characters> otherCharacters;
 
     const std::string& tableOf(const Row& row) const { return tableNames[row.tableName]; }
 };
@@ -99,10 +102,12 @@ public:
     CompareCommands& operator=(const CompareCommands&) = delete;
 
     // Asks for the other file through the open dialog, then compares with it. A cancel, or a
-    // name that is no file, does nothing.
-    void compareWith();
+    // name that is no file, does nothing. otherCharacters: the characters the other file is
+    // read through, when not the file's (a translation rarely shares its original's); the
+    // comparison keeps a copy.
+    void compareWith(const Characters* otherCharacters = nullptr);
     // Compares with the file named (the command line's); a name that is no file does nothing.
-    void compareWithFile(const std::string& name);
+    void compareWithFile(const std::string& name, const Characters* otherCharacters = nullptr);
     // Lists the rows of these kinds from now on (unreadable tables always).
     void setKinds(compare::KindSet kinds);
     // Goes to row `row` of the list (Enter or a double-click on it).
@@ -125,7 +130,7 @@ public:
     void charactersChanged();
 
 private:
-    void start(const std::string& path);
+    void start(const std::string& path, const Characters* otherCharacters);
     void recompute();
     bool current() const;
 
@@ -135,7 +140,9 @@ private:
     CommandRunner& runner_;
     std::function<void(std::size_t, std::optional<std::size_t>)> goToRow_;
 
-    // The other file while the comparison runs; null otherwise.
+    // The other file's own characters, which its state reads through (null: the file's); and
+    // the other file while the comparison runs, null otherwise.
+    std::shared_ptr<const Characters> otherCharacters_;
     std::unique_ptr<GxtState> other_;
     std::string otherPath_;
     compare::KindSet kinds_ = compare::KindSet::defaults();

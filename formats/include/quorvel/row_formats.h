@@ -64,6 +64,14 @@ std::string compareTextLine(Format format, std::string_view kind, std::string_vi
 std::string summaryLine(Format format, std::string_view kind, std::uint64_t count,
                         std::optional<std::string_view> table);
 
+// A compare row whose key and texts are UTF-8 already, each side's text shown through its own
+// characters: prefix (from comparePrefix), the key's text (eight hexadecimal digits, or an
+// entry's name) as a field, with listedName that name from the names lists as the field after
+// it, then the file's and the other file's texts, and the line's end.
+std::string compareShownLine(Format format, std::string_view prefix, std::string_view key,
+                             std::optional<std::string_view> listedName, std::string_view text,
+                             std::string_view otherText);
+
 // Where an OutputBuffer's bytes go when it is flushed: a file, a pipe, a console, as the program
 // that prints them knows how to write them (this library writes nowhere itself).
 class OutputSink {
@@ -106,8 +114,8 @@ public:
     // One row line of any layout: the key as eight hexadecimal digits, or the entry's name
     // (8-bit, through the characters) in its place; with listedName, that name from the names
     // lists as a field between key and text, as appendNamedRow has it; then the text, 8-bit
-    // through the characters or 16-bit as the UTF-16LE units encode. A row of 8-bit text
-    // without a name is exactly appendRow's (or appendNamedRow's).
+    // through the characters or 16-bit through the units they list (Characters::unitsToUtf8). A row
+    // of 8-bit text without a name is exactly appendRow's (or appendNamedRow's).
     void appendEntryRow(std::string_view prefix, std::uint32_t key,
                         std::optional<std::string_view> name, std::string_view text,
                         TextWidth width, std::optional<std::string_view> listedName = std::nullopt);

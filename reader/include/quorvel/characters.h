@@ -4,19 +4,26 @@
 // table file gives a font's own characters (a translation that redraws the font and reuses byte
 // values for its letters).
 //
+// A table file may also list 16-bit code units (a font that draws its own letters on units of
+// 16-bit texts: "Precisi¦n" for "Precisión"); 16-bit texts show through those, every unit it
+// does not list as what it encodes. Names stay 8-bit, through the bytes' lines.
+//
 // Everything that shows a name or a text converts it through one table, and Find compares
 // letters without regard to case over the characters the table shows: under a Cyrillic table
-// "ж" finds "Ж", whichever bytes stand for them.
+// "ж" finds "Ж", whichever bytes (or units) stand for them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorvel {
 
@@ -44,10 +51,11 @@ public:
     static Characters codePage(int number);
     static std::span<const int> codePages() noexcept;
     // The table of a character table file (UTF-8 text): one byte a line, written as two hex
-    // digits (or 0x and two), then '=', a tab or blanks, then what the byte shows as: one or
-    // more characters, or U+ and a code point; after it only blanks and a '#' comment. Blank
-    // lines and lines starting with '#' are skipped. A byte the table does not list shows as it
-    // does in the standard table. Throws CharactersError.
+    // digits (or 0x and two), or one 16-bit code unit a line, written as four hex digits (or 0x
+    // and four); then '=', a tab or blanks, then what the byte or unit shows as: one to four
+    // characters, or U+ and a code point; after it only blanks and a '#' comment. Blank lines
+    // and lines starting with '#' are skipped. A byte the table does not list shows as it does
+    // in the standard table, a unit as it encodes. Throws CharactersError.
     static Characters fromFile(const std::string& path);
     // The same for a table's text, `label` naming it in messages.
     static Characters fromText(std::string_view text, const std::string& label);
@@ -84,6 +92,36 @@ public:
     char16_t* writeUtf16(const char* in, std::size_t n, char16_t* out) const noexcept;
     std::size_t utf16Room(std::size_t n) const noexcept { return maxUtf16_ * n + kUtf16Room; }
 
+    // Whether the table lists 16-bit code units: without them 16-bit texts show as their units
+    // encode.
+    bool listsUnits() const noexcept { return units_ != nullptr; }
+    // A 16-bit text's bytes (UTF-16LE units; an odd last byte is no unit and is left out) as
+    // UTF-8 and as UTF-16: a unit the table lists as its text, any other as it encodes (a pair
+    // of surrogates as one character, an unpaired one as U+FFFD). A listed unit is never half
+    // of a pair.
+    std::string unitsToUtf8(std::string_view bytes) const;
+    std::u16string unitsToUtf16(std::string_view bytes) const;
+    // Writes the UTF-16 of the units in n bytes at out, which has room for unitsUtf16Room(n)
+    // units; returns the end of what was written.
+    char16_t* writeUnitsUtf16(const char* in, std::size_t n, char16_t* out) const noexcept;
+    std::size_t unitsUtf16Room(std::size_t n) const noexcept { return n / 2 * maxUnitUtf16_; }
+
+    // A 16-bit code unit's case class, as Find compares 16-bit texts: units whose texts are the
+    // same once letters are folded to one case share it. An unlisted unit's class is foldUnit's
+    // (quorvel/find.h), a listed unit's that of the character it shows; a unit shown as several
+    // characters, or as one beyond the Basic Multilingual Plane, has a class above U+10FFFF that
+    // it shares with the units of the same folded text.
+    char32_t foldUnit(char16_t unit) const noexcept;
+    // A UTF-8 query as unit classes, the listed units' texts of several characters (or beyond
+    // the plane) taken first, longest first, as foldedBytes takes the bytes' texts; a character
+    // beyond the plane that no unit shows stands for its two surrogates. Empty when the query is
+    // not UTF-8 or holds a zero character.
+    std::u32string foldedUnits(std::string_view utf8) const;
+
+    // Whether both tables show every byte and every unit alike (their descriptions aside): texts
+    // shown through either compare as their bytes do.
+    bool showsAlike(const Characters& other) const noexcept;
+
     // A byte's case class: bytes whose texts are the same once letters are folded to one case
     // share it, and it is the lowest of them. Find compares classes.
     unsigned char fold(unsigned char byte) const noexcept { return fold_[byte]; }
@@ -104,7 +142,12 @@ private:
         char16_t utf16[kUtf16Room];
     };
 
+    // The units a table lists, and their classes.
+    struct Units;
+
     void set(unsigned char byte, std::u32string_view text);
+    // Lists the units of a table file's unit lines (unit: its text and line).
+    void listUnits(const std::map<char16_t, std::pair<std::u32string, std::size_t>>& lines);
     // Computes everything derived from the texts: lengths, classes and their folded texts,
     // ASCII.
     void finish();
@@ -124,6 +167,9 @@ private:
     std::size_t longestFolded_ = 1;  // characters in the longest folded text
     bool asciiAsItself_ = true;
     std::string description_;
+    // Null when no unit is listed; shared by the table's copies.
+    std::shared_ptr<const Units> units_;
+    std::size_t maxUnitUtf16_ = 1;
 };
 
 // A code point folded to one case, as Find compares letters: its simple case folding.

@@ -37,8 +37,8 @@ public:
     bool matches(std::uint32_t key, std::string_view text) const noexcept;
     // The same for a row of any layout, as the search over the tables decides it: a row of
     // 8-bit text without a name as matches() does; a 16-bit text when it holds the query's
-    // folded units (foldUnit) as a part, and its key when the entry's name (if it has one) holds
-    // the query as a text would, or else as keyMatches does.
+    // units' classes (Characters::foldUnit) as a part, and its key when the entry's name (if it has
+    // one) holds the query as a text would, or else as keyMatches does.
     bool rowMatches(std::uint32_t key, std::optional<std::string_view> name, std::string_view text,
                     TextWidth width) const noexcept;
 
@@ -57,9 +57,12 @@ public:
     bool searchesTexts() const noexcept;
     // The query as the bytes' case classes (Characters::fold), one per byte it stands for.
     const std::string& folded() const noexcept { return folded_; }
-    // The query as 16-bit code units, each folded to one case (foldUnit), for 16-bit texts; empty
-    // when the query can be found in none (it is not UTF-8, or holds a zero character).
-    const std::u16string& foldedUnits() const noexcept { return foldedUnits_; }
+    // The query as the 16-bit code units' case classes (Characters::foldedUnits), for 16-bit
+    // texts; empty when the query can be found in none (it is not UTF-8, or holds a zero
+    // character).
+    const std::u32string& foldedUnits() const noexcept { return foldedUnits_; }
+    // The characters the query was made for.
+    const Characters& characters() const noexcept { return *characters_; }
     // Each byte's case class, and the bytes of the query's first and of its last class.
     const std::array<unsigned char, 256>& foldTable() const noexcept { return *fold_; }
     std::string_view firstBytes() const noexcept { return firstBytes_; }
@@ -67,8 +70,9 @@ public:
 
 private:
     std::string folded_;
-    std::u16string foldedUnits_;
+    std::u32string foldedUnits_;
     const std::array<unsigned char, 256>* fold_;  // the characters'
+    const Characters* characters_;
     std::string firstBytes_;
     std::string lastBytes_;
     bool empty_ = true;

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "quorvel/bytes.h"
+
 namespace quorvel {
 
 enum class Layout {
@@ -26,5 +28,9 @@ TextWidth textWidthOf(Layout layout) noexcept;
 // Whether a layout's entries are keyed by names (shown as their 8-bit characters) rather than
 // by hashes (shown as eight hexadecimal digits).
 bool keysAreNames(Layout layout) noexcept;
+
+// The layout a file's bytes have, as reading its directory tells it: for deciding what a file
+// can be asked before its names or rows go out.
+Layout layoutOf(const ByteBuffer& bytes) noexcept;
 
 }  // namespace quorvel

@@ -42,7 +42,8 @@ inline constexpr std::size_t utf16LeUtf8Room(std::size_t n) noexcept {
     return n / 2 * 3 + 4;
 }
 
-// A row's text as it shows: 8-bit through the characters, 16-bit as the units encode.
+// A row's text as it shows through the characters: 8-bit through the bytes' texts, 16-bit
+// through the units' (Characters::unitsToUtf8).
 std::string textUtf8(std::string_view text, TextWidth width, const Characters& characters);
 std::u16string textUtf16(std::string_view text, TextWidth width, const Characters& characters);
 
