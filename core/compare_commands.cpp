@@ -124,6 +124,18 @@ void CompareCommands::start(const std::string& path, const Characters* otherChar
     }
 }
 
+// A row's entry name, read while the comparison holds its table's entries: the file's, or for a
+// row only the other file holds the other's (a view into the bytes the list keeps alive).
+std::optional<std::string_view> CompareCommands::entryName(const compare::Row& row) const {
+    if (row.fileTable && row.fileRow) {
+        return state_.tables[*row.fileTable].entries.name(*row.fileRow);
+    }
+    if (row.otherTable && row.otherRow) {
+        return other_->tables[*row.otherTable].entries.name(*row.otherRow);
+    }
+    return std::nullopt;
+}
+
 // Compares the two files again, for the kinds chosen now, and tells the panel and the list.
 void CompareCommands::recompute() {
     CompareRowList list;
@@ -154,7 +166,8 @@ void CompareCommands::recompute() {
                 list.tableBytes.emplace_back(row.tableBytes);
             }
             list.rows.push_back({*kind, list.tableNames.size() - 1, row.fileTable, row.fileRow,
-                                 row.key, row.text, row.otherText, row.problem, row.otherProblem});
+                                 row.key, row.text, row.otherText, row.problem, row.otherProblem,
+                                 entryName(row), state_.textWidth(), other_->textWidth()});
             if (row.fileTable && *row.fileTable < perTable.size()) {
                 ++perTable[*row.fileTable];
             }

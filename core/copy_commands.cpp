@@ -14,7 +14,7 @@ std::string tableLines(const ShownTable& shown, const Characters& characters) {
     const std::string prefix = formats::rowPrefix(formats::Format::Tsv, std::nullopt);
     const std::size_t rows = shown.rowCount();
     for (std::size_t i = 0; i < rows; ++i) {
-        out.appendRow(prefix, shown.key(i), shown.text(i));
+        out.appendEntryRow(prefix, shown.key(i), shown.name(i), shown.text(i), shown.width());
     }
     out.flush();
     return lines;
@@ -22,19 +22,20 @@ std::string tableLines(const ShownTable& shown, const Characters& characters) {
 
 void CopyCommands::copyText() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        window_.setClipboardText(cells::valueText(shown_.text(*row), *characters_));
+        window_.setClipboardText(cells::valueText(shown_.text(*row), shown_.width(), *characters_));
     }
 }
 
 void CopyCommands::copyKey() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        window_.setClipboardText(cells::keyText(shown_.key(*row)));
+        window_.setClipboardText(cells::keyText(shown_.key(*row), shown_.name(*row), *characters_));
     }
 }
 
 void CopyCommands::copyRow() {
     if (const std::optional<std::size_t> row = window_.currentGridRow()) {
-        window_.setClipboardText(cells::rowText(shown_.key(*row), shown_.text(*row), *characters_));
+        window_.setClipboardText(cells::rowText(shown_.key(*row), shown_.name(*row),
+                                                shown_.text(*row), shown_.width(), *characters_));
     }
 }
 

@@ -24,6 +24,8 @@ std::string ShownTable::tableName(std::size_t item) const {
 void ShownTable::clearTables() {
     // The names that follow are listed through the characters the reader lists them in now.
     listedIn_ = state_.characters();
+    // The reader tells the layout before it clears the list for a file's tables.
+    listedLayout_ = state_.layout();
     tables_ = 0;
 }
 

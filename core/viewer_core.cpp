@@ -1,5 +1,7 @@
 #include "quorvel/viewer_core.h"
 
+#include "quorvel/layout_part.h"
+
 namespace quorvel {
 
 namespace {
@@ -45,6 +47,7 @@ ViewerCore::ViewerCore(GxtState& state, ViewerWindow& window, FindBarView& findB
 void ViewerCore::Output::clearTableList() {
     shown_.clearTables();
     window_.tableListCleared();
+    window_.setLayoutText(layoutPartText(shown_.listedLayout()));
     if (find_ != nullptr) {
         find_->tablesReplaced();
     }

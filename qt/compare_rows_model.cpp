@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "grid_model.h"
-
 namespace quorvel {
 
 namespace {
@@ -34,11 +32,12 @@ QVariant CompareRowsModel::cell(std::size_t r, int column, bool painted) const {
     // A text cell: the reader's problem for a side that cannot be read, else the 8-bit text as
     // the grid shows it, else nothing (the side holds no such entry).
     const auto textCell = [this, painted](const std::optional<std::string>& problem,
-                                          const std::optional<std::string_view>& text) -> QVariant {
+                                          const std::optional<std::string_view>& text,
+                                          TextWidth width) -> QVariant {
         if (problem) {
             return fromUtf8(*problem);
         }
-        return text ? valueText(*text, painted) : QString();
+        return text ? valueText(*text, width, painted) : QString();
     };
     switch (column) {
         case kKindColumn:
@@ -46,11 +45,11 @@ QVariant CompareRowsModel::cell(std::size_t r, int column, bool painted) const {
         case kTableColumn:
             return fromUtf8(list_->tableOf(row));
         case kKeyColumn:
-            return row.key ? GridModel::keyText(*row.key) : QString();
+            return row.key ? keyText(*row.key, row.name) : QString();
         case kTextColumn:
-            return textCell(row.problem, row.text);
+            return textCell(row.problem, row.text, row.width);
         default:
-            return textCell(row.otherProblem, row.otherText);
+            return textCell(row.otherProblem, row.otherText, row.otherWidth);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "find_hits_model.h"
 
-#include "grid_model.h"
-
 namespace quorvel {
 
 FindHitsModel::FindHitsModel(const ShownTable& tables, QObject* parent)
@@ -27,9 +25,9 @@ QVariant FindHitsModel::cell(std::size_t row, int column, bool painted) const {
         case kTableColumn:
             return QString::fromStdString(tables_->tableName(hit.table));
         case kKeyColumn:
-            return GridModel::keyText(hit.key);
+            return keyText(hit.key, hit.name);
         default:
-            return valueText(hit.text, painted);
+            return valueText(hit.text, hit.width, painted);
     }
 }
 

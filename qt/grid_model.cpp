@@ -54,11 +54,31 @@ QString GridModel::paintedValueText(std::string_view text, const Characters& cha
     return valueText(cells::paintedPart(text), characters);
 }
 
+QString GridModel::keyText(std::uint32_t key, std::optional<std::string_view> name,
+                           const Characters& characters) {
+    return QString::fromStdString(cells::keyText(key, name, characters));
+}
+
+QString GridModel::valueText(std::string_view text, TextWidth width, const Characters& characters) {
+    QString result(static_cast<qsizetype>(cells::valueRoom(text.size(), width, characters)),
+                   Qt::Uninitialized);
+    auto* start = reinterpret_cast<char16_t*>(result.data());
+    const char16_t* end = cells::writeValueText(text, width, characters, start);
+    result.truncate(static_cast<qsizetype>(end - start));
+    return result;
+}
+
+QString GridModel::paintedValueText(std::string_view text, TextWidth width,
+                                    const Characters& characters) {
+    return valueText(cells::paintedPart(text, width), width, characters);
+}
+
 void GridModel::setCharacters(const Characters* characters) {
     characters_ = characters;
     const int rows = rowCount();
     if (rows > 0) {
-        emit dataChanged(index(0, kValueColumn), index(rows - 1, kValueColumn));
+        // An entry's name shows through the characters too.
+        emit dataChanged(index(0, kKeyColumn), index(rows - 1, kValueColumn));
     }
 }
 
@@ -97,13 +117,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return QString();
     }
     if (index.column() == kKeyColumn) {
-        return keyText(shown_.key(row));
+        return keyText(shown_.key(row), shown_.name(row), *characters_);
     }
     if (index.column() == kNameColumn) {
         return QString::fromStdString(names_->nameOf(shown_.key(row)));
     }
-    return role == kPaintTextRole ? valueText(shown_.paintedText(row), *characters_)
-                                  : valueText(shown_.text(row), *characters_);
+    // The store's painted part holds whole units of a 16-bit text.
+    return role == kPaintTextRole ? valueText(shown_.paintedText(row), shown_.width(), *characters_)
+                                  : valueText(shown_.text(row), shown_.width(), *characters_);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <QAbstractTableModel>
@@ -53,11 +54,18 @@ public:
     // table kept alive and unchanged until the next call).
     void setCharacters(const Characters* characters);
 
-    // The cell texts of a stored row, as cells:: makes them.
+    // The cell texts of a stored row, as cells:: makes them: the key's digits, or an entry's
+    // name through the characters; an 8-bit text through them, or a 16-bit text as its units
+    // encode.
     static QString keyText(std::uint32_t key);
+    static QString keyText(std::uint32_t key, std::optional<std::string_view> name,
+                           const Characters& characters);
     static QString valueText(std::string_view text, const Characters& characters);
+    static QString valueText(std::string_view text, TextWidth width, const Characters& characters);
     // The painted part of a value text.
     static QString paintedValueText(std::string_view text, const Characters& characters);
+    static QString paintedValueText(std::string_view text, TextWidth width,
+                                    const Characters& characters);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

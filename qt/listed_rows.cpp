@@ -52,9 +52,13 @@ Qt::ItemFlags ListedRowsModel::flags(const QModelIndex& index) const {
     return readOnlyItemFlags(*this, index);
 }
 
-QString ListedRowsModel::valueText(std::string_view text, bool painted) const {
-    return painted ? GridModel::paintedValueText(text, *characters_)
-                   : GridModel::valueText(text, *characters_);
+QString ListedRowsModel::valueText(std::string_view text, TextWidth width, bool painted) const {
+    return painted ? GridModel::paintedValueText(text, width, *characters_)
+                   : GridModel::valueText(text, width, *characters_);
+}
+
+QString ListedRowsModel::keyText(std::uint32_t key, std::optional<std::string_view> name) const {
+    return GridModel::keyText(key, name, *characters_);
 }
 
 void ListedRowsModel::setCharacters(const Characters* characters) {

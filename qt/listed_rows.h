@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <quorvel/characters.h>
+#include <quorvel/layout.h>
 
 class QKeyEvent;
 class QTableView;
@@ -52,8 +55,10 @@ protected:
     // A cell of a row the list holds; `painted`: only the part of a text that is painted.
     virtual QVariant cell(std::size_t row, int column, bool painted) const = 0;
 
-    // An 8-bit text as the grid shows it, or its painted part.
-    QString valueText(std::string_view text, bool painted) const;
+    // A text as the grid shows it, or its painted part; and a key as the grid shows it (an
+    // entry's name through the characters).
+    QString valueText(std::string_view text, TextWidth width, bool painted) const;
+    QString keyText(std::uint32_t key, std::optional<std::string_view> name) const;
 
 private:
     static std::size_t shownRows(std::size_t rows) noexcept;

@@ -20,6 +20,7 @@
 #include <QStatusBar>
 
 #include <quorvel/application_title.h>
+#include <quorvel/layout_part.h>
 #include "about_box.h"
 #include "compare_panel.h"
 #include "compare_rows_model.h"
@@ -157,6 +158,12 @@ void MainWindow::createStatusBar(QWidget* client) {
     statusPanel_ = new QLabel(fromUtf8(quorvel::kReady), statusLine);
     statusPanel_->setTextFormat(Qt::PlainText);
     statusLine->addWidget(statusPanel_, 1);
+    // A part of its own at the right, so that the panel's texts stay as they are; a screen
+    // reader finds it by its name and reads the layout as its description.
+    layoutPart_ = new QLabel(statusLine);
+    layoutPart_->setTextFormat(Qt::PlainText);
+    layoutPart_->setAccessibleName(fromUtf8(quorvel::kLayoutPartName));
+    statusLine->addPermanentWidget(layoutPart_);
 }
 
 void MainWindow::createFind() {
@@ -324,6 +331,11 @@ void MainWindow::about() {
 
 void MainWindow::setStatusText(std::string_view utf8) {
     statusPanel_->setText(fromUtf8(utf8));
+}
+
+void MainWindow::setLayoutText(std::string_view utf8) {
+    layoutPart_->setText(fromUtf8(utf8));
+    layoutPart_->setAccessibleDescription(layoutPart_->text());
 }
 
 void MainWindow::setStatusPath(const std::string& path) {

@@ -90,8 +90,9 @@ public:
     void setMessageBox(BoxRunner runner);
     void setErrorBox(BoxRunner runner);
 
-    // The status line's one panel.
+    // The status line's panel, and its layout part at the right.
     QLabel* statusPanel() const { return statusPanel_; }
+    QLabel* layoutPart() const { return layoutPart_; }
     QString statusText() const;
     quorvel::TableListModel* tableListModel() const { return tableListModel_; }
     quorvel::GridModel* gridModel() const { return gridModel_; }
@@ -149,6 +150,7 @@ private:
     // quorvel::ViewerWindow
     void setStatusText(std::string_view utf8) override;
     void setStatusPath(const std::string& path) override;
+    void setLayoutText(std::string_view utf8) override;
     void processWaitingMessages() override;
     void showMessage(std::string_view text) override;
     void tableListCleared() override;
@@ -193,6 +195,7 @@ private:
     quorvel::FindBar* findBar_;
     quorvel::ComparePanel* comparePanel_;
     QLabel* statusPanel_;
+    QLabel* layoutPart_;
     AboutBox* aboutBox_ = nullptr;
     quorvel::OpenDialog* openDialog_ = nullptr;
 

@@ -172,11 +172,12 @@ void ComparePanel::putRowText(const CellRequest& request) const {
     // A text cell: the reader's problem for a side that cannot be read, else the text as the
     // grid shows it, else nothing (the side holds no such entry).
     const auto textCell = [&request, this](const std::optional<std::string>& problem,
-                                           const std::optional<std::string_view>& text) {
+                                           const std::optional<std::string_view>& text,
+                                           quorvel::TextWidth width) {
         if (problem) {
             request.putUtf8(*problem);
         } else if (text) {
-            request.putValue(*text, *characters_);
+            request.putValue(*text, width, *characters_);
         } else {
             request.put(L"");
         }
@@ -190,16 +191,16 @@ void ComparePanel::putRowText(const CellRequest& request) const {
             break;
         case 2:
             if (row.key) {
-                request.putKey(*row.key);
+                request.putKey(*row.key, row.name, *characters_);
             } else {
                 request.put(L"");
             }
             break;
         case 3:
-            textCell(row.problem, row.text);
+            textCell(row.problem, row.text, row.width);
             break;
         default:
-            textCell(row.otherProblem, row.otherText);
+            textCell(row.otherProblem, row.otherText, row.otherWidth);
             break;
     }
 }

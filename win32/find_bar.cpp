@@ -174,10 +174,10 @@ void FindBar::putHitText(const CellRequest& request) const {
             request.putUtf8(tables_->name(hit.table));
             break;
         case 1:
-            request.putKey(hit.key);
+            request.putKey(hit.key, hit.name, *characters_);
             break;
         default:
-            request.putValue(hit.text, *characters_);
+            request.putValue(hit.text, hit.width, *characters_);
             break;
     }
 }

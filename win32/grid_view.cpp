@@ -80,19 +80,9 @@ void GridView::putCellText(const CellRequest& request) const {
     }
     const std::uint32_t key = shown_->key(item);
     if (request.column() == 0) {
-        const std::optional<std::string_view> name = shown_->name(item);
-        if (name) {
-            request.putUtf8(quorvel::cells::keyText(key, name, *characters_));
-        } else {
-            request.putKey(key);
-        }
+        request.putKey(key, shown_->name(item), *characters_);
     } else if (request.column() == valueColumn()) {
-        if (shown_->width() == quorvel::TextWidth::Bits16) {
-            request.putUtf8(quorvel::cells::valueText(shown_->paintedText(item),
-                                                      quorvel::TextWidth::Bits16, *characters_));
-        } else {
-            request.putValue(shown_->paintedText(item), *characters_);
-        }
+        request.putValue(shown_->paintedText(item), shown_->width(), *characters_);
     } else if (names_ != nullptr) {
         request.putUtf8(names_->nameOf(key));
     }

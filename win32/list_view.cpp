@@ -101,13 +101,27 @@ void CellRequest::putKey(std::uint32_t key) const {
     put(std::wstring(digits.begin(), digits.end()));
 }
 
+void CellRequest::putKey(std::uint32_t key, std::optional<std::string_view> name,
+                         const quorvel::Characters& characters) const {
+    if (name) {
+        putUtf8(quorvel::cells::keyText(key, name, characters));
+    } else {
+        putKey(key);
+    }
+}
+
 void CellRequest::putValue(std::string_view text, const quorvel::Characters& characters) const {
+    putValue(text, quorvel::TextWidth::Bits8, characters);
+}
+
+void CellRequest::putValue(std::string_view text, quorvel::TextWidth width,
+                           const quorvel::Characters& characters) const {
     if (out_ == nullptr || room_ <= 0) {
         return;
     }
-    const std::string_view painted = quorvel::cells::paintedPart(text);
-    std::u16string units(characters.utf16Room(painted.size()), u'\0');
-    const char16_t* end = quorvel::cells::writeValueText(painted, characters, units.data());
+    const std::string_view painted = quorvel::cells::paintedPart(text, width);
+    std::u16string units(quorvel::cells::valueRoom(painted.size(), width, characters), u'\0');
+    const char16_t* end = quorvel::cells::writeValueText(painted, width, characters, units.data());
     const std::size_t n =
         std::min(static_cast<std::size_t>(end - units.data()), static_cast<std::size_t>(room_ - 1));
     std::copy_n(units.data(), n, out_);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include <quorvel/characters.h>
+#include <quorvel/layout.h>
 
 namespace quorvel::win32 {
 
@@ -58,8 +59,15 @@ public:
     void putUtf8(std::string_view utf8) const;
     // A key as its eight hex digits.
     void putKey(std::uint32_t key) const;
+    // A key as the grid shows it: an entry's name (raw 8-bit) through `characters` when it has
+    // one, else the digits.
+    void putKey(std::uint32_t key, std::optional<std::string_view> name,
+                const quorvel::Characters& characters) const;
     // A raw 8-bit text's painted part as the grid shows it, through `characters`.
     void putValue(std::string_view text, const quorvel::Characters& characters) const;
+    // The same for a text of either width (a 16-bit text as its units encode).
+    void putValue(std::string_view text, quorvel::TextWidth width,
+                  const quorvel::Characters& characters) const;
 
 private:
     CellRequest(std::size_t item, int column, wchar_t* out, int room)

@@ -26,6 +26,8 @@ constexpr int kListWidth = 161;
 constexpr int kGridLeft = 160;
 constexpr int kStatusHeight = 19;
 constexpr int kUnderStatusLine = 2;
+// The status line's layout part, at its right: room for "lettered · 16-bit texts" and the grip.
+constexpr int kLayoutPartWidth = 150;
 
 // A file dropped on the window, opened once the drop has been answered.
 constexpr UINT kOpenDroppedFile = WM_APP + 1;
@@ -90,9 +92,15 @@ void MainWindow::createStatusLine() {
     statusLine_ = quorvel::win32::createControl(
         handle(), 0, STATUSCLASSNAMEW, L"",
         WS_VISIBLE | SBARS_SIZEGRIP | CCS_NOPARENTALIGN | CCS_NORESIZE, IDC_STATUS_LINE);
-    int wholeWidth = -1;
-    SendMessageW(statusLine_, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(&wholeWidth));
+    placeStatusParts(scaled(kClientWidth));
     setStatusText(quorvel::kReady);
+}
+
+// The texts' part takes the width the layout part leaves; the layout part is a part of its own,
+// so that the first part's texts stay as they are.
+void MainWindow::placeStatusParts(int w) {
+    const int rights[] = {std::max(0, w - scaled(kLayoutPartWidth)), -1};
+    SendMessageW(statusLine_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(rights));
 }
 
 void MainWindow::changeDpi(int dpi, const RECT& suggested) {
@@ -154,6 +162,7 @@ void MainWindow::placeClientArea(int w, int h) {
     comparePanel_.layOut({0, findTop - panel, w, findTop});
     findBar_.layOut({0, findTop, w, h - status});
     SetWindowPos(statusLine_, HWND_TOP, 0, h - status, w, status, SWP_NOACTIVATE);
+    placeStatusParts(w);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,6 +456,11 @@ void MainWindow::tableNameAppended(std::string_view utf8) {
 void MainWindow::setStatusText(std::string_view utf8) {
     const std::wstring text = wideText(utf8);
     SendMessageW(statusLine_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void MainWindow::setLayoutText(std::string_view utf8) {
+    const std::wstring text = wideText(utf8);
+    SendMessageW(statusLine_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void MainWindow::setStatusPath(const std::string& path) {

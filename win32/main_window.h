@@ -70,6 +70,7 @@ private:
     // The window, built in steps.
     void createWindow(HINSTANCE instance);
     void createStatusLine();
+    void placeStatusParts(int w);
     // The window moved to a monitor of other dots per inch (or they changed): the font and the
     // panels at the new ones, and the window at the place the system suggests.
     void changeDpi(int dpi, const RECT& suggested);
@@ -88,6 +89,7 @@ private:
     // quorvel::ViewerWindow
     void setStatusText(std::string_view utf8) override;
     void setStatusPath(const std::string& path) override;
+    void setLayoutText(std::string_view utf8) override;
     void processWaitingMessages() override;
     void beginTableListFill() override;
     void endTableListFill() noexcept override;

@@ -9,6 +9,8 @@
 //                              line at that moment
 //     "choose:2" "current:1"   a table chosen, a grid row made current, by the program
 //     "about" "dialog:<offered>" "close" "clipboard:<text>" "focus:list" "focus:grid"
+// The status line's layout part is held (layoutText) but not recorded: the lists above stay those
+// of the texts the window had before it had the part.
 // Input met while the messages are handled is whatever `onPump` does.
 #pragma once
 
@@ -35,6 +37,7 @@ class FakeWindow : public ViewerWindow, public FindBarView, public CompareView {
 public:
     std::vector<std::string> events;
     std::string status{kReady};
+    std::string layoutText;
     std::vector<std::string> names;
     std::int64_t chosen = -1;
     struct Row {
@@ -108,6 +111,7 @@ public:
         events.push_back("status:" + status);
     }
     void setStatusPath(const std::string& path) override { setStatusText(path); }
+    void setLayoutText(std::string_view utf8) override { layoutText = std::string(utf8); }
     void processWaitingMessages() override {
         events.emplace_back("pump");
         if (onPump) {

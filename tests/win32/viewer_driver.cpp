@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "gxt_builder.h"
 #include "resource_ids.h"
 #include "viewer_driving.h"
 
@@ -150,6 +151,7 @@ void startsEmpty(const Paths& paths) {
     }
     checkEqual(windowText(viewer.main()), kTitle, "the caption");
     checkEqual(viewer.status(), L"Ready", "the status line at start");
+    checkEqual(viewer.status(1), L"", "the layout part at start");
     checkEqual(static_cast<long long>(viewer.tables().size()), 0, "tables at start");
     checkEqual(viewer.rowCount(), 1, "an empty grid's rows (one blank row)");
     checkEqual(viewer.cell(0, 0), L"", "the blank row's key");
@@ -835,6 +837,56 @@ void scalesToTheDpi(const std::wstring& exe, int dpi) {
     check(viewer.waitForExit(), "File > Exit ends the program");
 }
 
+// Every layout's keys and texts: a named file's names and a wide file's 16-bit texts in the grid
+// (a pair of units as one character, an unpaired surrogate as U+FFFD), and the status line's
+// layout part naming each (startsEmpty: empty before a file is read).
+void showsEveryLayout(const Paths& paths) {
+    using quorvel::testing::makeNamedGxt;
+    using quorvel::testing::makeWideGxt;
+    const std::u16string odd = u"\u00e9\U0001F600 \xD800x";
+    const std::wstring oddShown = L"\u00e9\U0001F600 \uFFFDx";
+    struct Case {
+        std::string name;
+        std::vector<unsigned char> bytes;
+        std::wstring part;
+        std::wstring rows[2][2];
+    };
+    const Case cases[] = {
+        {"named",
+         makeNamedGxt({{"MAIN", {{"T\xC9ST", u"plain"}, {"ODD_1", odd}}}}),
+         L"named \u00b7 16-bit texts",
+         {{L"T\u00c9ST", L"plain"}, {L"ODD_1", oddShown}}},
+        {"wide",
+         makeWideGxt({{"MAIN", {{0xAB, odd}, {0x12345678, u"\u0416"}}}}),
+         L"wide \u00b7 16-bit texts",
+         {{L"000000AB", oddShown}, {L"12345678", L"\u0416"}}},
+    };
+    for (const Case& c : cases) {
+        const std::wstring file =
+            paths.scratch + L"\\" + std::wstring(c.name.begin(), c.name.end()) + L".gxt";
+        writeFile(file, std::string(c.bytes.begin(), c.bytes.end()));
+        Viewer viewer(paths.exe, std::optional<std::wstring>(file));
+        if (!viewer.started() || !viewer.waitForStatus(file)) {
+            check(false, c.name + ": the file is loaded");
+            continue;
+        }
+        checkEqual(viewer.status(1), c.part, c.name + ": the layout part");
+        SetForegroundWindow(viewer.main());
+        viewer.key(viewer.list(), VK_DOWN);
+        check(waitFor([&] { return viewer.rowCount() == 2; }), c.name + ": Down shows MAIN's rows");
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                checkEqual(viewer.cell(row, column), c.rows[row][column],
+                           c.name + ": cell " + std::to_string(row) + "," + std::to_string(column));
+            }
+        }
+        // The status texts stay the first part's alone.
+        checkEqual(viewer.status(), file, c.name + ": the status line after the table");
+        viewer.command(IDM_EXIT);
+        check(viewer.waitForExit(), c.name + ": File > Exit ends the program");
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -870,6 +922,7 @@ int wmain(int argc, wchar_t** argv) {
         {"shows the characters chosen at start", showsTheCharactersChosenAtStart},
         {"compares with the file named at start", comparesWithTheFileNamedAtStart},
         {"sizes the kinds' boxes to their texts", sizesTheKindsBoxesToTheirTexts},
+        {"shows every layout", showsEveryLayout},
     };
     for (const auto& [name, run] : cases) {
         const int before = failures;

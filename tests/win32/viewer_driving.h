@@ -208,13 +208,14 @@ public:
 
     void command(int id) const { PostMessageW(main_, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
-    std::wstring status() const {
+    // A part's text: the status texts' (0), or the layout part at the right (1).
+    std::wstring status(int part = 0) const {
         RemoteBlock block(process_.hProcess, kTextUnits * sizeof(wchar_t));
-        const DWORD length = LOWORD(SendMessageW(status_, SB_GETTEXTLENGTHW, 0, 0));
+        const DWORD length = LOWORD(SendMessageW(status_, SB_GETTEXTLENGTHW, part, 0));
         if (length >= kTextUnits) {
             return L"(too long)";
         }
-        SendMessageW(status_, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(block.address()));
+        SendMessageW(status_, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(block.address()));
         std::wstring text(length, L'\0');
         block.read(0, text.data(), length * sizeof(wchar_t));
         return text;

@@ -35,12 +35,17 @@ struct CompareRowList {
         std::optional<std::size_t> fileTable;
         std::optional<std::size_t> fileRow;
         std::optional<std::uint32_t> key;
-        // Raw 8-bit texts, views into fileBytes and otherBytes.
+        // Raw texts, views into fileBytes and otherBytes.
         std::optional<std::string_view> text;
         std::optional<std::string_view> otherText;
         // An unreadable table: on each side that cannot be read, "FILE: message" (UTF-8).
         std::optional<std::string> problem;
         std::optional<std::string> otherProblem;
+        // The entry's name (raw 8-bit) in the layouts that key entries by names, and how wide
+        // each file's texts are.
+        std::optional<std::string_view> name = std::nullopt;
+        TextWidth width = TextWidth::Bits8;
+        TextWidth otherWidth = TextWidth::Bits8;
     };
     std::vector<Row> rows;
     // The tables' display names (UTF-8), once per table that has rows, and their name fields
@@ -132,6 +137,7 @@ public:
 private:
     void start(const std::string& path, const Characters* otherCharacters);
     void recompute();
+    std::optional<std::string_view> entryName(const compare::Row& row) const;
     bool current() const;
 
     GxtState& state_;

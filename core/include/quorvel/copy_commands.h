@@ -14,7 +14,8 @@ public:
     CopyCommands(const ShownTable& shown, ViewerWindow& window, CommandRunner& runner)
         : shown_(shown), window_(window), runner_(runner) {}
 
-    // The grid's current row: its value text, its key text, or both with a tab between.
+    // The grid's current row: its value text, its key text, or both with a tab between, as its
+    // cells show them (a named entry's key is its name, a 16-bit text what its units encode).
     void copyText();
     void copyKey();
     void copyRow();

@@ -37,6 +37,8 @@ public:
     // The characters the names show in: the reader's when the list was last cleared, which its
     // display names were made with.
     const Characters& nameCharacters() const noexcept { return listedIn_; }
+    // The layout the listed tables were read in: nothing before a list was first made.
+    std::optional<Layout> listedLayout() const noexcept { return listedLayout_; }
 
     // The grid: the rows appended since it was last cleared.
     std::size_t rowCount() const noexcept { return rows_; }
@@ -66,6 +68,7 @@ private:
     const GxtState& state_;
     std::size_t tables_ = 0;
     Characters listedIn_;
+    std::optional<Layout> listedLayout_;
     EntryArray entries_;
     std::size_t rows_ = 0;
 };

@@ -27,6 +27,9 @@ public:
     // system names it).
     virtual void setStatusText(std::string_view utf8) = 0;
     virtual void setStatusPath(const std::string& path) = 0;
+    // The status line's layout part, at its right (layoutPartText; UTF-8, empty for none): a
+    // part of its own, so that the texts above stay as they are.
+    virtual void setLayoutText(std::string_view utf8) = 0;
     // Handles every message waiting, those that arrive meanwhile included, paint messages last.
     // Input met there runs its command there and then.
     virtual void processWaitingMessages() = 0;
