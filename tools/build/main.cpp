@@ -1,11 +1,6 @@
 // quorvel-build: builds a GXT file from the rows quorvel-dump --all prints, the other half of
 // keeping a file's texts as text. The only program of the project that writes a file, and it
 // writes only OUT, through a temporary file beside it.
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
 #include <unistd.h>
 
 #include <exception>
@@ -22,6 +17,7 @@
 #include "quorvel/errors.h"
 #include "quorvel/make_up.h"
 #include "source_build.h"
+#include "windows_entry.h"
 
 namespace {
 
@@ -202,28 +198,9 @@ int run(const std::vector<std::string_view>& args) {
 
 #ifdef _WIN32
 
-namespace {
-
-std::string utf8Argument(const wchar_t* argument) {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, argument, -1, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, argument, -1, utf8.data(), n, nullptr, nullptr);
-    utf8.pop_back();  // the terminator
-    return utf8;
-}
-
-}  // namespace
-
-// Windows: UTF-16 arguments (wmain), so that any file can be named; binary standard streams, as
-// the C library's text mode would end standard input at a Ctrl-Z byte.
+// Windows: UTF-16 arguments and binary standard streams (windows_entry.h).
 int wmain(int argc, wchar_t** argv) {
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        ::_setmode(fd, _O_BINARY);
-    }
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.push_back(utf8Argument(argv[i]));
-    }
+    const std::vector<std::string> arguments = quorvel::tools::startOnWindows(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
 #else
 int main(int argc, char** argv) {
