@@ -192,6 +192,7 @@ void CompareCommands::recompute() {
             if (list.tableBytes.empty() || list.tableBytes.back() != row.tableBytes) {
                 list.tableNames.emplace_back(row.table);
                 list.tableBytes.emplace_back(row.tableBytes);
+                list.tableOfOther.push_back(!row.fileTable);
             }
             // The engine's name is the file's when it holds the entry, else the other's.
             const bool nameOfOther = !(row.fileTable && row.fileRow);
@@ -276,7 +277,8 @@ void CompareCommands::tablesReplaced() {
 void CompareCommands::charactersChanged() {
     const Characters& characters = state_.characters();
     for (std::size_t t = 0; t < rows_.tableNames.size(); ++t) {
-        rows_.tableNames[t] = characters.toUtf8(rows_.tableBytes[t]);
+        const Characters& side = rows_.tableOfOther[t] ? rows_.otherSide(characters) : characters;
+        rows_.tableNames[t] = side.toUtf8(rows_.tableBytes[t]);
     }
 }
 

@@ -412,6 +412,27 @@ TEST_F(OtherCharacters, TheOtherFilesCharactersAreChosenAndItsTextsShowThroughTh
     EXPECT_EQ(window.take(), Events{});
 }
 
+// A table only the other file holds keeps its name in the other file's characters when the
+// file's change; one of the file's follows them.
+TEST_F(OtherCharacters, ATableOnlyTheOtherHoldsIsNamedThroughItsCharacters) {
+    const std::string more =
+        write("more.gxt", makeGxt({{"MAIN", {{1, kCyrillicText}}}, {kCyrillicName, {{9, "x"}}}}));
+    compare.compareWithFile(more, CharactersChoice{CharactersChoice::Kind::File, 0, table});
+    const CompareRowList& list = compare.rows();
+    const auto tables = [&list] {
+        std::vector<std::string> names;
+        for (const CompareRowList::Row& row : list.rows) {
+            names.push_back(list.tableOf(row));
+        }
+        return names;
+    };
+    // MAIN's key 1 changed and key 2 missing, then the other's own table.
+    const std::vector<std::string> named = {"MAIN", "MAIN", "Ста"};
+    EXPECT_EQ(tables(), named);
+    core.useCharacters(CharactersChoice{CharactersChoice::Kind::CodePage, 1251, {}});
+    EXPECT_EQ(tables(), named) << "not C\u00a6a, as code page 1251 shows it";
+}
+
 // The command line's --other-characters: a table read for the other file, or a message and the
 // file's characters when it cannot be read.
 TEST_F(OtherCharacters, AChoiceGivenWithTheFilesNameReadsTheOtherThroughIt) {

@@ -55,6 +55,8 @@ struct CompareRowList {
     // (raw 8-bit) that the names are made from again when the characters change.
     std::vector<std::string> tableNames;
     std::vector<std::string> tableBytes;
+    // Whether each table is the other file's alone, its name in the other file's characters.
+    std::vector<bool> tableOfOther;
     SharedBytes fileBytes;
     SharedBytes otherBytes;
     // The characters the other file was read through when it has its own; null when it is read
