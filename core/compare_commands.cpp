@@ -77,6 +77,46 @@ void CompareCommands::compareWithFile(const std::string& name, const Characters*
     runner_.run([this, &name, otherCharacters] { start(window_.fullPath(name), otherCharacters); });
 }
 
+void CompareCommands::compareWithFile(const std::string& name,
+                                      const CharactersChoice& otherCharacters) {
+    runner_.run([this, &name, &otherCharacters] {
+        std::optional<Characters> own;
+        try {
+            own = charactersOf(otherCharacters);
+        } catch (const CharactersError& e) {
+            window_.showMessage(e.what());
+        }
+        start(window_.fullPath(name), own ? &*own : nullptr);
+    });
+}
+
+void CompareCommands::chooseOtherCharacters() {
+    runner_.run([this] {
+        if (!comparing()) {
+            return;
+        }
+        if (!current()) {
+            close();
+            return;
+        }
+        const std::optional<CharactersChoice> choice =
+            window_.runCharactersDialog(otherCharacters_ ? *otherCharacters_ : state_.characters());
+        if (!choice) {
+            return;
+        }
+        Characters own;
+        try {
+            own = charactersOf(*choice);
+        } catch (const CharactersError& e) {
+            window_.showMessage(e.what());
+            return;
+        }
+        // The same file read again: it may have changed since, as Compare with… would see it.
+        const std::string path = otherPath_;
+        start(path, &own);
+    });
+}
+
 // Reads the other file and compares; nothing changes when it cannot be read, and the reason
 // ends the command (the error box).
 void CompareCommands::start(const std::string& path, const Characters* otherCharacters) {
@@ -124,18 +164,6 @@ void CompareCommands::start(const std::string& path, const Characters* otherChar
     }
 }
 
-// A row's entry name, read while the comparison holds its table's entries: the file's, or for a
-// row only the other file holds the other's (a view into the bytes the list keeps alive).
-std::optional<std::string_view> CompareCommands::entryName(const compare::Row& row) const {
-    if (row.fileTable && row.fileRow) {
-        return state_.tables[*row.fileTable].entries.name(*row.fileRow);
-    }
-    if (row.otherTable && row.otherRow) {
-        return other_->tables[*row.otherTable].entries.name(*row.otherRow);
-    }
-    return std::nullopt;
-}
-
 // Compares the two files again, for the kinds chosen now, and tells the panel and the list.
 void CompareCommands::recompute() {
     CompareRowList list;
@@ -164,10 +192,13 @@ void CompareCommands::recompute() {
             if (list.tableBytes.empty() || list.tableBytes.back() != row.tableBytes) {
                 list.tableNames.emplace_back(row.table);
                 list.tableBytes.emplace_back(row.tableBytes);
+                list.tableOfOther.push_back(!row.fileTable);
             }
+            // The engine's name is the file's when it holds the entry, else the other's.
+            const bool nameOfOther = !(row.fileTable && row.fileRow);
             list.rows.push_back({*kind, list.tableNames.size() - 1, row.fileTable, row.fileRow,
                                  row.key, row.text, row.otherText, row.problem, row.otherProblem,
-                                 entryName(row), state_.textWidth(), other_->textWidth()});
+                                 row.name, row.width, row.otherWidth, nameOfOther});
             if (row.fileTable && *row.fileTable < perTable.size()) {
                 ++perTable[*row.fileTable];
             }
@@ -246,7 +277,8 @@ void CompareCommands::tablesReplaced() {
 void CompareCommands::charactersChanged() {
     const Characters& characters = state_.characters();
     for (std::size_t t = 0; t < rows_.tableNames.size(); ++t) {
-        rows_.tableNames[t] = characters.toUtf8(rows_.tableBytes[t]);
+        const Characters& side = rows_.tableOfOther[t] ? rows_.otherSide(characters) : characters;
+        rows_.tableNames[t] = side.toUtf8(rows_.tableBytes[t]);
     }
 }
 

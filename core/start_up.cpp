@@ -29,9 +29,11 @@ void startUp(ViewerCore& core, const CommandLine& line, const StartUpShell& shel
         }
         // One piece of work, so that the comparison starts once the file has been read, whatever
         // the toolkit runs in between.
-        shell.post([&core, file = *line.file, other] {
+        shell.post([&core, file = *line.file, other, otherCharacters = line.otherCharacters] {
             core.openFile(file);
-            if (other) {
+            if (other && otherCharacters) {
+                core.compare().compareWithFile(*other, *otherCharacters);
+            } else if (other) {
                 core.compare().compareWithFile(*other);
             }
         });

@@ -104,25 +104,39 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args,
             line.names.push_back(std::move(value));
             continue;
         }
-        if (optionWithValue(args, i, "--characters", value)) {
-            if (value.empty()) {
-                return usage("--characters needs a TABLE");
+        // --characters and --code-page for FILE, --other-… for OTHER: one choice each.
+        bool taken = false;
+        for (const bool other : {false, true}) {
+            std::optional<CharactersChoice>& chosen =
+                other ? line.otherCharacters : line.characters;
+            const std::string prefix = other ? "--other-" : "--";
+            const std::string again =
+                "one " + prefix + "characters or " + prefix + "code-page only";
+            if (optionWithValue(args, i, prefix + "characters", value)) {
+                if (value.empty()) {
+                    return usage(prefix + "characters needs a TABLE");
+                }
+                if (chosen) {
+                    return usage(again);
+                }
+                chosen = CharactersChoice{CharactersChoice::Kind::File, 0, std::move(value)};
+                taken = true;
+                break;
             }
-            if (line.characters) {
-                return usage("one --characters or --code-page only");
+            if (optionWithValue(args, i, prefix + "code-page", value)) {
+                const std::optional<int> number = codePageNumber(value);
+                if (!number) {
+                    return usage(prefix + "code-page needs one of " + codePageList());
+                }
+                if (chosen) {
+                    return usage(again);
+                }
+                chosen = CharactersChoice{CharactersChoice::Kind::CodePage, *number, {}};
+                taken = true;
+                break;
             }
-            line.characters = CharactersChoice{CharactersChoice::Kind::File, 0, std::move(value)};
-            continue;
         }
-        if (optionWithValue(args, i, "--code-page", value)) {
-            const std::optional<int> number = codePageNumber(value);
-            if (!number) {
-                return usage("--code-page needs one of " + codePageList());
-            }
-            if (line.characters) {
-                return usage("one --characters or --code-page only");
-            }
-            line.characters = CharactersChoice{CharactersChoice::Kind::CodePage, *number, {}};
+        if (taken) {
             continue;
         }
         std::string_view name = arg.substr(arg.substr(0, 2) == "--" ? 2 : 1);
@@ -140,7 +154,8 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args,
         }
     }
     if (alone) {
-        if (!files.empty() || line.compare || !line.names.empty() || line.characters) {
+        if (!files.empty() || line.compare || !line.names.empty() || line.characters ||
+            line.otherCharacters) {
             return usage(std::string(*alone) + " takes no other arguments");
         }
         line.action = *alone == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
@@ -155,12 +170,19 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args,
     if (line.compare && !line.file) {
         return usage("--compare needs a FILE to compare");
     }
+    if (line.otherCharacters && !line.compare) {
+        return usage(std::string(line.otherCharacters->kind == CharactersChoice::Kind::File
+                                     ? "--other-characters"
+                                     : "--other-code-page") +
+                     " needs --compare OTHER");
+    }
     return line;
 }
 
 std::string usageText() {
     return "usage: quorvel [FILE]          the viewer, with FILE opened when one is named\n"
            "       quorvel FILE --compare OTHER\n"
+           "               [--other-characters TABLE | --other-code-page N]\n"
            "       quorvel --names LIST [--names LIST]... [FILE]\n"
            "       quorvel --characters TABLE | --code-page N [FILE]\n"
            "       quorvel --help | --version\n";
@@ -180,6 +202,10 @@ std::string helpText(std::string_view noFileNote, std::string_view toolkitNote) 
         "               once FILE is open, compares it with OTHER as the table list's\n"
         "               Compare with... does: the panel lists the entries that are missing,\n"
         "               added or changed, and the list marks each table with its count\n"
+        "  --other-characters TABLE, --other-code-page N\n"
+        "               reads OTHER through characters of its own, as --characters and\n"
+        "               --code-page below (FILE's by default), as Compare with other\n"
+        "               characters... does\n"
         "  --names LIST\n"
         "               shows the key names of LIST, a text file of one name a line, in a\n"
         "               column of the grid (may be given more than once), as the grid's\n"

@@ -29,15 +29,16 @@ std::size_t CompareRowsModel::listSize() const noexcept {
 
 QVariant CompareRowsModel::cell(std::size_t r, int column, bool painted) const {
     const CompareRowList::Row& row = list_->rows[r];
-    // A text cell: the reader's problem for a side that cannot be read, else the 8-bit text as
-    // the grid shows it, else nothing (the side holds no such entry).
-    const auto textCell = [this, painted](const std::optional<std::string>& problem,
-                                          const std::optional<std::string_view>& text,
-                                          TextWidth width) -> QVariant {
+    // A text cell: the reader's problem for a side that cannot be read, else the text as the
+    // grid shows it through that side's characters and width, else nothing (the side holds no
+    // such entry).
+    const auto textCell = [painted](const std::optional<std::string>& problem,
+                                    const std::optional<std::string_view>& text, TextWidth width,
+                                    const Characters& characters) -> QVariant {
         if (problem) {
             return fromUtf8(*problem);
         }
-        return text ? valueText(*text, width, painted) : QString();
+        return text ? valueText(*text, width, painted, characters) : QString();
     };
     switch (column) {
         case kKindColumn:
@@ -45,11 +46,13 @@ QVariant CompareRowsModel::cell(std::size_t r, int column, bool painted) const {
         case kTableColumn:
             return fromUtf8(list_->tableOf(row));
         case kKeyColumn:
-            return row.key ? keyText(*row.key, row.name) : QString();
+            return row.key ? keyText(*row.key, row.name, list_->nameSide(row, characters()))
+                           : QString();
         case kTextColumn:
-            return textCell(row.problem, row.text, row.width);
+            return textCell(row.problem, row.text, row.width, characters());
         default:
-            return textCell(row.otherProblem, row.otherText, row.otherWidth);
+            return textCell(row.otherProblem, row.otherText, row.otherWidth,
+                            list_->otherSide(characters()));
     }
 }
 

@@ -53,12 +53,22 @@ Qt::ItemFlags ListedRowsModel::flags(const QModelIndex& index) const {
 }
 
 QString ListedRowsModel::valueText(std::string_view text, TextWidth width, bool painted) const {
-    return painted ? GridModel::paintedValueText(text, width, *characters_)
-                   : GridModel::valueText(text, width, *characters_);
+    return valueText(text, width, painted, *characters_);
 }
 
 QString ListedRowsModel::keyText(std::uint32_t key, std::optional<std::string_view> name) const {
-    return GridModel::keyText(key, name, *characters_);
+    return keyText(key, name, *characters_);
+}
+
+QString ListedRowsModel::valueText(std::string_view text, TextWidth width, bool painted,
+                                   const Characters& characters) {
+    return painted ? GridModel::paintedValueText(text, width, characters)
+                   : GridModel::valueText(text, width, characters);
+}
+
+QString ListedRowsModel::keyText(std::uint32_t key, std::optional<std::string_view> name,
+                                 const Characters& characters) {
+    return GridModel::keyText(key, name, characters);
 }
 
 void ListedRowsModel::setCharacters(const Characters* characters) {

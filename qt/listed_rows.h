@@ -59,6 +59,13 @@ protected:
     // entry's name through the characters).
     QString valueText(std::string_view text, TextWidth width, bool painted) const;
     QString keyText(std::uint32_t key, std::optional<std::string_view> name) const;
+    // The same through other characters (a comparison's other file reads through its own).
+    static QString valueText(std::string_view text, TextWidth width, bool painted,
+                             const Characters& characters);
+    static QString keyText(std::uint32_t key, std::optional<std::string_view> name,
+                           const Characters& characters);
+    // The characters the texts show through now.
+    const Characters& characters() const noexcept { return *characters_; }
 
 private:
     static std::size_t shownRows(std::size_t rows) noexcept;

@@ -216,6 +216,13 @@ void MainWindow::createCompare() {
     beforeCompare->setSeparator(true);
     quorvel::openContextMenuAfterInput(*tableListView,
                                        {charactersAction, beforeCompare, compareAction});
+    // The rows' menu: the other file's characters, chosen once its texts are seen beside the
+    // file's (a translation rarely shares its original's).
+    otherCharactersAction = new QAction(QStringLiteral("Other file's c&haracters\u2026"), this);
+    QTableView& rows = *comparePanel_->rowsView();
+    rows.addAction(otherCharactersAction);
+    rows.setContextMenuPolicy(Qt::ActionsContextMenu);
+    quorvel::openContextMenuAfterInput(rows);
 }
 
 void MainWindow::connectCommands() {
@@ -242,6 +249,8 @@ void MainWindow::connectCommands() {
 
     quorvel::CompareCommands& compare = core_.compare();
     connect(compareAction, &QAction::triggered, this, [&compare] { compare.compareWith(); });
+    connect(otherCharactersAction, &QAction::triggered, this,
+            [&compare] { compare.chooseOtherCharacters(); });
     connect(keyNamesAction, &QAction::triggered, this, [this] { core_.chooseKeyNames(); });
     connect(charactersAction, &QAction::triggered, this, [this] { core_.chooseCharacters(); });
     connect(copyKeyNameAction, &QAction::triggered, this, [this] { core_.copy().copyKeyName(); });

@@ -118,6 +118,7 @@ public:
     // it; the panel lists the rows of the kinds checked, Enter or a double-click goes to one,
     // Escape closes the panel and ends the comparison. The list marks each table with its count.
     QAction* compareAction;
+    QAction* otherCharactersAction;
     // Key names: the grid's menu loads a names list, and copies the current row's name.
     QAction* keyNamesAction;
     QAction* copyKeyNameAction;

@@ -170,14 +170,16 @@ void ComparePanel::putRowText(const CellRequest& request) const {
     }
     const quorvel::CompareRowList::Row& row = compared_->rows[request.item()];
     // A text cell: the reader's problem for a side that cannot be read, else the text as the
-    // grid shows it, else nothing (the side holds no such entry).
-    const auto textCell = [&request, this](const std::optional<std::string>& problem,
-                                           const std::optional<std::string_view>& text,
-                                           quorvel::TextWidth width) {
+    // grid shows it through that side's characters and width, else nothing (the side holds no
+    // such entry).
+    const auto textCell = [&request](const std::optional<std::string>& problem,
+                                     const std::optional<std::string_view>& text,
+                                     quorvel::TextWidth width,
+                                     const quorvel::Characters& characters) {
         if (problem) {
             request.putUtf8(*problem);
         } else if (text) {
-            request.putValue(*text, width, *characters_);
+            request.putValue(*text, width, characters);
         } else {
             request.put(L"");
         }
@@ -191,16 +193,17 @@ void ComparePanel::putRowText(const CellRequest& request) const {
             break;
         case 2:
             if (row.key) {
-                request.putKey(*row.key, row.name, *characters_);
+                request.putKey(*row.key, row.name, compared_->nameSide(row, *characters_));
             } else {
                 request.put(L"");
             }
             break;
         case 3:
-            textCell(row.problem, row.text, row.width);
+            textCell(row.problem, row.text, row.width, *characters_);
             break;
         default:
-            textCell(row.otherProblem, row.otherText, row.otherWidth);
+            textCell(row.otherProblem, row.otherText, row.otherWidth,
+                     compared_->otherSide(*characters_));
             break;
     }
 }

@@ -52,6 +52,8 @@ public:
     // Whether `control` is one of the panel's that take the keyboard (Escape there ends the
     // comparison).
     bool holds(HWND control) const;
+    // The rows' list view (its context menu is the window's to run).
+    HWND rowsHandle() const noexcept { return rows_; }
     void showCharacters(const quorvel::Characters& characters);
 
     // quorvel::CompareView

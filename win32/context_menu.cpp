@@ -6,7 +6,9 @@ namespace quorvel::win32 {
 
 int runContextMenu(HWND owner, ContextMenuOf of, POINT at, bool withKeyName) {
     HMENU menu = CreatePopupMenu();
-    if (of == ContextMenuOf::TableList) {
+    if (of == ContextMenuOf::CompareRows) {
+        AppendMenuW(menu, MF_STRING, IDM_OTHER_CHARACTERS, L"Other file's c&haracters\u2026");
+    } else if (of == ContextMenuOf::TableList) {
         AppendMenuW(menu, MF_STRING, IDM_COPY_NAME, L"Copy &name\tCtrl+C");
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, IDM_FIND, L"&Find\u2026\tCtrl+F");

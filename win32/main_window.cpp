@@ -355,6 +355,9 @@ void MainWindow::onCommand(int id) {
         case IDM_COMPARE:
             core_.compare().compareWith();
             break;
+        case IDM_OTHER_CHARACTERS:
+            core_.compare().chooseOtherCharacters();
+            break;
         case IDM_COPY_KEY_NAME:
             copy.copyKeyName();
             break;
@@ -389,7 +392,8 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
 }
 
 void MainWindow::onContextMenu(HWND control, LPARAM at) {
-    if (control != tableList_.handle() && control != grid_.handle()) {
+    const bool compareRows = control == comparePanel_.rowsHandle();
+    if (control != tableList_.handle() && control != grid_.handle() && !compareRows) {
         defaultHandling(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(control), at);
         return;
     }
@@ -402,8 +406,9 @@ void MainWindow::onContextMenu(HWND control, LPARAM at) {
     SetFocus(control);
     const int chosen = quorvel::win32::runContextMenu(
         handle(),
-        control == grid_.handle() ? quorvel::win32::ContextMenuOf::Grid
-                                  : quorvel::win32::ContextMenuOf::TableList,
+        compareRows                 ? quorvel::win32::ContextMenuOf::CompareRows
+        : control == grid_.handle() ? quorvel::win32::ContextMenuOf::Grid
+                                    : quorvel::win32::ContextMenuOf::TableList,
         place, grid_.showsKeyNames());
     if (chosen != 0) {
         onCommand(chosen);

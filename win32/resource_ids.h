@@ -26,6 +26,7 @@
 #define IDM_COPY_KEY_NAME 233
 #define IDM_CHARACTERS 234
 #define IDM_COMPARE 235
+#define IDM_OTHER_CHARACTERS 236
 // The items of the Characters… choice, one id each from the first up to the end (not one of
 // them).
 #define IDM_CHARACTERS_ITEM 1000

@@ -79,6 +79,69 @@ TEST(CommandLine, TheViewersOwnOptionsAreTheSameWhateverTheToolkit) {
     }
 }
 
+TEST(CommandLine, TheOtherFilesCharactersComeWithTheComparison) {
+    using Choice = CharactersChoice::Kind;
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string problem;  // empty: runs
+        std::optional<Choice> other;
+        std::string value;  // the table's name, or the code page's number
+    };
+    const Case cases[] = {
+        {{"a.gxt", "--compare", "b.gxt", "--other-characters", "t.txt"}, "", Choice::File, "t.txt"},
+        {{"a.gxt", "--other-code-page=1251", "--compare=b.gxt"}, "", Choice::CodePage, "1251"},
+        {{"a.gxt", "--compare", "b.gxt"}, "", std::nullopt, ""},
+        // FILE's characters and OTHER's apart.
+        {{"--code-page", "1252", "a.gxt", "--compare", "b.gxt", "--other-code-page", "1250"},
+         "",
+         Choice::CodePage,
+         "1250"},
+        {{"a.gxt", "--other-code-page", "1251"},
+         "--other-code-page needs --compare OTHER",
+         std::nullopt,
+         ""},
+        {{"a.gxt", "--other-characters", "t.txt"},
+         "--other-characters needs --compare OTHER",
+         std::nullopt,
+         ""},
+        {{"a.gxt", "--compare", "b.gxt", "--other-characters"},
+         "--other-characters needs a TABLE",
+         std::nullopt,
+         ""},
+        {{"a.gxt", "--compare", "b.gxt", "--other-code-page", "1249"},
+         "--other-code-page needs one of 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, "
+         "1258",
+         std::nullopt,
+         ""},
+        {{"a.gxt", "--compare", "b.gxt", "--other-code-page", "1251", "--other-characters", "t"},
+         "one --other-characters or --other-code-page only",
+         std::nullopt,
+         ""},
+        {{"--help", "--other-code-page", "1251"},
+         "--help takes no other arguments",
+         std::nullopt,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CommandLine line = parsed(c.args, kNone);
+        EXPECT_EQ(line.problem, c.problem);
+        EXPECT_EQ(line.action, c.problem.empty() ? Action::Run : Action::Usage);
+        if (!c.problem.empty()) {
+            continue;
+        }
+        ASSERT_EQ(line.otherCharacters.has_value(), c.other.has_value());
+        if (c.other) {
+            EXPECT_EQ(line.otherCharacters->kind, *c.other);
+            EXPECT_EQ(*c.other == Choice::File ? line.otherCharacters->path
+                                               : std::to_string(line.otherCharacters->codePage),
+                      c.value);
+        }
+    }
+    EXPECT_NE(helpText("", "").find("  --other-characters TABLE, --other-code-page N\n"),
+              std::string::npos);
+}
+
 TEST(CommandLine, TheHelpCarriesTheToolkitsNotes) {
     const std::string help = helpText("Reported HERE.", "Toolkit options: -x.\n");
     EXPECT_EQ(help.substr(0, usageText().size()), usageText());

@@ -1,6 +1,7 @@
 // Compare over a window with no toolkit: the rows and counts of a small pair of files, the kinds
 // chosen, going to a row (another table chosen as a click would, a row only the other file holds
 // staying put), another load ending the comparison, and other files that cannot be compared.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <quorvel/cell_text.h>
 #include <quorvel/compare_commands.h>
 #include "core_fixture.h"
+#include "cyrillic_fixture.h"
 
 namespace quorvel::testing {
 namespace {
@@ -316,6 +319,135 @@ TEST_F(Compare, TheOtherFileIsReadThroughCharactersOfItsOwn) {
     }
     compare.close();
     EXPECT_EQ(compare.rows().otherCharacters, nullptr);
+}
+
+// An original and its Cyrillic translation, whose font puts its letters on Latin look-alikes:
+// the rows' texts as the panel shows them, each side through its own characters.
+class OtherCharacters : public CoreTest {
+protected:
+    OtherCharacters() {
+        // Byte 80 is the euro sign in Windows-1252, another letter in most other tables.
+        path = write("english.gxt", makeGxt({{"MAIN", {{1, "Stats \x80"}, {2, "Buk"}}}}));
+        other = write("russian.gxt", makeGxt({{"MAIN", {{1, kCyrillicText}, {2, "\xD6uk"}}}}));
+        table = write("cyrillic.txt",
+                      std::vector<unsigned char>(kCyrillicTable.begin(), kCyrillicTable.end()));
+        core.openFile(path);
+        choose(0);
+        window.take();
+    }
+
+    // Each row's two texts as the panel shows them.
+    std::vector<std::string> shown() {
+        const CompareRowList& list = compare.rows();
+        const Characters& file = core.characters();
+        std::vector<std::string> out;
+        for (const CompareRowList::Row& row : list.rows) {
+            out.push_back(
+                cells::valueText(row.text.value_or(""), row.width, file) + " | " +
+                cells::valueText(row.otherText.value_or(""), row.otherWidth, list.otherSide(file)));
+        }
+        return out;
+    }
+
+    std::string path;
+    std::string other;
+    std::string table;
+    CompareCommands& compare = core.compare();
+};
+
+TEST_F(OtherCharacters, TheOtherFilesCharactersAreChosenAndItsTextsShowThroughThem) {
+    const std::vector<std::string> throughTheFiles = {
+        "Stats \u20ac | C\u00a6a\u00a6\u0153c\u00a6\u0153ka", "Buk | \u00d6uk"};
+    compare.compareWithFile(other);
+    ASSERT_TRUE(compare.comparing());
+    EXPECT_EQ(shown(), throughTheFiles) << "by default through the file's characters";
+    window.take();
+
+    const std::string bad = write("bad.txt", std::vector<unsigned char>{'Z', 'Z', '\n'});
+    struct Step {
+        const char* name;
+        std::optional<CharactersChoice> answer;
+        std::string offered;  // the dialog's current characters
+        std::vector<std::string> shown;
+        bool message = false;  // the table cannot be read
+    };
+    using Kind = CharactersChoice::Kind;
+    const std::vector<std::string> throughTheTable = {"Stats \u20ac | Статистика",
+                                                      "Buk | \u00d6uк"};
+    const Step steps[] = {
+        {"cancelled", std::nullopt, "Windows-1252", throughTheFiles},
+        {"a table file", CharactersChoice{Kind::File, 0, table}, "Windows-1252", throughTheTable},
+        {"a bad table", CharactersChoice{Kind::File, 0, bad}, table, throughTheTable, true},
+        {"a code page",
+         CharactersChoice{Kind::CodePage, 1251, {}},
+         table,
+         {"Stats \u20ac | C\u00a6a\u00a6\u045ac\u00a6\u045aka", "Buk | \u0426uk"}},
+        {"the standard table", CharactersChoice{}, "code page 1251", throughTheFiles},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        window.charactersAnswers.push_back(step.answer);
+        compare.chooseOtherCharacters();
+        const Events events = window.take();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), "characters-dialog:" + step.offered);
+        const bool message = std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e.rfind("message:", 0) == 0;
+        });
+        EXPECT_EQ(message, step.message);
+        ASSERT_TRUE(compare.comparing());
+        EXPECT_EQ(window.comparedFile, other);
+        EXPECT_EQ(shown(), step.shown);
+    }
+    // Its own characters stay its own when the file's change.
+    window.charactersAnswers.push_back(CharactersChoice{Kind::File, 0, table});
+    compare.chooseOtherCharacters();
+    core.useCharacters(CharactersChoice{Kind::CodePage, 1251, {}});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Stats \u0402 | Статистика", "Buk | \u00d6uк"}));
+
+    // No comparison: nothing asked.
+    compare.close();
+    window.take();
+    compare.chooseOtherCharacters();
+    EXPECT_EQ(window.take(), Events{});
+}
+
+// A table only the other file holds keeps its name in the other file's characters when the
+// file's change; one of the file's follows them.
+TEST_F(OtherCharacters, ATableOnlyTheOtherHoldsIsNamedThroughItsCharacters) {
+    const std::string more =
+        write("more.gxt", makeGxt({{"MAIN", {{1, kCyrillicText}}}, {kCyrillicName, {{9, "x"}}}}));
+    compare.compareWithFile(more, CharactersChoice{CharactersChoice::Kind::File, 0, table});
+    const CompareRowList& list = compare.rows();
+    const auto tables = [&list] {
+        std::vector<std::string> names;
+        for (const CompareRowList::Row& row : list.rows) {
+            names.push_back(list.tableOf(row));
+        }
+        return names;
+    };
+    // MAIN's key 1 changed and key 2 missing, then the other's own table.
+    const std::vector<std::string> named = {"MAIN", "MAIN", "Ста"};
+    EXPECT_EQ(tables(), named);
+    core.useCharacters(CharactersChoice{CharactersChoice::Kind::CodePage, 1251, {}});
+    EXPECT_EQ(tables(), named) << "not C\u00a6a, as code page 1251 shows it";
+}
+
+// The command line's --other-characters: a table read for the other file, or a message and the
+// file's characters when it cannot be read.
+TEST_F(OtherCharacters, AChoiceGivenWithTheFilesNameReadsTheOtherThroughIt) {
+    compare.compareWithFile(other, CharactersChoice{CharactersChoice::Kind::File, 0, table});
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Stats \u20ac | Статистика", "Buk | \u00d6uк"}));
+    window.take();
+    const std::string missing = (folder / "missing.txt").string();
+    compare.compareWithFile(other, CharactersChoice{CharactersChoice::Kind::File, 0, missing});
+    const Events events = window.take();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().rfind("message:", 0), 0u) << events.front();
+    EXPECT_EQ(compare.rows().otherCharacters, nullptr);
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"Stats \u20ac | C\u00a6a\u00a6\u0153c\u00a6\u0153ka",
+                                        "Buk | \u00d6uk"}));
 }
 
 }  // namespace

@@ -172,5 +172,23 @@ TEST_F(NamedFile, ACompareRowCarriesItsNameAndItsTextsWidth) {
         }));
 }
 
+// The other file read through characters of its own: a row only it holds shows its name through
+// them, a row of the file through the file's (0xC9 is É in Windows-1252, Й in code page 1251, so
+// that the same bytes name two entries that do not pair).
+TEST_F(NamedFile, AComparedNameShowsThroughTheCharactersOfItsFile) {
+    const std::string other =
+        write("other.gxt", makeNamedGxt({{"MAIN", {{"T\xC9ST", u"changed"}, {"NEW_\xC9", u"x"}}}}));
+    core.compare().compareWithFile(other,
+                                   CharactersChoice{CharactersChoice::Kind::CodePage, 1251, {}});
+    const CompareRowList& list = core.compare().rows();
+    std::vector<std::string> keys;
+    for (const CompareRowList::Row& row : list.rows) {
+        keys.push_back(
+            cells::keyText(row.key.value_or(0), row.name, list.nameSide(row, core.characters())));
+    }
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"T\u00c9ST", "ODD_1", "T\u0419ST", "NEW_\u0419", "BUY"}));
+}
+
 }  // namespace
 }  // namespace quorvel::testing

@@ -125,6 +125,27 @@ TEST_F(StartUp, ANameThatIsNoFileOpensOrComparesNothingAndIsReportedAtOnce) {
     }
 }
 
+// FILE --compare OTHER --other-characters TABLE: OTHER's texts through TABLE, FILE's through
+// its own.
+TEST_F(StartUp, TheOtherFileIsComparedThroughTheCharactersGivenForIt) {
+    const std::string file = write("english.gxt", makeGxt({{"MAIN", {{1, "Stats"}}}}));
+    const std::string other = write("russian.gxt", makeGxt({{"MAIN", {{1, kCyrillicText}}}}));
+    const std::string table = writeText("cyrillic.txt", kCyrillicTable);
+    CommandLine line;
+    line.file = file;
+    line.compare = other;
+    line.otherCharacters = CharactersChoice{CharactersChoice::Kind::File, 0, table};
+    startUp(core, line, fakeShell());
+    runLoop();
+    ASSERT_TRUE(core.compare().comparing());
+    const CompareRowList& list = core.compare().rows();
+    ASSERT_EQ(list.rows.size(), 1u);
+    ASSERT_NE(list.otherCharacters, nullptr);
+    EXPECT_EQ(list.otherCharacters->description(), table);
+    EXPECT_EQ(list.otherSide(core.characters()).toUtf8(*list.rows[0].otherText), "Статистика");
+    EXPECT_EQ(core.characters().description(), "Windows-1252") << "FILE's own unchanged";
+}
+
 TEST(StartUpText, TheConsoleAndTheBoxSayTheSameInTheirOwnForms) {
     const std::vector<NoFile> problems = {{"a.gxt", "No such file or directory"},
                                           {"b", "Is a directory"}};

@@ -53,5 +53,19 @@ class CompareAtStart(h.DesktopTestCase):
         self.assertEqual(v.error_output(), "")
 
 
+    def test_the_other_file_shows_through_the_code_page_given_for_it(self):
+        # Byte C6 is \u00c6 in Windows-1252, this file's, and \u0416 in code page 1251.
+        mine = h.write_file("original.gxt", make_gxt([(b"MAIN", [(1, b"\xc6sop")])], ZERO_LEAD))
+        theirs = h.write_file("translation.gxt",
+                              make_gxt([(b"MAIN", [(1, b"\xc6\xe8\xe2")])], ZERO_LEAD))
+        v = self.start(mine, "--compare", theirs, "--other-code-page", "1251")
+        rows = wait_until(lambda: h.find(v.frame, "table", "Differences", depth=8),
+                          "the comparison's rows")
+        table = rows.queryTable()
+        wait_until(lambda: table.nRows == 1, "one row listed")
+        self.assertEqual([table.getAccessibleAt(0, c).name for c in (3, 4)],
+                         ["\u00c6sop", "\u0416\u0438\u0432"])
+        self.assertEqual(v.error_output(), "")
+
 if __name__ == "__main__":
     unittest.main()

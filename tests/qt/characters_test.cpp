@@ -5,8 +5,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
+#include "compare_panel.h"
 #include "compare_rows_model.h"
 #include "context_menu.h"
 #include "cyrillic_fixture.h"
@@ -103,6 +105,36 @@ TEST_F(CharactersInWindow, TheComparisonsTableNamesFollowAChoice) {
     EXPECT_EQ(toldWith, (std::vector<QString>{QStringLiteral("Ста"), QStringLiteral("Стас")}));
     EXPECT_EQ(table(1), QStringLiteral("Стас"));
     EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_TRUE(messages.empty());
+}
+
+// The rows' menu chooses the other file's characters: its texts show through them, the file's
+// through its own.
+TEST_F(CharactersInWindow, TheRowsMenuChoosesTheOtherFilesCharacters) {
+    const QString mine = write("mine.gxt", makeGxt({{"MAIN", {{1, kCyrillicText}}}}));
+    const QString other = write("other.gxt", makeGxt({{"MAIN", {{1, "Cat"}}}}));
+    open(mine);
+    form.core().useCharacters(
+        CharactersChoice{Kind::File, 0, write("cyrillic.txt", kCyrillicTable).toStdString()});
+    form.core().compare().compareWithFile(other.toStdString());
+    settle();
+    CompareRowsModel& rows = *form.compareRows();
+    ASSERT_EQ(rows.rowCount(), 1);
+    const auto cells = [&rows] {
+        return std::make_pair(rows.index(0, CompareRowsModel::kTextColumn).data().toString(),
+                              rows.index(0, CompareRowsModel::kOtherTextColumn).data().toString());
+    };
+    // By default through the file's characters: the English "Cat" garbled.
+    EXPECT_EQ(cells(), std::make_pair(QStringLiteral("Статистика"), QStringLiteral("Саt")));
+
+    EXPECT_TRUE(
+        contextMenuItems(*form.comparePanel()->rowsView()).contains(form.otherCharactersAction));
+    EXPECT_EQ(form.otherCharactersAction->text(), QStringLiteral("Other file's c&haracters\u2026"));
+    form.setCharactersDialogRunner([] { return std::optional(CharactersChoice{}); });
+    form.otherCharactersAction->trigger();
+    settle();
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(cells(), std::make_pair(QStringLiteral("Статистика"), QStringLiteral("Cat")));
     EXPECT_TRUE(messages.empty());
 }
 

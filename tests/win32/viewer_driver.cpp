@@ -422,8 +422,8 @@ void answersTheCommandLineInBoxes(const Paths& paths) {
         check(viewer.findTopLevel(L"TForm1", std::nullopt) == nullptr, what + ": no main window");
         if (c.args == std::vector<std::wstring>{L"--help"}) {
             for (const wchar_t* option :
-                 {L"--compare OTHER", L"--names LIST", L"--characters TABLE", L"--code-page N",
-                  L"--version", L"message box"}) {
+                 {L"--compare OTHER", L"--other-code-page N", L"--names LIST",
+                  L"--characters TABLE", L"--code-page N", L"--version", L"message box"}) {
                 check(content.text.find(option) != std::wstring::npos,
                       what + ": the help names " + narrow(option));
             }
@@ -565,6 +565,28 @@ void showsTheCharactersChosenAtStart(const Paths& paths) {
         viewer.command(IDM_EXIT);
         check(viewer.waitForExit(), what + ": File > Exit ends the program");
     }
+}
+
+// FILE --compare OTHER --other-code-page 1251: OTHER's texts through code page 1251, FILE's
+// through Windows-1252 (byte C6 is Ж there, Æ here).
+void comparesThroughTheOtherFilesCodePage(const Paths& paths) {
+    const std::wstring file = paths.scratch + L"\\original.gxt";
+    const std::wstring other = paths.scratch + L"\\translation.gxt";
+    writeFile(file, gxtFile({{"MAIN", {{1, "\xC6sop"}}}}));
+    writeFile(other, gxtFile({{"MAIN", {{1, "\xC6\xE8\xE2"}}}}));
+    Viewer viewer(paths.exe, {file, L"--compare", other, L"--other-code-page", L"1251"});
+    if (!viewer.started() || !viewer.waitForStatus(file)) {
+        check(false, "other code page: the file is loaded");
+        return;
+    }
+    HWND rows = GetDlgItem(viewer.main(), IDC_COMPARE_ROWS);
+    check(waitFor([&] { return IsWindowVisible(rows) != FALSE; }),
+          "other code page: the panel shows");
+    checkEqual(SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0), 1LL, "other code page: one row");
+    checkEqual(viewer.cell(rows, 0, 3), L"\u00C6sop", "other code page: the file's text");
+    checkEqual(viewer.cell(rows, 0, 4), L"\u0416\u0438\u0432", "other code page: the other text");
+    viewer.command(IDM_EXIT);
+    check(viewer.waitForExit(), "other code page: File > Exit ends the program");
 }
 
 // Compare with…: the other file's name typed in the open dialog, and OK. False when the dialog
@@ -921,6 +943,7 @@ int wmain(int argc, wchar_t** argv) {
         {"loads the names listed at start", loadsTheNamesListedAtStart},
         {"shows the characters chosen at start", showsTheCharactersChosenAtStart},
         {"compares with the file named at start", comparesWithTheFileNamedAtStart},
+        {"compares through the other file's code page", comparesThroughTheOtherFilesCodePage},
         {"sizes the kinds' boxes to their texts", sizesTheKindsBoxesToTheirTexts},
         {"shows every layout", showsEveryLayout},
     };

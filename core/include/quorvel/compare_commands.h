@@ -18,6 +18,7 @@
 #include <quorvel/gxt.h>
 #include "quorvel/compare.h"
 
+#include "quorvel/characters_choice.h"
 #include "quorvel/command_runner.h"
 #include "quorvel/viewer_window.h"
 
@@ -46,12 +47,16 @@ struct CompareRowList {
         std::optional<std::string_view> name = std::nullopt;
         TextWidth width = TextWidth::Bits8;
         TextWidth otherWidth = TextWidth::Bits8;
+        // The name is the other file's (a row only it holds), written in its characters.
+        bool nameOfOther = false;
     };
     std::vector<Row> rows;
     // The tables' display names (UTF-8), once per table that has rows, and their name fields
     // (raw 8-bit) that the names are made from again when the characters change.
     std::vector<std::string> tableNames;
     std::vector<std::string> tableBytes;
+    // Whether each table is the other file's alone, its name in the other file's characters.
+    std::vector<bool> tableOfOther;
     SharedBytes fileBytes;
     SharedBytes otherBytes;
     // The characters the other file was read through when it has its own; null when it is read
@@ -59,6 +64,15 @@ struct CompareRowList {
     std::shared_ptr<const Characters> otherCharacters;
 
     const std::string& tableOf(const Row& row) const { return tableNames[row.tableName]; }
+    // What the other file's texts show through, `file` being the file's characters (the
+    // state's): its own, or the file's.
+    const Characters& otherSide(const Characters& file) const {
+        return otherCharacters ? *otherCharacters : file;
+    }
+    // What a row's entry name shows through: the characters of the file it was read from.
+    const Characters& nameSide(const Row& row, const Characters& file) const {
+        return row.nameOfOther ? otherSide(file) : file;
+    }
 };
 
 // How many rows of each kind the comparison found, whatever kinds are chosen: "changed" counts
@@ -113,6 +127,15 @@ public:
     void compareWith(const Characters* otherCharacters = nullptr);
     // Compares with the file named (the command line's); a name that is no file does nothing.
     void compareWithFile(const std::string& name, const Characters* otherCharacters = nullptr);
+    // The same through the characters chosen (the command line's --other-characters or
+    // --other-code-page); a table that cannot be read gets a message, and the other file is then
+    // read through the file's characters.
+    void compareWithFile(const std::string& name, const CharactersChoice& otherCharacters);
+    // Other file's characters… (the comparison's rows' menu): asks which characters the other
+    // file is read through (the Characters dialog, its current item those it is read through
+    // now), then compares with it again through them. A cancel does nothing, and so does a
+    // table that cannot be read, after its message; nothing either when no comparison runs.
+    void chooseOtherCharacters();
     // Lists the rows of these kinds from now on (unreadable tables always).
     void setKinds(compare::KindSet kinds);
     // Goes to row `row` of the list (Enter or a double-click on it).
@@ -137,7 +160,6 @@ public:
 private:
     void start(const std::string& path, const Characters* otherCharacters);
     void recompute();
-    std::optional<std::string_view> entryName(const compare::Row& row) const;
     bool current() const;
 
     GxtState& state_;

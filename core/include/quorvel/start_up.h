@@ -1,8 +1,8 @@
 // What the command line asks for at start, written once for every window toolkit. Once the
 // window is shown, in this order: the characters chosen, the key names lists, then the file named
 // (as File > Open opens a name it has confirmed) and, once that file has been read, the
-// comparison with the other file. A name that is no file opens or compares nothing and is
-// reported.
+// comparison with the other file (through its own characters when the line chose them). A name
+// that is no file opens or compares nothing and is reported.
 #pragma once
 
 #include <functional>

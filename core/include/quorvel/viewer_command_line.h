@@ -1,5 +1,6 @@
 // The viewer's command line, the same for every window toolkit: an optional file to open at
-// start (and another to compare it with, --compare OTHER), key names lists (--names LIST, as
+// start (and another to compare it with, --compare OTHER, read through characters of its own
+// with --other-characters TABLE or --other-code-page N), key names lists (--names LIST, as
 // often as needed), the characters shown (--characters TABLE or --code-page N), --help and
 // --version, and a toolkit's own options, which are left to the toolkit. "--" ends the options.
 #pragma once
@@ -33,7 +34,9 @@ struct CommandLine {
     std::optional<std::string> compare;          // Run: the file to compare it with, if any
     std::vector<std::string> names;              // Run: the key names lists, in the order given
     std::optional<CharactersChoice> characters;  // Run: --characters or --code-page
-    std::string problem;                         // Usage: what is wrong
+    // Run: --other-characters or --other-code-page, what OTHER is read through (FILE's when none)
+    std::optional<CharactersChoice> otherCharacters;
+    std::string problem;  // Usage: what is wrong
     // How many of the arguments, the program's name first, come before "--": the toolkit takes
     // its options from these only.
     int toolkitArgc = 0;
