@@ -6,6 +6,7 @@ import subprocess
 
 # a11y.states is looked up at each call: a Wayland session replaces it.
 from . import accessible as a11y
+from . import xinput
 from .accessible import children, find, role
 from .session import TMP, Program, start, wait_until
 from .xprops import active_window, window_title, windows_of
@@ -59,6 +60,7 @@ class Viewer(Program):
         self.grid = wait_until(lambda: find(self.frame, "table"), "the grid")
         self.status_bar = wait_until(lambda: find(self.frame, "status bar"), "the status line")
         self.menu_bar = wait_until(lambda: find(self.frame, "menu bar", depth=1), "the menu bar")
+        xinput.keyboard_ready = self.keyboard_ready
         if not box:
             self.wait_active(self.window, "the main window to be active")
             wait_until(lambda: "focused" in a11y.states(self.list), "the list to have the focus")
@@ -118,6 +120,18 @@ class Viewer(Program):
 
     def list_focused(self):
         return "focused" in a11y.states(self.list)
+
+    def keyboard_ready(self):
+        """Whether a key sent now reaches the viewer's dialog, when one is shown: whether one of
+        its dialogs is active. The toolkit puts a dialog on the accessibility bus as it shows it,
+        before the window manager has mapped it and given it the input focus; a key sent then
+        goes to the window below, which the dialog blocks, or to none, and is lost. On X the
+        toolkit reports a window active once the X server has given it the focus. With no dialog
+        shown, or the viewer ended, nothing is waited for."""
+        if not self.running():
+            return True
+        shown = self.dialogs()
+        return not shown or any("active" in a11y.states(d) for d in shown)
 
     def windows(self):
         return windows_of(self.process.pid)
