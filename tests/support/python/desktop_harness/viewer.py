@@ -9,7 +9,7 @@ from . import accessible as a11y
 from . import xinput
 from .accessible import children, find, role
 from .session import TMP, Program, start, wait_until
-from .xprops import active_window, window_title, windows_of
+from .xprops import active_window, input_focus, window_title, windows_of
 
 
 class Viewer(Program):
@@ -122,16 +122,18 @@ class Viewer(Program):
         return "focused" in a11y.states(self.list)
 
     def keyboard_ready(self):
-        """Whether a key sent now reaches the viewer's dialog, when one is shown: whether one of
-        its dialogs is active. The toolkit puts a dialog on the accessibility bus as it shows it,
-        before the window manager has mapped it and given it the input focus; a key sent then
-        goes to the window below, which the dialog blocks, or to none, and is lost. On X the
-        toolkit reports a window active once the X server has given it the focus. With no dialog
-        shown, or the viewer ended, nothing is waited for."""
-        if not self.running():
+        """Whether a key sent now reaches the viewer's dialog, when one is shown: whether the X
+        server's input focus is on a window of the viewer's other than the main window. The
+        toolkit puts a dialog on the accessibility bus as it shows it, before the window manager
+        has mapped it and given it the focus; a key sent then goes to the window below, which the
+        dialog blocks, or to none, and is lost. The dialog's "active" state is no sure sign: in a
+        loaded run the open dialog, once its name had been typed (the name completer's list, which
+        takes the keyboard, shows as it is typed), was no longer reported active for the rest of
+        the case. With no dialog shown, or the viewer ended, nothing is waited for."""
+        if not self.running() or not self.dialogs():
             return True
-        shown = self.dialogs()
-        return not shown or any("active" in a11y.states(d) for d in shown)
+        focus = input_focus()
+        return focus is not None and focus != self.window and focus in self.windows()
 
     def windows(self):
         return windows_of(self.process.pid)
