@@ -200,6 +200,18 @@ const std::vector<std::string> kRules = {
     "find: a query the code page cannot hold",
     "copy: a text through a table other than the standard",
     "copy: a table's name through a table other than the standard",
+    "open: a file of the wide layout",
+    "open: a file of the named layout",
+    "open: a file of the bare layout",
+    "open: a file of the lettered layout",
+    "choice: a named block refused, Bad offset, file is too short!",
+    "choice: a named block refused, Bad data_offset, file is too short!",
+    "choice: a 16-bit text without its end",
+    "find: in a named key",
+    "find: in a 16-bit text",
+    "find: in a 16-bit text, a query no byte shows",
+    "copy: a row of a named key",
+    "copy: a row of a 16-bit text",
 };
 
 // Where a file can be made unreadable: these, besides the rules above that the run without
