@@ -221,8 +221,7 @@ bool keyAndTextTags(const std::vector<unsigned char>& bytes, std::uint64_t block
            tagAt(bytes, block + 8 + u32At(bytes, block + 4), "TDAT");
 }
 
-// The first test a file's first bytes pass, in this order: bare, lettered, named, wide; anything
-// else is hashed.
+// "GBL", an ASCII letter, then the u16 100.
 bool letteredHeader(const std::vector<unsigned char>& b) {
     const auto letter = b.size() >= 6 ? b[3] : 0;
     return b.size() >= 6 && std::memcmp(b.data(), "GBL", 3) == 0 &&
@@ -232,6 +231,8 @@ bool letteredHeader(const std::vector<unsigned char>& b) {
 
 }  // namespace
 
+// The first test a file's first bytes pass, in this order: bare, lettered, named, wide; anything
+// else is hashed. Each reads only bytes it has found to lie in the file.
 ViewerModel::FileLayout ViewerModel::layoutOf(const std::vector<unsigned char>& b) {
     using L = FileLayout;
     if (keyAndTextTags(b, 0)) {
