@@ -1,8 +1,9 @@
 // The files the random runs open: a small pool of slots in one folder, each holding one of a few
 // contents (good files of one and of several tables, and one of each kind of bad file), a name
 // that does not exist at first, a folder, a file of texts for the find steps, a named file for
-// the key names steps and a letters file for the characters steps; beside them the names lists
-// and the character tables. Steps may rewrite or remove a slot's file.
+// the key names steps, a letters file for the characters steps, and a file of each other layout
+// (and a damaged named one) for the layout steps; beside them the names lists and the character
+// tables. Steps may rewrite or remove a slot's file.
 #pragma once
 
 #include <array>
