@@ -200,6 +200,18 @@ const std::vector<std::string> kRules = {
     "find: a query the code page cannot hold",
     "copy: a text through a table other than the standard",
     "copy: a table's name through a table other than the standard",
+    "open: a file of the wide layout",
+    "open: a file of the named layout",
+    "open: a file of the bare layout",
+    "open: a file of the lettered layout",
+    "choice: a named block refused, Bad offset, file is too short!",
+    "choice: a named block refused, Bad data_offset, file is too short!",
+    "choice: a 16-bit text without its end",
+    "find: in a named key",
+    "find: in a 16-bit text",
+    "find: in a 16-bit text, a query no byte shows",
+    "copy: a row of a named key",
+    "copy: a row of a 16-bit text",
 };
 
 // Where a file can be made unreadable: these, besides the rules above that the run without
@@ -283,6 +295,9 @@ TEST(ViewerModel, KeptSequencesAgree) {
         s.copy = kind;
         return s;
     };
+    const auto layoutSlot = [](Content content) {
+        return kLayoutSlot + static_cast<int>(content) - static_cast<int>(Content::Wide);
+    };
     const auto click = [](int row) {
         Step s;
         s.kind = StepKind::Click;
@@ -327,6 +342,14 @@ TEST(ViewerModel, KeptSequencesAgree) {
          {"characters: before any file, only the characters change",
           "find: a text under code page 1251",
           "copy: a table's name through a table other than the standard"}},
+        {"the layouts: a named block without TDAT refused, a named key found through the "
+         "characters and copied, a 16-bit text found by letters no byte shows",
+         {open(layoutSlot(Content::KeyedBad)), click(2), open(layoutSlot(Content::Keyed)), click(1),
+          findText("kà"), copyOf(CopyKind::Row), open(layoutSlot(Content::Wide)), findText("ЖУК"),
+          copyOf(CopyKind::Text)},
+         {"choice: a named block refused, Bad data_offset, file is too short!",
+          "find: in a named key", "copy: a row of a named key",
+          "find: in a 16-bit text, a query no byte shows", "copy: a row of a 16-bit text"}},
         {"rows an Open left in the grid show through the new table though the list is read anew",
          {open(kLettersSlot), click(1), open(static_cast<int>(Content::One)),
           characters(CharactersTable::Greek)},

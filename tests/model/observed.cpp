@@ -75,6 +75,9 @@ std::string difference(const Observed& e, const Observed& a) {
     if (e.status != a.status) {
         field("status line", '"' + e.status + '"', '"' + a.status + '"');
     }
+    if (e.layout != a.layout) {
+        field("layout part", '"' + e.layout + '"', '"' + a.layout + '"');
+    }
     if (e.shown != a.shown) {
         field("shown", list(e.shown), list(a.shown));
     }

@@ -1,7 +1,8 @@
 // What a user can see of the viewer after a step: the file name the program holds, which bytes
 // are loaded, the list, the grid (its columns, its rows, their key names) and its current row,
-// the status line, the find bar, the clipboard, and every box and dialog the step showed. The
-// model and the real window each produce one; a run compares them after every step.
+// the status line and its layout part, the find bar, the clipboard, and every box and dialog the
+// step showed. The model and the real window each produce one; a run compares them after every
+// step.
 #pragma once
 
 #include <string>
@@ -37,6 +38,7 @@ struct Observed {
     std::vector<std::string> columns;   // the grid's column headers, left to right
     std::vector<std::string> rowNames;  // the column Name's cells, row by row; none without it
     std::string status;
+    std::string layout;  // the status line's layout part
     std::vector<Shown> shown;
     bool visible = true;
     int current = 0;        // the grid's current row; -1 for none

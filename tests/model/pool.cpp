@@ -49,6 +49,16 @@ const char* contentName(Content content) {
             return "named";
         case Content::Letters:
             return "letters";
+        case Content::Wide:
+            return "wide";
+        case Content::Keyed:
+            return "keyed";
+        case Content::Bare:
+            return "bare";
+        case Content::Lettered:
+            return "lettered";
+        case Content::KeyedBad:
+            return "keyed-bad";
     }
     return "?";
 }
@@ -159,6 +169,53 @@ std::vector<unsigned char> contentBytes(Content content) {
                 {"FONT\xC0",
                  {{0x300, "\xC0\xE1"}, {0x301, "x\xC2y"}, {0x302, "\xC1\tx"}, {0x303, "\xE0"}}},
             });
+        case Content::Wide:
+            // A pair of surrogates (one character), a lone surrogate of either half, letters
+            // beyond what the code pages hold, a tab and a backslash.
+            return quorvel::testing::makeWideGxt({
+                {"WIDE",
+                 {{0x10, u"Salut, \u00e9t\u00e9"},
+                  {0x11, u"\u0416\u0443\u043a \u03a9"},
+                  {0x12,
+                   u"a\xD800"
+                   u"b \xDC00"},
+                  {0x13, u"\xD83D\xDE00 back\\slash\tx"}}},
+                {"MAIN", {{1, u"plain"}, {0xABCD, u""}}},
+            });
+        case Content::Keyed:
+            // KEYED starts with its "TKEY", TAGGED with its name: a name of all 8 bytes, a name
+            // in small letters, and one with a byte the letters table shows as a letter of its
+            // own.
+            return quorvel::testing::makeNamedGxt({
+                {"KEYED", {{"HELLO", u"Salut"}, {"INTRO_01", u"\u0416\u0443\u043a"}}},
+                {"TAGGED",
+                 {{"hello_1", u"again \u00c9T\u00c9"}, {"K\xC0", u"\xDBFF!"}, {"Z", u""}},
+                 true},
+            });
+        case Content::Bare:
+            return quorvel::testing::makeBareGxt(
+                {{"BARE_1", u"bare \u03a9"}, {"HELLO", u"\xDC00 lone"}});
+        case Content::Lettered:
+            return quorvel::testing::makeLetteredGxt('E',
+                                                     {{"GBL_KEY", u"lettered"}, {"X", u"salut"}});
+        case Content::KeyedBad: {
+            // GOOD first (the layout is told apart by its block), FAR past the end, NOTDAT with
+            // another tag where "TDAT" must stand, CUT last with a second text without its zero
+            // unit.
+            b.namedHeader(48)
+                .dirRecord("GOOD", 0)
+                .dirRecord("FAR", 100000)
+                .dirRecord("NOTDAT", 0)
+                .dirRecord("CUT", 0);
+            b.patchU32(8 + 8, static_cast<std::uint32_t>(b.size()));
+            b.namedKeyBlock({{0, "A"}}).textData({u"good"});
+            b.patchU32(8 + 24 + 8, static_cast<std::uint32_t>(b.size()));
+            b.namedKeyBlock({{0, "B"}}).raw("TDAX").u32(4).units(u"x").u16(0);
+            b.patchU32(8 + 36 + 8, static_cast<std::uint32_t>(b.size()));
+            b.namedKeyBlock({{0, "C"}, {6, "D"}}).raw("TDAT").u32(10).units(u"ok").u16(0);
+            b.units(u"cut");
+            return b.bytes;
+        }
     }
     return {};
 }
@@ -236,6 +293,9 @@ std::optional<Content> firstContent(int slot) {
     if (slot == kLettersSlot) {
         return Content::Letters;
     }
+    if (slot >= kLayoutSlot && slot < kLayoutSlot + kLayoutSlots) {
+        return static_cast<Content>(static_cast<int>(Content::Wide) + slot - kLayoutSlot);
+    }
     if (slot < kFileSlots && slot != kMissingSlot) {
         return static_cast<Content>(slot);
     }
@@ -257,6 +317,9 @@ std::string slotName(int slot) {
     }
     if (slot == kLettersSlot) {
         return "letters.gxt";
+    }
+    if (slot >= kLayoutSlot) {
+        return std::string(contentName(*firstContent(slot))) + ".gxt";
     }
     return std::string(contentName(static_cast<Content>(slot))) + ".gxt";
 }

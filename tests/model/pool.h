@@ -1,8 +1,9 @@
 // The files the random runs open: a small pool of slots in one folder, each holding one of a few
 // contents (good files of one and of several tables, and one of each kind of bad file), a name
 // that does not exist at first, a folder, a file of texts for the find steps, a named file for
-// the key names steps and a letters file for the characters steps; beside them the names lists
-// and the character tables. Steps may rewrite or remove a slot's file.
+// the key names steps, a letters file for the characters steps, and a file of each other layout
+// (and a damaged named one) for the layout steps; beside them the names lists and the character
+// tables. Steps may rewrite or remove a slot's file.
 #pragma once
 
 #include <array>
@@ -30,9 +31,15 @@ enum class Content {
     Named,      // keys made from the names of the names lists, and keys no list names
     Letters,    // texts and a table name in bytes that the code pages and the letters table show
                 // as letters of their own
+    // The other layouts, each the content of a slot of its own that no step rewrites:
+    Wide,      // two tables of hashed keys and 16-bit texts: a pair, a lone surrogate, Cyrillic
+    Keyed,     // named keys, one block that starts with its table's name and one with "TKEY"
+    Bare,      // one table of named keys at the start of the file
+    Lettered,  // the same behind "GBL", a letter and 100
+    KeyedBad,  // named keys: a good table, one past the end, one without "TDAT", one cut off
 };
 // The contents a rewrite draws from (Words, Named and Letters only ever are the words, the named
-// and the letters file's).
+// and the letters file's, and the layouts' contents only the layout slots').
 inline constexpr int kContentCount = 11;
 
 const char* contentName(Content content);
@@ -50,7 +57,11 @@ inline constexpr int kSlotCount = 13;
 inline constexpr int kWordsSlot = 13;
 inline constexpr int kNamedSlot = 14;
 inline constexpr int kLettersSlot = 15;
-inline constexpr int kAllSlots = 16;
+// Slots kLayoutSlot to kLayoutSlot + kLayoutSlots - 1 hold the other layouts' files (Content::Wide
+// onward), named by the layout steps' opens only; no step rewrites, removes or locks these.
+inline constexpr int kLayoutSlot = 16;
+inline constexpr int kLayoutSlots = 5;
+inline constexpr int kAllSlots = 21;
 
 // What slot holds when a run starts: nothing for the missing name and the folder.
 std::optional<Content> firstContent(int slot);

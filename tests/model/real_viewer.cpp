@@ -322,6 +322,7 @@ Observed RealViewer::observed() const {
         }
     }
     o.status = form_.statusText().toStdString();
+    o.layout = form_.layoutPart()->text().toStdString();
     o.shown = shown_;
     o.visible = form_.isVisible();
     const QModelIndex current = form_.gridView->currentIndex();

@@ -326,14 +326,56 @@ void addCharactersSteps(std::uint64_t seed, Sequence& steps) {
                 s.row = pick(3);
             } else if (r < 85) {
                 s.kind = StepKind::Find;
-                s.query = pick(4) == 0 ? pick(kFindQueryCount)
-                                       : kNamesQueryEnd + pick(kAllFindQueries - kNamesQueryEnd);
+                s.query = pick(4) == 0
+                              ? pick(kFindQueryCount)
+                              : kNamesQueryEnd + pick(kCharactersQueryEnd - kNamesQueryEnd);
                 s.backward = pick(4) == 0;
             } else {
                 s.kind = StepKind::Copy;
                 static constexpr CopyKind kCopies[] = {CopyKind::Text, CopyKind::Row,
                                                        CopyKind::Table, CopyKind::Name};
                 s.copy = kCopies[pick(4)];
+            }
+            mixed.push_back(s);
+        }
+    }
+    steps = std::move(mixed);
+}
+
+// The layout steps, drawn from a generator of their own and put between the steps drawn before,
+// which stay what they were for every seed; a third of the seeds get none. Beside the layout
+// files opened: a table chosen by mouse or key, finds of their names and 16-bit texts, and the
+// Copy commands.
+void addLayoutSteps(std::uint64_t seed, Sequence& steps) {
+    std::mt19937_64 random(seed ^ 0x4C41594F5554ULL);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    if (pick(3) == 0) {
+        return;
+    }
+    Sequence mixed;
+    for (const Step& old : steps) {
+        mixed.push_back(old);
+        while (pick(100) < 25) {
+            Step s;
+            const int r = pick(100);
+            if (r < 30) {
+                s.kind = StepKind::OpenConfirm;
+                s.slot = kLayoutSlot + pick(kLayoutSlots);
+            } else if (r < 50) {
+                s.kind = StepKind::Click;
+                s.row = pick(4);
+            } else if (r < 58) {
+                s.kind = StepKind::Key;
+                s.key = pick(2) == 0 ? NavKey::Down : NavKey::End;
+            } else if (r < 82) {
+                s.kind = StepKind::Find;
+                s.query = pick(4) == 0
+                              ? pick(kCharactersQueryEnd)
+                              : kCharactersQueryEnd + pick(kAllFindQueries - kCharactersQueryEnd);
+                s.backward = pick(4) == 0;
+            } else {
+                s.kind = StepKind::Copy;
+                s.copy = static_cast<CopyKind>(pick(5));
             }
             mixed.push_back(s);
         }
@@ -402,6 +444,7 @@ Sequence generate(std::uint64_t seed, int length, bool unreadableFiles) {
     addFindSteps(seed, steps);
     addKeyNamesSteps(seed, steps);
     addCharactersSteps(seed, steps);
+    addLayoutSteps(seed, steps);
     // A third of the runs start with a name on the command line: a good file, a bad one, or one
     // that is no file. Drawn apart from the steps above, so that those stay what they were.
     std::mt19937_64 startRandom(seed ^ 0x5354415254ULL);

@@ -93,16 +93,27 @@ inline constexpr const char* kFindQueries[] = {
     "ΩΛ",      // the letters table's byte of two characters, in capitals
     "Ω",       // a part of that byte's text only: under the letters table no byte shows it alone
     "àá",      // Windows-1252's letters, shown as others under the code pages and the table
+    // The layout steps' queries, after the characters steps' own.
+    "salut",  // 16-bit texts in another case
+    "ЖУК",    // 16-bit capitals over small letters that Windows-1252 cannot hold
+    "intro",  // a part of a named key of all 8 bytes
+    "kà",     // a named key through the chosen characters (the letters table shows it as kж)
+    "ÉTÉ",    // a 16-bit letter beyond ASCII in both cases
+    "!",      // a 16-bit text behind a lone surrogate
 };
 // The find steps draw from the first kFindQueryCount queries, the key names steps from those up to
-// kNamesQueryEnd, the characters steps from all.
+// kNamesQueryEnd, the characters steps from those up to kCharactersQueryEnd, the layout steps
+// from all.
 inline constexpr int kFindQueryCount = 20;
 inline constexpr int kNamesQueryEnd = 25;
+inline constexpr int kCharactersQueryEnd = 33;
 inline constexpr int kAllFindQueries = sizeof kFindQueries / sizeof kFindQueries[0];
 static_assert(std::string_view(kFindQueries[kFindQueryCount - 1]) == "Ω",
               "the find steps' queries end where the key names steps' start");
 static_assert(std::string_view(kFindQueries[kNamesQueryEnd - 1]) == "BRÛL",
               "the key names steps' queries end where the characters steps' start");
+static_assert(std::string_view(kFindQueries[kCharactersQueryEnd - 1]) == "àá",
+              "the characters steps' queries end where the layout steps' start");
 
 struct Step {
     StepKind kind = StepKind::OpenCancel;

@@ -167,11 +167,19 @@ ByteTexts byteTextsOf(CharactersTable table) {
     return t;
 }
 
+// A grid row's two cells ("KEY=text"): no key, neither digits nor a pool's name, holds '='.
+std::string keyCell(const std::string& row) {
+    return row.substr(0, row.find('='));
+}
+std::string valueCell(const std::string& row) {
+    return row.substr(row.find('=') + 1);
+}
+
 // A row's text as a line of a table copied: backslash, tab, line feed and carriage return
 // written as escapes.
 std::string tableLine(const std::string& row) {
-    std::string line = row.substr(0, 8) + '\t';
-    for (const char c : row.substr(9)) {
+    std::string line = keyCell(row) + '\t';
+    for (const char c : valueCell(row)) {
         switch (c) {
             case '\\':
                 line += "\\\\";
@@ -192,9 +200,118 @@ std::string tableLine(const std::string& row) {
     return line + '\n';
 }
 
-// A grid row's key ("KEY=text").
-std::uint32_t rowKey(const std::string& row) {
-    return static_cast<std::uint32_t>(std::stoul(row.substr(0, 8), nullptr, 16));
+// A key as eight hexadecimal digits.
+std::string hexKey(std::uint32_t key) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out(8, '0');
+    for (int d = 7; d >= 0; --d, key >>= 4) {
+        out[static_cast<std::size_t>(d)] = kDigits[key & 0xF];
+    }
+    return out;
+}
+
+// Whether four bytes at `at` lie in the file and are `tag`.
+bool tagAt(const std::vector<unsigned char>& bytes, std::uint64_t at, std::string_view tag) {
+    return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, tag.data(), 4) == 0;
+}
+
+// Whether "TKEY" stands at `block`, and "TDAT" behind the key block whose size follows it.
+bool keyAndTextTags(const std::vector<unsigned char>& bytes, std::uint64_t block) {
+    return tagAt(bytes, block, "TKEY") && block + 8 <= bytes.size() &&
+           tagAt(bytes, block + 8 + u32At(bytes, block + 4), "TDAT");
+}
+
+// "GBL", an ASCII letter, then the u16 100.
+bool letteredHeader(const std::vector<unsigned char>& b) {
+    const auto letter = b.size() >= 6 ? b[3] : 0;
+    return b.size() >= 6 && std::memcmp(b.data(), "GBL", 3) == 0 &&
+           ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) && b[4] == 100 &&
+           b[5] == 0;
+}
+
+}  // namespace
+
+// The first test a file's first bytes pass, in this order: bare, lettered, named, wide; anything
+// else is hashed. Each reads only bytes it has found to lie in the file.
+ViewerModel::FileLayout ViewerModel::layoutOf(const std::vector<unsigned char>& b) {
+    using L = FileLayout;
+    if (keyAndTextTags(b, 0)) {
+        return L::Bare;
+    }
+    if (letteredHeader(b) && keyAndTextTags(b, 6)) {
+        return L::Lettered;
+    }
+    if (tagAt(b, 0, "TABL") && b.size() >= 8) {
+        const std::uint64_t s = u32At(b, 4);
+        if (s >= 12 && 8 + s <= b.size()) {
+            const std::uint64_t t = u32At(b, 16);
+            if (tagAt(b, t, "TKEY") || tagAt(b, t + 8, "TKEY")) {
+                return L::Named;
+            }
+        }
+    }
+    if (b.size() >= 8 && b[0] == 4 && b[1] == 0 && b[2] == 16 && b[3] == 0 && tagAt(b, 4, "TABL")) {
+        return L::Wide;
+    }
+    return L::Hashed;
+}
+
+namespace {
+
+// A 16-bit text's code units, each its two bytes, little-endian.
+std::u16string unitsOf(std::string_view bytes) {
+    std::u16string out;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
+                                            static_cast<unsigned char>(bytes[at + 1]) << 8));
+    }
+    return out;
+}
+
+bool isSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// A 16-bit text as its characters: a high surrogate and a low one behind it are one, any other
+// surrogate is U+FFFD.
+std::string unitsText(std::string_view bytes) {
+    const std::u16string units = unitsOf(bytes);
+    std::string out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            out += utf8Of(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out += utf8Of(isSurrogate(u) ? char32_t{0xFFFD} : u);
+        }
+    }
+    return out;
+}
+
+// A UTF-8 text's code units.
+std::u16string utf16Of(std::string_view utf8) {
+    std::u16string out;
+    for (const char32_t c : codePoints(utf8)) {
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+// Code units with their letters folded one unit at a time; a surrogate, or a unit whose folded
+// letter takes two, stays as it is.
+std::u16string foldedUnits(std::u16string units) {
+    for (char16_t& u : units) {
+        const char32_t f = isSurrogate(u) ? u : foldLetter(u);
+        u = f < 0x10000 && !isSurrogate(f) ? static_cast<char16_t>(f) : u;
+    }
+    return units;
 }
 
 // Text with its ASCII letters in upper case, every other byte as it is.
@@ -559,23 +676,48 @@ void ViewerModel::readNamedFile() {
     status_ = fileName_;
 }
 
+// The layout is told apart first. A hashed or wide header is checked; a named one was checked
+// whole in telling the layout apart; a bare or lettered file has the one table MAIN. Once the
+// list is made anew, the layout part names the layout it was read in.
 void ViewerModel::readCats() {
-    if (bytes_.size() < 12) {
-        show(Shown::Kind::Message, "Bad GXT file");
-        return;
+    const FileLayout layout = layoutOf(bytes_);
+    static const char* const kLayoutNames[] = {"hashed", "wide", "named", "bare", "lettered"};
+    std::size_t directory = 12;
+    std::uint32_t s = 0;
+    if (layout == FileLayout::Hashed || layout == FileLayout::Wide) {
+        if (bytes_.size() < 12) {
+            show(Shown::Kind::Message, "Bad GXT file");
+            return;
+        }
+        s = u32At(bytes_, 8);
+        if (bytes_.size() < std::uint64_t{s} + 8) {
+            show(Shown::Kind::Message, "Bad Header of GXT file");
+            return;
+        }
+    } else if (layout == FileLayout::Named) {
+        directory = 8;
+        s = u32At(bytes_, 4);
     }
-    const std::uint32_t s = u32At(bytes_, 8);
-    if (bytes_.size() < std::uint64_t{s} + 8) {
-        show(Shown::Kind::Message, "Bad Header of GXT file");
-        return;
+    catsLayout_ = layout;
+    layoutPart_ = std::string(kLayoutNames[static_cast<int>(layout)]) +
+                  (layout == FileLayout::Hashed ? " \u00b7 8-bit texts" : " \u00b7 16-bit texts");
+    if (layout != FileLayout::Hashed) {
+        note(std::string("open: a file of the ") + kLayoutNames[static_cast<int>(layout)] +
+             " layout");
     }
-    cats_.assign(s / 12, Cat{});
     catsBytes_ = bytes_;
     names_.clear();
     chosen_ = -1;
+    if (layout == FileLayout::Bare || layout == FileLayout::Lettered) {
+        cats_.assign(1, Cat{{'M', 'A', 'I', 'N'}, layout == FileLayout::Bare ? 0u : 6u});
+        names_.push_back(shownText("MAIN"));
+        note("open: tables listed");
+        return;
+    }
+    cats_.assign(s / 12, Cat{});
     note(cats_.empty() ? "open: no tables" : "open: tables listed");
     for (std::size_t i = 0; i < cats_.size(); ++i) {
-        const std::size_t r = 12 + 12 * i;
+        const std::size_t r = directory + 12 * i;
         if (r + 8 > bytes_.size()) {
             throw DirectoryPastTheEnd{};
         }
@@ -597,7 +739,7 @@ void ViewerModel::tableCommand() {
     status_ = kLoadingValues;
     handleWaitingMessages();
     rows_.clear();
-    rowTexts_.clear();
+    rowEntries_.clear();
     current_ = 0;
     const int i = chosen_;
     shownTable_ = i;
@@ -612,12 +754,18 @@ void ViewerModel::tableCommand() {
     }
     const TableRead read = readTable(i);
     rows_ = read.rows;
-    rowTexts_ = read.texts;
+    rowEntries_ = read.entries;
     if (!rows_.empty()) {
         rowsBytes_ = bytes_;
     }
     for (const std::string& message : read.messages) {
         show(Shown::Kind::Message, message);
+    }
+    if (catsLayout_ == FileLayout::Named && !read.messages.empty()) {
+        note("choice: a named block refused, " + read.messages.front());
+    }
+    if (catsLayout_ != FileLayout::Hashed && read.rangeError) {
+        note("choice: a 16-bit text without its end");
     }
     if (read.rangeError) {
         show(Shown::Kind::Error, kRangeError);
@@ -630,9 +778,12 @@ void ViewerModel::tableCommand() {
     endCommand();
 }
 
-// Table i (inside the directory) of the loaded bytes, read by the reader into a recording
-// window.
+// Table i (inside the directory) of the loaded bytes, read in the layout the directory was read
+// in: a hashed one by the reader into a recording window, the others by the model.
 ViewerModel::TableRead ViewerModel::readTable(int i) const {
+    if (catsLayout_ != FileLayout::Hashed) {
+        return readOwnTable(i);
+    }
     GxtState reader;
     auto buffer = std::make_shared<ByteBuffer>(bytes_.size());
     std::copy(bytes_.begin(), bytes_.end(), buffer->data());
@@ -650,11 +801,116 @@ ViewerModel::TableRead ViewerModel::readTable(int i) const {
         read.rangeError = true;
     }
     for (auto& [key, text] : window.rows) {
-        read.rows.push_back(key + '=' + shownText(text));
-        read.texts.push_back(std::move(text));
+        Entry entry;
+        entry.key = static_cast<std::uint32_t>(std::stoul(key, nullptr, 16));
+        entry.text = std::move(text);
+        read.rows.push_back(rowOf(entry));
+        read.entries.push_back(std::move(entry));
     }
     read.messages = std::move(window.messages);
     return read;
+}
+
+// A block of the wide, named, bare or lettered layout, with its checks in their order. Each row
+// is shown before the next text is read, so the rows before a text without its end stay.
+ViewerModel::TableRead ViewerModel::readOwnTable(int i) const {
+    const std::vector<unsigned char>& b = bytes_;
+    const std::uint64_t n = b.size();
+    const std::uint64_t t = cats_[static_cast<std::size_t>(i)].offset;
+    TableRead read;
+    const auto refuse = [&](const char* message) {
+        read.messages.push_back(message);
+        return read;
+    };
+    // A 16-bit text: units up to the first zero unit, each read checked against the end.
+    const auto textAt = [&](std::uint64_t at) -> std::optional<std::string> {
+        std::string text;
+        for (; at + 2 <= n; at += 2) {
+            if (b[at] == 0 && b[at + 1] == 0) {
+                return text;
+            }
+            text += static_cast<char>(b[at]);
+            text += static_cast<char>(b[at + 1]);
+        }
+        return std::nullopt;
+    };
+    const auto add = [&](Entry entry, std::uint64_t textStart) {
+        const std::optional<std::string> text = textAt(textStart);
+        if (!text) {
+            read.rangeError = true;
+            return false;
+        }
+        entry.wide = true;
+        entry.text = *text;
+        read.rows.push_back(rowOf(entry));
+        read.entries.push_back(std::move(entry));
+        return true;
+    };
+    if (catsLayout_ == FileLayout::Wide) {
+        // The hashed layout's block: tagged or untagged, m = K / 8 records of (offset, key).
+        if (n < t + 12) {
+            return refuse("Bad offset, file is too short!");
+        }
+        const std::uint64_t p = tagAt(b, t, "TKEY") ? t + 4 : t + 12;
+        if (p + 4 > n) {
+            read.rangeError = true;
+            return read;
+        }
+        const std::uint64_t k = u32At(b, p);
+        if (n < p + 4 + k) {
+            return refuse("Bad data_offset, file is too short!");
+        }
+        const std::uint64_t m = k / 8;
+        const std::uint64_t area = p + 4 + 8 * m + 8;
+        for (std::uint64_t e = 0; e < m; ++e) {
+            Entry entry;
+            entry.key = u32At(b, p + 8 + 8 * e);
+            if (!add(entry, area + u32At(b, p + 4 + 8 * e))) {
+                return read;
+            }
+        }
+        read.finished = true;
+        return read;
+    }
+    // A named block: "TKEY" at T, or a table name and "TKEY" at T + 8; K bytes of records of
+    // (offset, 8-byte name), "TDAT" and a size right behind them, then the text area.
+    if (n < t + 8) {
+        return refuse("Bad offset, file is too short!");
+    }
+    std::uint64_t r = t + 8;
+    if (!tagAt(b, t, "TKEY")) {
+        if (n < t + 16) {
+            return refuse("Bad offset, file is too short!");
+        }
+        if (!tagAt(b, t + 8, "TKEY")) {
+            return refuse("Bad data_offset, file is too short!");
+        }
+        r = t + 16;
+    }
+    const std::uint64_t k = u32At(b, r - 4);
+    if (n < r + k + 8 || !tagAt(b, r + k, "TDAT")) {
+        return refuse("Bad data_offset, file is too short!");
+    }
+    const std::uint64_t area = r + k + 8;
+    for (std::uint64_t e = 0; e < k / 12; ++e) {
+        const std::uint64_t record = r + 12 * e;
+        const char* name = reinterpret_cast<const char*>(b.data() + record + 4);
+        Entry entry;
+        entry.name = std::string(name, strnlen(name, 8));
+        entry.key = nameKey(*entry.name);
+        if (!add(entry, area + u32At(b, record))) {
+            return read;
+        }
+    }
+    read.finished = true;
+    return read;
+}
+
+// A row as the grid shows it: a named key through the chosen characters, a hashed one as its
+// digits; an 8-bit text through the chosen characters, a 16-bit one as its characters.
+std::string ViewerModel::rowOf(const Entry& entry) const {
+    return (entry.name ? shownText(*entry.name) : hexKey(entry.key)) + '=' +
+           (entry.wide ? unitsText(entry.text) : shownText(entry.text));
 }
 
 void ViewerModel::click(int row) {
@@ -876,10 +1132,14 @@ void ViewerModel::findNext(bool backward) {
 // table shows; a table whose block is bad has none.
 std::optional<ViewerModel::Hit> ViewerModel::search(const std::string& text, std::size_t table,
                                                     std::optional<std::size_t> row, bool backward) {
-    if (!holds(text)) {
+    // 16-bit texts hold characters that no byte shows: there any query but the empty one may
+    // find something.
+    const bool wide = catsLayout_ != FileLayout::Hashed;
+    if (!holds(text) && !(wide && !text.empty())) {
         return std::nullopt;
     }
     const std::u32string query = foldedText(text);
+    const std::u16string queryUnits = foldedUnits(utf16Of(text));
     const std::size_t n = cats_.size();
     for (std::size_t k = 0; k <= n; ++k) {
         const std::size_t t = backward ? (table + n - k % n) % n : (table + k) % n;
@@ -892,20 +1152,29 @@ std::optional<ViewerModel::Hit> ViewerModel::search(const std::string& text, std
             if ((k == 0 && !beyond) || (k == n && beyond)) {
                 continue;
             }
-            const bool byName = nameFinds(rowKey(read.rows[r]), text);
+            // A named key is found by its name as the chosen characters show it, never by the
+            // key made from it, a names list or digits, which nothing shows.
+            const Entry& entry = read.entries[r];
+            const bool byName = !entry.name && nameFinds(entry.key, text);
             const bool inKey =
-                foldedText(read.rows[r].substr(0, 8)).find(query) != std::u32string::npos;
+                entry.name ? textHolds(*entry.name, query).has_value()
+                           : foldedText(hexKey(entry.key)).find(query) != std::u32string::npos;
+            const bool inUnits =
+                !byName && !inKey && entry.wide &&
+                foldedUnits(unitsOf(entry.text)).find(queryUnits) != std::u16string::npos;
             const std::optional<std::string> inText =
-                byName || inKey ? std::nullopt : textHolds(read.texts[r], query);
-            if (byName || inKey || inText) {
+                byName || inKey || entry.wide ? std::nullopt : textHolds(entry.text, query);
+            if (byName || inKey || inUnits || inText) {
                 const bool wrapped = k == n || (backward ? t > table : t < table);
-                const std::string rowText = read.rows[r].substr(9);
+                const std::string rowText = valueCell(read.rows[r]);
                 if (byName) {
-                    note(canBeAName(text) && nameKey(text) == rowKey(read.rows[r])
-                             ? "find: a name's key"
-                             : "find: in a key's name");
+                    note(canBeAName(text) && nameKey(text) == entry.key ? "find: a name's key"
+                                                                        : "find: in a key's name");
                 } else if (inKey) {
-                    note("find: a key's digits");
+                    note(entry.name ? "find: in a named key" : "find: a key's digits");
+                } else if (inUnits) {
+                    note(holds(text) ? "find: in a 16-bit text"
+                                     : "find: in a 16-bit text, a query no byte shows");
                 } else {
                     if (table_ != CharactersTable::Standard) {
                         note(std::string("find: a text under ") + charactersTableName(table_));
@@ -970,7 +1239,7 @@ void ViewerModel::copy(CopyKind kind) {
             note(name + ": not in the menu without a names list");
         } else if (current_ >= rows_.size()) {
             note(name + ": no rows, nothing copied");
-        } else if (const std::string keyName = nameOf(rowKey(rows_[current_])); keyName.empty()) {
+        } else if (const std::string keyName = nameOf(rowEntries_[current_].key); keyName.empty()) {
             note(name + ": a key without a name, nothing copied");
         } else {
             note(name + (keyName.find(" / ") != std::string::npos ? ": a key's two names"
@@ -998,13 +1267,13 @@ void ViewerModel::copy(CopyKind kind) {
     const std::string& row = rows_.at(current_);
     switch (kind) {
         case CopyKind::Text:
-            clipboard_ = row.substr(9);
+            clipboard_ = valueCell(row);
             break;
         case CopyKind::Key:
-            clipboard_ = row.substr(0, 8);
+            clipboard_ = keyCell(row);
             break;
         case CopyKind::Row:
-            clipboard_ = row.substr(0, 8) + '\t' + row.substr(9);
+            clipboard_ = keyCell(row) + '\t' + valueCell(row);
             break;
         case CopyKind::Table:
             clipboard_.clear();
@@ -1017,6 +1286,12 @@ void ViewerModel::copy(CopyKind kind) {
             break;
     }
     note(name + (current_ > 0 ? ": a row other than the first" : ": the first row"));
+    if (rowEntries_.at(current_).name) {
+        note("copy: a row of a named key");
+    }
+    if (rowEntries_.at(current_).wide) {
+        note("copy: a row of a 16-bit text");
+    }
     if (table_ != CharactersTable::Standard) {
         note("copy: a text through a table other than the standard");
     }
@@ -1111,10 +1386,10 @@ void ViewerModel::chooseCharacters(std::optional<CharactersTable> table) {
          (*table == table_ ? ", chosen again" : ""));
     table_ = *table;
     characters_ = byteTextsOf(*table);
-    // The grid shows its rows' bytes through the new table at once, also rows of a table that
-    // the list no longer holds.
+    // The grid shows its rows' bytes (a named key's too) through the new table at once, also
+    // rows of a table that the list no longer holds.
     for (std::size_t r = 0; r < rows_.size(); ++r) {
-        rows_[r] = rows_[r].substr(0, 9) + shownText(rowTexts_[r]);
+        rows_[r] = rowOf(rowEntries_[r]);
     }
     const bool gridKept = !rows_.empty();
     if (names_.empty()) {
@@ -1225,14 +1500,15 @@ Observed ViewerModel::observed() const {
     o.columns = nameColumn_ ? std::vector<std::string>{"Key", "Name", "Value"}
                             : std::vector<std::string>{"Key", "Value"};
     if (nameColumn_) {
-        for (const std::string& row : rows_) {
-            o.rowNames.push_back(nameOf(rowKey(row)));
+        for (const Entry& entry : rowEntries_) {
+            o.rowNames.push_back(nameOf(entry.key));
         }
         if (rows_.empty()) {
             o.rowNames.push_back("");
         }
     }
     o.status = status_;
+    o.layout = layoutPart_;
     o.shown = shown_;
     o.visible = visible_;
     o.current = static_cast<int>(current_);

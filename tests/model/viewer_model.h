@@ -3,12 +3,13 @@
 // Backspace, About, File > Exit, Find, F3 and Shift+F3, the Copy commands, Key names...,
 // Characters..., and input met while a command handles its waiting messages. Plain C++: it keeps
 // its own file name, loaded bytes, table directory, list, grid, status line, boxes, find bar,
-// clipboard, key names and characters, and reads the directory itself. A table's keys and text
-// bytes, and how reading them ends, come from the reader through a recording window; the reader
-// is checked on its own elsewhere. What the bytes show as the model has from the C library's
-// iconv, and what a find finds it works out itself, with the C library's folding of letters;
-// what each names list and the letters table hold, or why a list or a table cannot be read, the
-// model is told.
+// clipboard, key names and characters, tells the layouts apart and reads the directory itself. A
+// hashed table's keys and text bytes, and how reading them ends, come from the reader through a
+// recording window (the reader is checked on its own elsewhere); the blocks of the other layouts,
+// their names and their 16-bit texts the model reads itself. What the bytes show as the model has
+// from the C library's iconv, and what a find finds it works out itself, with the C library's
+// folding of letters; what each names list and the letters table hold, or why a list or a table
+// cannot be read, the model is told.
 #pragma once
 
 #include <array>
@@ -51,16 +52,25 @@ public:
     std::string path(int slot) const;
 
 private:
+    enum class FileLayout { Hashed, Wide, Named, Bare, Lettered };
+    // A row as the file holds it: its key (for a named key, the name's key), its name's bytes if
+    // the file keys its entries by names, and its text's bytes, 8-bit or 16-bit.
+    struct Entry {
+        std::uint32_t key = 0;
+        std::optional<std::string> name;
+        bool wide = false;
+        std::string text;
+    };
     struct Cat {
         std::array<char, 8> name{};
         std::uint32_t offset = 0;
     };
     enum class Context { Open, Choice, About, Find };
-    // What reading a table shows: its rows ("KEY=text"), each row's text as its bytes, its
+    // What reading a table shows: its rows ("KEY=text"), each row as the file holds it, its
     // messages, and how the read ended.
     struct TableRead {
         std::vector<std::string> rows;
-        std::vector<std::string> texts;
+        std::vector<Entry> entries;
         std::vector<std::string> messages;
         bool finished = false;
         bool rangeError = false;
@@ -76,6 +86,9 @@ private:
     void readNamedFile();
     void tableCommand();
     TableRead readTable(int i) const;
+    TableRead readOwnTable(int i) const;
+    static FileLayout layoutOf(const std::vector<unsigned char>& bytes);
+    std::string rowOf(const Entry& entry) const;
     void readCats();
     void click(int row);
     void key(NavKey key);
@@ -124,11 +137,13 @@ private:
     std::string fileName_;
     std::vector<unsigned char> bytes_;
     std::vector<Cat> cats_;
-    std::vector<unsigned char> catsBytes_;  // the bytes the directory was read from
+    std::vector<unsigned char> catsBytes_;        // the bytes the directory was read from
+    FileLayout catsLayout_ = FileLayout::Hashed;  // the layout the directory was read in
+    std::string layoutPart_;                      // the status line's layout part
     std::vector<std::string> names_;
     int chosen_ = -1;
     std::vector<std::string> rows_;
-    std::vector<std::string> rowTexts_;     // each grid row's text as its bytes
+    std::vector<Entry> rowEntries_;         // each grid row as the file holds it
     std::vector<unsigned char> rowsBytes_;  // the bytes the grid's rows were read from
     std::size_t current_ = 0;               // the grid's current row
     // Each read of a file makes a new load; the table a choice read last, and from which load.
