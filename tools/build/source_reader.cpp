@@ -39,20 +39,22 @@ void handOn(std::size_t line, std::size_t count, std::vector<std::string>& field
     sink(SourceRow{line, std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
 }
 
-// One tsv field without its escapes; what is wrong with it otherwise.
+// One tsv field without its escapes, into out (whose room is kept from row to row); what is
+// wrong with it otherwise. The runs between backslashes are copied as they stand.
 std::optional<std::string> unescapeTsv(std::string_view field, std::string& out) {
     out.clear();
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c != '\\') {
-            out += c;
-            continue;
+    for (std::size_t at = 0;;) {
+        const std::size_t slash = field.find('\\', at);
+        if (slash == std::string_view::npos) {
+            out.append(field.substr(at));
+            return std::nullopt;
         }
-        if (i + 1 == field.size()) {
+        out.append(field.substr(at, slash - at));
+        if (slash + 1 == field.size()) {
             return std::string("a backslash at the end of the field (write \\\\ for one)");
         }
-        const char e = field[++i];
+        const char e = field[slash + 1];
+        at = slash + 2;
         switch (e) {
             case '\\':
                 out += '\\';
@@ -71,14 +73,15 @@ std::optional<std::string> unescapeTsv(std::string_view field, std::string& out)
                        " (only \\\\, \\t, \\n and \\r)";
         }
     }
-    return std::nullopt;
 }
 
 }  // namespace
 
 void readTsv(std::string_view source, Problems& problems, const RowSink& sink) {
     source = withoutByteOrderMark(source);
-    std::vector<std::string> fields(3);
+    // One row for all lines: the sink keeps nothing of it, and its fields keep their room.
+    SourceRow row;
+    std::string* const fields[3] = {&row.table, &row.key, &row.text};
     for (std::size_t line = 1; !source.empty() && !problems.done(); ++line) {
         const std::size_t end = source.find('\n');
         std::string_view text = source.substr(0, end);
@@ -104,14 +107,15 @@ void readTsv(std::string_view source, Problems& problems, const RowSink& sink) {
             const std::size_t tab = text.find('\t', at);
             const std::string_view raw =
                 text.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at);
-            if (const auto wrong = unescapeTsv(raw, fields[index])) {
+            if (const auto wrong = unescapeTsv(raw, *fields[index])) {
                 problems.refuse(line, std::string(kFieldNames[index]) + ": " + *wrong);
                 bad = true;
             }
             at = tab + 1;
         }
         if (!bad) {
-            handOn(line, count, fields, problems, sink);
+            row.line = line;
+            sink(row);
         }
     }
 }

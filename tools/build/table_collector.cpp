@@ -50,6 +50,40 @@ std::size_t TableCollector::SeededHash::operator()(std::uint64_t key) const noex
     return static_cast<std::size_t>(h ^ (h >> 33));
 }
 
+std::pair<std::size_t, bool> TableCollector::FirstLines::emplace(std::uint64_t id, std::size_t line,
+                                                                 const SeededHash& hash) {
+    if (2 * (size_ + 1) > slots_.size()) {
+        grow(hash);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash(id) & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.line == 0) {
+            slot = Slot{id, line};
+            ++size_;
+            return {line, true};
+        }
+        if (slot.id == id) {
+            return {slot.line, false};
+        }
+    }
+}
+
+void TableCollector::FirstLines::grow(const SeededHash& hash) {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.line != 0) {
+            std::size_t at = hash(slot.id) & mask;
+            while (slots_[at].line != 0) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+}
+
 TableCollector::TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems)
     : layout_(layout), characters_(characters), problems_(problems) {
     std::random_device random;
@@ -58,12 +92,16 @@ TableCollector::TableCollector(Layout layout, const CharacterWriter& characters,
 
 std::optional<std::string> TableCollector::name(std::size_t line, const char* field,
                                                 std::string_view utf8) {
+    std::string bytes;
+    if (characters_.encodeUtf8(utf8, bytes)) {
+        return checkedName(line, field, utf8, std::move(bytes));
+    }
+    bytes.clear();
     const std::string lead = std::string(field) + ": ";
     if (const auto bad = decodeUtf8(utf8, decoded_)) {
         problems_.refuse(line, lead + "not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
         return std::nullopt;
     }
-    std::string bytes;
     if (const auto unwritable = characters_.encode(decoded_, bytes)) {
         problems_.refuse(
             line, lead + describeCharacter(unwritable->character) + " (character " +
@@ -72,8 +110,13 @@ std::optional<std::string> TableCollector::name(std::size_t line, const char* fi
                                                   : "has no byte in " + characters_.description()));
         return std::nullopt;
     }
+    return checkedName(line, field, utf8, std::move(bytes));
+}
+
+std::optional<std::string> TableCollector::checkedName(std::size_t line, const char* field,
+                                                       std::string_view utf8, std::string bytes) {
     if (bytes.size() > kNameField) {
-        problems_.refuse(line, lead + "the name " + quoted(utf8) + " is " +
+        problems_.refuse(line, std::string(field) + ": the name " + quoted(utf8) + " is " +
                                    std::to_string(bytes.size()) +
                                    " bytes, longer than its 8-byte field");
         return std::nullopt;
@@ -104,6 +147,13 @@ std::optional<std::uint32_t> TableCollector::keyOf(const SourceRow& row) {
 }
 
 bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& out) {
+    // The common case in one pass; anything else, and what is wrong, the slow way.
+    const std::size_t start = out.size();
+    if (wideTexts(layout_) ? utf8ToUtf16Le(utf8, out) : characters_.encodeUtf8(utf8, out)) {
+        warnTildes(line, utf8);
+        return true;
+    }
+    out.resize(start);
     if (const auto bad = decodeUtf8(utf8, decoded_)) {
         problems_.refuse(line, "text: not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
         return false;
@@ -118,16 +168,34 @@ bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& 
                                                   : "has no byte in " + characters_.description()));
         return false;
     }
-    const auto tildes = std::count(decoded_.begin(), decoded_.end(), U'~');
+    warnTildes(line, utf8);
+    return true;
+}
+
+void TableCollector::warnTildes(std::size_t line, std::string_view utf8) {
+    // In UTF-8 the byte of ~ stands for nothing else.
+    const auto tildes = std::count(utf8.begin(), utf8.end(), '~');
     if (tildes % 2 != 0) {
         problems_.warn(line, "warning: text: an odd number of ~ (" + std::to_string(tildes) +
                                  "), so a token is not closed");
     }
-    return true;
 }
 
 std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_view utf8) {
-    if (const auto known = tableOfSource_.find(std::string(utf8)); known != tableOfSource_.end()) {
+    if (lastTable_ && utf8 == lastTableName_) {
+        return lastTable_;
+    }
+    const std::optional<std::size_t> at = newOrKnownTable(line, utf8);
+    if (at) {
+        lastTableName_.assign(utf8);
+        lastTable_ = at;
+    }
+    return at;
+}
+
+std::optional<std::size_t> TableCollector::newOrKnownTable(std::size_t line,
+                                                           std::string_view utf8) {
+    if (const auto known = tableOfSource_.find(utf8); known != tableOfSource_.end()) {
         return known->second;
     }
     auto bytes = name(line, "table", utf8);
@@ -159,7 +227,7 @@ std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_v
     tableAt_.emplace(*bytes, tables_.size());
     tableOfSource_.emplace(utf8, tables_.size());
     tables_.push_back(BuiltTable{std::move(*bytes), {}, {}, line, std::string(utf8)});
-    firstLines_.emplace_back(0, hash_);
+    firstLines_.emplace_back();
     return tables_.size() - 1;
 }
 
@@ -201,13 +269,13 @@ void TableCollector::add(const SourceRow& row) {
     }
     BuiltTable& table = tables_[*at];
     const std::uint64_t id = keyedByName(layout_) ? entry.name : entry.key;
-    const auto [first, fresh] = firstLines_[*at].emplace(id, row.line);
+    const auto [first, fresh] = firstLines_[*at].emplace(id, row.line, hash_);
     if (!fresh) {
         problems_.refuse(row.line, "key: " +
                                        (keyedByName(layout_) ? "the entry name " + quoted(row.key)
                                                              : keyText(entry.key)) +
                                        " twice in table " + quoted(table.shownName) +
-                                       " (first on line " + std::to_string(first->second) + ")");
+                                       " (first on line " + std::to_string(first) + ")");
         return;
     }
     const std::string_view terminator =
@@ -237,17 +305,20 @@ std::vector<BuiltTable> TableCollector::finish() {
     tableAt_.clear();
     tableOfSource_.clear();
     firstLines_.clear();
+    lastTable_.reset();
     std::sort(tables.begin(), tables.end(), [](const BuiltTable& a, const BuiltTable& b) {
         const bool aMain = a.name == kMain;
         const bool bMain = b.name == kMain;
         return aMain != bMain ? aMain : a.name < b.name;
     });
     const bool byName = keyedByName(layout_);
+    // A table's keys (or names) are all different, each given twice refused: any sort gives
+    // the one order.
     for (BuiltTable& table : tables) {
-        std::stable_sort(table.entries.begin(), table.entries.end(),
-                         [byName](const BuiltEntry& a, const BuiltEntry& b) {
-                             return byName ? a.name < b.name : a.key < b.key;
-                         });
+        std::sort(table.entries.begin(), table.entries.end(),
+                  [byName](const BuiltEntry& a, const BuiltEntry& b) {
+                      return byName ? a.name < b.name : a.key < b.key;
+                  });
     }
     return tables;
 }
