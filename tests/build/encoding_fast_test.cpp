@@ -2,8 +2,10 @@
 // points, then each code point's byte (or the bytes of several) or its UTF-16 units. Where the
 // one pass gives bytes they are the slow way's; where it gives up, the slow way refuses too (or
 // the table has bytes that show several characters). And the tsv reader's rows, whose strings
-// are reused from line to line.
+// are reused from line to line, and a large table's order.
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "build_model.h"
 #include "quorvel/characters.h"
 #include "source_reader.h"
+#include "table_collector.h"
 #include "text_encoding.h"
 
 namespace {
@@ -143,7 +146,11 @@ TEST(TsvRowsTest, EachRowHasItsOwnFields) {
         "T\\n2\t0000000A\t\n"
         "bad line\n"
         "MAIN\t00000003\t\\r\\n\r\n"
-        "X\t00000004\tend\\\\";
+        "X\t00000004\tend\\\\\n"
+        "MAIN\t00000005\ta text longer than sixteen bytes, before CR LF\r\n"
+        "MAIN\t00000006\ta carriage return\rinside a line longer than sixteen\n"
+        "MAIN\t00000007\ta tab past the first sixteen bytes of the line\there\n"
+        "MAIN\t00000008\tno line feed after this carriage return\r";
     struct Row {
         std::size_t line;
         std::string table, key, text;
@@ -156,7 +163,7 @@ TEST(TsvRowsTest, EachRowHasItsOwnFields) {
     readTsv(source, problems, [&rows](const SourceRow& row) {
         rows.push_back(Row{row.line, row.table, row.key, row.text});
     });
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].text, "a long text with \\ and \t escapes, longer than the others");
     EXPECT_EQ(rows[1].table, "MAIN");
     EXPECT_EQ(rows[1].key, "00000002");
@@ -167,8 +174,57 @@ TEST(TsvRowsTest, EachRowHasItsOwnFields) {
     EXPECT_EQ(rows[3].text, "\r\n");
     EXPECT_EQ(rows[4].table, "X");
     EXPECT_EQ(rows[4].text, "end\\");
-    ASSERT_EQ(refusals.size(), 1u);
-    EXPECT_EQ(refusals[0], "4: 1 field, not 3 (table, key, text)");
+    EXPECT_EQ(rows[5].line, 7u);
+    EXPECT_EQ(rows[5].text, "a text longer than sixteen bytes, before CR LF");
+    const std::vector<std::string> expected = {
+        "4: 1 field, not 3 (table, key, text)",
+        "8: a carriage return that is not written \\r, nor before a line feed",
+        "9: 4 fields, not 3 (table, key, text)",
+        "10: a carriage return that is not written \\r, nor before a line feed",
+    };
+    EXPECT_EQ(refusals, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A table large enough to be sorted by its keys' digits, in the hashed layout by key and in the
+// named one by name: its entries in order, every row there once.
+TEST(LargeTableOrderTest, EntriesInKeyOrder) {
+    const Characters characters;
+    const CharacterWriter writer(characters);
+    for (const Layout layout : {Layout::Hashed, Layout::Named}) {
+        Problems problems(true,
+                          [](const Problem& p) { ADD_FAILURE() << p.line << ": " << p.text; });
+        TableCollector collector(layout, writer, problems);
+        constexpr std::size_t kRows = 70000;
+        std::uint32_t key = 12345;
+        for (std::size_t i = 0; i < kRows; ++i) {
+            key = key * 1664525u + 1013904223u;  // all different over a full period
+            char digits[9];
+            std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(key));
+            // Names of six bytes, all different: their two lowest bytes' digit is the same for
+            // all, a pass the sort skips.
+            char name[7];
+            std::snprintf(name, sizeof name, "%06X",
+                          static_cast<unsigned>((i * 2654435761u) & 0xFFFFFF));
+            const std::string text = "t" + std::to_string(i);
+            collector.add(
+                SourceRow{i + 1, "MAIN", layout == Layout::Named ? name : digits, text, false});
+        }
+        const std::vector<BuiltTable> tables = collector.finish();
+        ASSERT_EQ(tables.size(), 1u);
+        const std::vector<BuiltEntry>& entries = tables[0].entries;
+        ASSERT_EQ(entries.size(), kRows);
+        for (std::size_t i = 1; i < entries.size(); ++i) {
+            if (layout == Layout::Named) {
+                ASSERT_LT(entries[i - 1].name, entries[i].name) << i;
+            } else {
+                ASSERT_LT(entries[i - 1].key, entries[i].key) << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "table_collector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include <quorvel/key_names.h>
@@ -27,17 +29,58 @@ std::string keyText(std::uint32_t key) {
     return text;
 }
 
+// Each byte's value as a hexadecimal digit, in either case; -1 for any other byte.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c) {
+        digits[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                    : -1);
+    }
+    return digits;
+}();
+
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+    return kHexDigits[static_cast<unsigned char>(c)];
+}
+
+// A table's entries in key order (keys as numbers, names by their bytes). The keys of a table
+// are all different, each given twice refused, so any sort gives the one order: a large table
+// by a radix sort, 16 bits a pass from the lowest (a pass where every entry has the same digit
+// skipped), linear in its size; a smaller one, for which the counts would cost more than the
+// entries, by std::sort.
+void sortEntries(std::vector<BuiltEntry>& entries, bool byName) {
+    const auto id = [byName](const BuiltEntry& e) -> std::uint64_t {
+        return byName ? e.name : e.key;
+    };
+    constexpr std::size_t kDigits = std::size_t{1} << 16;
+    if (entries.size() < kDigits) {
+        std::sort(entries.begin(), entries.end(),
+                  [&id](const BuiltEntry& a, const BuiltEntry& b) { return id(a) < id(b); });
+        return;
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
+    std::vector<BuiltEntry> sorted(entries.size());
+    std::vector<std::size_t> starts(kDigits);
+    for (int shift = 0; shift < (byName ? 64 : 32); shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const BuiltEntry& e : entries) {
+            ++starts[(id(e) >> shift) & 0xFFFF];
+        }
+        if (starts[(id(entries.front()) >> shift) & 0xFFFF] == entries.size()) {
+            continue;
+        }
+        std::size_t at = 0;
+        for (std::size_t& start : starts) {
+            const std::size_t count = start;
+            start = at;
+            at += count;
+        }
+        for (const BuiltEntry& e : entries) {
+            sorted[starts[(id(e) >> shift) & 0xFFFF]++] = e;
+        }
+        entries.swap(sorted);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -127,10 +170,15 @@ std::optional<std::string> TableCollector::checkedName(std::size_t line, const c
 std::optional<std::uint32_t> TableCollector::hashKey(std::size_t line, std::string_view utf8) {
     std::uint32_t key = 0;
     bool digits = utf8.size() == 8;
-    for (std::size_t i = 0; digits && i < 8; ++i) {
-        const int d = hexDigit(utf8[i]);
-        digits = d >= 0;
-        key = (key << 4) | static_cast<std::uint32_t>(d < 0 ? 0 : d);
+    if (digits) {
+        // No branch a digit: a byte that is none leaves its -1's sign in `any`.
+        int any = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const int d = hexDigit(utf8[i]);
+            any |= d;
+            key = (key << 4) | static_cast<std::uint32_t>(d & 0xF);
+        }
+        digits = any >= 0;
     }
     if (!digits) {
         problems_.refuse(line, "key: " + quoted(utf8) + " is not eight hexadecimal digits");
@@ -173,8 +221,15 @@ bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& 
 }
 
 void TableCollector::warnTildes(std::size_t line, std::string_view utf8) {
-    // In UTF-8 the byte of ~ stands for nothing else.
-    const auto tildes = std::count(utf8.begin(), utf8.end(), '~');
+    // In UTF-8 the byte of ~ stands for nothing else; a text holds few, so each is found by
+    // memchr from the one before.
+    std::size_t tildes = 0;
+    for (const char *at = utf8.data(), *const end = at + utf8.size();
+         (at = static_cast<const char*>(
+              std::memchr(at, '~', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+        ++tildes;
+    }
     if (tildes % 2 != 0) {
         problems_.warn(line, "warning: text: an odd number of ~ (" + std::to_string(tildes) +
                                  "), so a token is not closed");
@@ -312,13 +367,8 @@ std::vector<BuiltTable> TableCollector::finish() {
         return aMain != bMain ? aMain : a.name < b.name;
     });
     const bool byName = keyedByName(layout_);
-    // A table's keys (or names) are all different, each given twice refused: any sort gives
-    // the one order.
     for (BuiltTable& table : tables) {
-        std::sort(table.entries.begin(), table.entries.end(),
-                  [byName](const BuiltEntry& a, const BuiltEntry& b) {
-                      return byName ? a.name < b.name : a.key < b.key;
-                  });
+        sortEntries(table.entries, byName);
     }
     return tables;
 }

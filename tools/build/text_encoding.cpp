@@ -15,15 +15,26 @@ namespace {
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Whether eight bytes are all ASCII and none of them zero.
-inline bool asciiNoZero(std::uint64_t x) noexcept {
-    return ((x | ((x - kOnes) & ~x)) & kHighBits) == 0;
+// Of eight bytes, how many come before the first that is zero or past 0x7F (8 when none is):
+// the lowest lane flagged is always one.
+inline std::size_t asciiNoZero(std::uint64_t x) noexcept {
+    const std::uint64_t flagged = (x | ((x - kOnes) & ~x)) & kHighBits;
+    if constexpr (std::endian::native == std::endian::little) {
+        return flagged == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+    } else {
+        return flagged == 0 ? 8 : 0;
+    }
 }
 
 // The code point of the UTF-8 sequence that starts with the byte p[i] >= 0x80, moving i past
 // it; -1 where it is not well-formed (decodeUtf8's rules: no surrogates, no overlong forms).
 inline std::int32_t nextMultiByte(const unsigned char* p, std::size_t n, std::size_t& i) noexcept {
     const unsigned char c = p[i];
+    // Two bytes, the most common: a lead byte of no overlong form, one continuation.
+    if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
+        i += 2;
+        return (c & 0x1F) << 6 | (p[i - 1] & 0x3F);
+    }
     std::size_t length = 0;
     std::int32_t value = 0;
     std::int32_t least = 0;
@@ -174,12 +185,15 @@ bool CharacterWriter::encodeUtf8(std::string_view utf8, std::string& out) const 
     std::size_t i = 0;
     while (i < n) {
         if (asciiAsItself_ && n - i >= 8) {
+            // The ASCII bytes up to the first other one copied as they are (all eight copied,
+            // the rest overwritten after: there is room for them).
             std::uint64_t x;
             std::memcpy(&x, p + i, 8);
-            if (asciiNoZero(x)) {
-                std::memcpy(to, p + i, 8);
-                to += 8;
-                i += 8;
+            const std::size_t ascii = asciiNoZero(x);
+            std::memcpy(to, p + i, 8);
+            to += ascii;
+            i += ascii;
+            if (ascii == 8) {
                 continue;
             }
         }
@@ -290,18 +304,20 @@ bool utf8ToUtf16Le(std::string_view utf8, std::string& out) {
     while (i < n) {
         if constexpr (std::endian::native == std::endian::little) {
             if (n - i >= 8) {
+                // The ASCII bytes up to the first other one, each spread to the low half of a
+                // unit, four at a time (all eight written, the rest overwritten after).
                 std::uint64_t x;
                 std::memcpy(&x, p + i, 8);
-                if (asciiNoZero(x)) {
-                    // Each byte spread to the low half of a unit, four at a time.
-                    for (int half = 0; half < 2; ++half) {
-                        std::uint64_t w = (x >> (32 * half)) & 0xFFFFFFFF;
-                        w = (w | (w << 16)) & 0x0000FFFF0000FFFFULL;
-                        w = (w | (w << 8)) & 0x00FF00FF00FF00FFULL;
-                        std::memcpy(to, &w, 8);
-                        to += 8;
-                    }
-                    i += 8;
+                const std::size_t ascii = asciiNoZero(x);
+                for (int half = 0; half < 2; ++half) {
+                    std::uint64_t w = (x >> (32 * half)) & 0xFFFFFFFF;
+                    w = (w | (w << 16)) & 0x0000FFFF0000FFFFULL;
+                    w = (w | (w << 8)) & 0x00FF00FF00FF00FFULL;
+                    std::memcpy(to + 8 * half, &w, 8);
+                }
+                to += 2 * ascii;
+                i += ascii;
+                if (ascii == 8) {
                     continue;
                 }
             }
