@@ -200,6 +200,10 @@ bool CharacterWriter::encodeUtf8(std::string_view utf8, std::string& out) const 
         char32_t c = p[i];
         if (c < 0x80) {
             ++i;
+            if (asciiAsItself_ && c != 0) {
+                *to++ = static_cast<char>(c);
+                continue;
+            }
         } else {
             const std::int32_t value = nextMultiByte(p, n, i);
             if (value < 0) {
