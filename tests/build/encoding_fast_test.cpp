@@ -228,3 +228,44 @@ TEST(LargeTableOrderTest, EntriesInKeyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of many tables in turn, their names alike: each row lands in its own
+// table, however the names are found again.
+TEST(ManyTablesTest, EachRowInItsTable) {
+    const Characters characters;
+    const CharacterWriter writer(characters);
+    Problems problems(true, [](const Problem& p) { ADD_FAILURE() << p.line << ": " << p.text; });
+    TableCollector collector(Layout::Hashed, writer, problems);
+    constexpr std::size_t kTables = 300;
+    // Names of up to eight bytes (the most a table name takes) that differ in one letter or
+    // one digit.
+    const auto shownOf = [](std::size_t t) {
+        return std::string(1, "TUV"[t % 3]) + std::to_string(t);
+    };
+    std::size_t line = 0;
+    for (std::size_t round = 0; round < 5; ++round) {
+        for (std::size_t k = 0; k < kTables; ++k) {
+            const std::size_t t = (k * 7 + round * 13) % kTables;
+            char key[9];
+            std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(round));
+            collector.add(SourceRow{++line, shownOf(t), key, shownOf(t), false});
+        }
+    }
+    const std::vector<BuiltTable> tables = collector.finish();
+    ASSERT_EQ(tables.size(), kTables);
+    for (const BuiltTable& table : tables) {
+        EXPECT_EQ(table.entries.size(), 5u) << table.shownName;
+        // Every text of a table is its name, each with its zero byte.
+        std::string texts;
+        for (int i = 0; i < 5; ++i) {
+            texts += table.shownName;
+            texts += '\0';
+        }
+        EXPECT_EQ(table.texts, texts) << table.shownName;
+        EXPECT_EQ(table.name, table.shownName);
+    }
+}
+
+}  // namespace

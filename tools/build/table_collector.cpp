@@ -127,6 +127,68 @@ void TableCollector::FirstLines::grow(const SeededHash& hash) {
     }
 }
 
+std::uint64_t TableCollector::SourceNames::hashOf(std::string_view name) noexcept {
+    return std::hash<std::string_view>{}(name);
+}
+
+std::optional<std::size_t> TableCollector::SourceNames::find(std::string_view name) noexcept {
+    if (last_.name != 0 && names_[last_.name - 1] == name) {
+        return last_.table;
+    }
+    if (slots_.empty()) {
+        return std::nullopt;
+    }
+    const std::uint64_t hash = hashOf(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.name == 0) {
+            return std::nullopt;
+        }
+        if (slot.hash == hash && names_[slot.name - 1] == name) {
+            last_ = slot;
+            return slot.table;
+        }
+    }
+}
+
+void TableCollector::SourceNames::add(std::string_view name, std::size_t table) {
+    if (2 * (names_.size() + 1) > slots_.size()) {
+        grow();
+    }
+    names_.emplace_back(name);
+    const std::uint64_t hash = hashOf(name);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].name != 0) {
+        at = (at + 1) & mask;
+    }
+    // At most a u32 size's worth of tables (12 bytes each), and of names for them.
+    slots_[at] =
+        Slot{hash, static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(table)};
+}
+
+void TableCollector::SourceNames::grow() {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.name != 0) {
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].name != 0) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+}
+
+void TableCollector::SourceNames::clear() noexcept {
+    slots_.clear();
+    names_.clear();
+    last_ = Slot{};
+}
+
 TableCollector::TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems)
     : layout_(layout), characters_(characters), problems_(problems) {
     std::random_device random;
@@ -237,28 +299,15 @@ void TableCollector::warnTildes(std::size_t line, std::string_view utf8) {
 }
 
 std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_view utf8) {
-    if (lastTable_ && utf8 == lastTableName_) {
-        return lastTable_;
-    }
-    const std::optional<std::size_t> at = newOrKnownTable(line, utf8);
-    if (at) {
-        lastTableName_.assign(utf8);
-        lastTable_ = at;
-    }
-    return at;
-}
-
-std::optional<std::size_t> TableCollector::newOrKnownTable(std::size_t line,
-                                                           std::string_view utf8) {
-    if (const auto known = tableOfSource_.find(utf8); known != tableOfSource_.end()) {
-        return known->second;
+    if (const auto known = tableOfSource_.find(utf8)) {
+        return known;
     }
     auto bytes = name(line, "table", utf8);
     if (!bytes) {
         return std::nullopt;
     }
     if (const auto at = tableAt_.find(*bytes); at != tableAt_.end()) {
-        tableOfSource_.emplace(utf8, at->second);
+        tableOfSource_.add(utf8, at->second);
         return at->second;
     }
     if (holdsOneTable(layout_) && *bytes != kMain) {
@@ -280,7 +329,7 @@ std::optional<std::size_t> TableCollector::newOrKnownTable(std::size_t line,
                                  " fills its 8-byte field and is written without a zero byte");
     }
     tableAt_.emplace(*bytes, tables_.size());
-    tableOfSource_.emplace(utf8, tables_.size());
+    tableOfSource_.add(utf8, tables_.size());
     tables_.push_back(BuiltTable{std::move(*bytes), {}, {}, line, std::string(utf8)});
     firstLines_.emplace_back();
     return tables_.size() - 1;
@@ -360,7 +409,6 @@ std::vector<BuiltTable> TableCollector::finish() {
     tableAt_.clear();
     tableOfSource_.clear();
     firstLines_.clear();
-    lastTable_.reset();
     std::sort(tables.begin(), tables.end(), [](const BuiltTable& a, const BuiltTable& b) {
         const bool aMain = a.name == kMain;
         const bool bMain = b.name == kMain;

@@ -69,16 +69,32 @@ private:
         std::vector<Slot> slots_;
         std::size_t size_ = 0;
     };
-    // Table names as the source gave them, looked up by a view of the row's field.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const noexcept {
-            return std::hash<std::string_view>{}(name);
-        }
+    // The tables by their names as the source gave them, looked up by a view of the row's
+    // field: open addressing over slots kept at most half full, each the name's hash, its place
+    // in the names plus one (0: an empty slot) and its table; a row of a known table reads a
+    // slot and a name, where a map's node would cost a bucket, a node and its string. The name
+    // found last is tried first: a source's rows mostly come table by table.
+    class SourceNames {
+    public:
+        std::optional<std::size_t> find(std::string_view name) noexcept;
+        // Takes a name not taken before.
+        void add(std::string_view name, std::size_t table);
+        void clear() noexcept;
+
+    private:
+        struct Slot {
+            std::uint64_t hash = 0;
+            std::uint32_t name = 0;
+            std::uint32_t table = 0;
+        };
+        static std::uint64_t hashOf(std::string_view name) noexcept;
+        void grow();
+        std::vector<Slot> slots_;
+        std::vector<std::string> names_;
+        Slot last_;
     };
 
     std::optional<std::size_t> table(std::size_t line, std::string_view utf8);
-    std::optional<std::size_t> newOrKnownTable(std::size_t line, std::string_view utf8);
     // A name's bytes held to its field's size.
     std::optional<std::string> checkedName(std::size_t line, const char* field,
                                            std::string_view utf8, std::string bytes);
@@ -90,13 +106,8 @@ private:
     Problems& problems_;
     std::vector<BuiltTable> tables_;
     std::unordered_map<std::string, std::size_t> tableAt_;  // by the name's bytes
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>
-        tableOfSource_;  // by the name as given
-    // The last table a row named, as given, and its index: a source's rows mostly come table
-    // by table.
-    std::string lastTableName_;
-    std::optional<std::size_t> lastTable_;
-    std::vector<FirstLines> firstLines_;  // by table
+    SourceNames tableOfSource_;                             // by the name as given
+    std::vector<FirstLines> firstLines_;                    // by table
     SeededHash hash_;
     std::u32string decoded_;
     std::string encoded_;
