@@ -927,18 +927,21 @@ void OutputBuffer::appendEntryRowAs(std::string_view prefix, std::uint32_t key,
         // The row's start and the text's first piece in one reservation, as appendRowAs has it.
         const std::size_t piece = std::min(text.size() / 2, kUnitPiece);
         const std::size_t room = 2 + unitsRoom<F>(piece) + S::lineEnd.size();
-        char* out;
+        // Written out here rather than through startRow, which the 8-bit rows' path keeps
+        // inlined only while it has that one caller.
+        const std::size_t nameRoom = name ? 2 + convertedRoom<F>(name->size()) : 8;
+        char* out = reserve(prefix.size() + nameRoom + afterKey.size() + room);
+        std::memcpy(out, prefix.data(), prefix.size());
+        out += prefix.size();
         if (name) {
             // A name is at most 8 bytes: one piece.
-            out = reserve(prefix.size() + 2 + convertedRoom<F>(name->size()) + afterKey.size() +
-                          room);
-            std::memcpy(out, prefix.data(), prefix.size());
-            out = appendTextField<F>(out + prefix.size(), *name, afterKey.size() + room);
-            std::memcpy(out, afterKey.data(), afterKey.size());
-            out += afterKey.size();
+            out = appendTextField<F>(out, *name, afterKey.size() + room);
         } else {
-            out = startRow(prefix, key, afterKey, room);
+            writeKeyText(key, out);
+            out += 8;
         }
+        std::memcpy(out, afterKey.data(), afterKey.size());
+        out += afterKey.size();
         out = appendUnitsField<F>(out, text, S::lineEnd.size());
         std::memcpy(out, S::lineEnd.data(), S::lineEnd.size());
         commit(out + S::lineEnd.size());
