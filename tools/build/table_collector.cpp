@@ -127,8 +127,8 @@ void TableCollector::FirstLines::grow(const SeededHash& hash) {
     }
 }
 
-std::uint64_t TableCollector::SourceNames::hashOf(std::string_view name) noexcept {
-    return std::hash<std::string_view>{}(name);
+std::uint64_t TableCollector::SourceNames::hashOf(std::string_view name) const noexcept {
+    return mix_(std::hash<std::string_view>{}(name));
 }
 
 std::optional<std::size_t> TableCollector::SourceNames::find(std::string_view name) noexcept {
@@ -193,6 +193,7 @@ TableCollector::TableCollector(Layout layout, const CharacterWriter& characters,
     : layout_(layout), characters_(characters), problems_(problems) {
     std::random_device random;
     hash_.seed = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    tableOfSource_.seed(hash_);
 }
 
 std::optional<std::string> TableCollector::name(std::size_t line, const char* field,

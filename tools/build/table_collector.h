@@ -76,6 +76,9 @@ private:
     // found last is tried first: a source's rows mostly come table by table.
     class SourceNames {
     public:
+        // The slots are chosen by the names' hashes through the collector's seeded hash, so
+        // that no source can choose names that crowd one run of slots.
+        void seed(const SeededHash& mix) noexcept { mix_ = mix; }
         std::optional<std::size_t> find(std::string_view name) noexcept;
         // Takes a name not taken before.
         void add(std::string_view name, std::size_t table);
@@ -87,8 +90,9 @@ private:
             std::uint32_t name = 0;
             std::uint32_t table = 0;
         };
-        static std::uint64_t hashOf(std::string_view name) noexcept;
+        std::uint64_t hashOf(std::string_view name) const noexcept;
         void grow();
+        SeededHash mix_{0};
         std::vector<Slot> slots_;
         std::vector<std::string> names_;
         Slot last_;
