@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,6 +102,20 @@ struct OutTables {
     // Each byte below 0x80 shows as itself and no other byte shows an ASCII character: the text
     // is copied eight bytes at a time where none of them needs more.
     bool asciiCopied;
+
+    // For 16-bit texts, which go through the units the characters list. Each ASCII character in
+    // each format, as the escape rules write it.
+    std::array<std::array<OutChar, 0x80>, kFormats> ascii;
+    // Each unit below 0x80 in each format: its listed text, or the character it encodes; the
+    // most bytes one of them takes, and whether it makes a csv field quoted.
+    std::array<std::array<OutChar, 0x80>, kFormats> unitChars;
+    std::array<std::size_t, kFormats> unitAsciiWidest;
+    std::array<bool, 0x80> unitQuoteFor;
+    // The most bytes any unit takes in each format (a pair of surrogates takes four for two).
+    std::array<std::size_t, kFormats> unitWidest;
+    // No unit below 0x80 is listed: eight such units are written as eight bytes where none of
+    // them needs more.
+    bool unitsAsciiCopied;
 };
 
 namespace {
@@ -127,6 +142,50 @@ OutTables makeOutTables(const Characters& characters) {
             }
             tables.chars[f][c] = o;
             tables.widest[f] = std::max<std::size_t>(tables.widest[f], o.length);
+        }
+    }
+    for (std::size_t f = 0; f < kFormats; ++f) {
+        for (int c = 0; c < 0x80; ++c) {
+            tables.ascii[f][c] = asciiOut(static_cast<Format>(f), static_cast<unsigned char>(c));
+        }
+    }
+    // A unit's text, escaped: at most four characters of at most six bytes each.
+    const auto escaped = [&tables](std::size_t f, std::string_view utf8) {
+        OutChar o{};
+        for (const char ch : utf8) {
+            const auto u = static_cast<unsigned char>(ch);
+            const OutChar piece = u < 0x80 ? tables.ascii[f][u] : outChar(std::string_view(&ch, 1));
+            std::memcpy(o.bytes + o.length, piece.bytes, piece.length);
+            o.length = static_cast<unsigned char>(o.length + piece.length);
+        }
+        return o;
+    };
+    tables.unitsAsciiCopied = true;
+    for (std::size_t f = 0; f < kFormats; ++f) {
+        tables.unitWidest[f] = 3;  // an unlisted unit from 0x80 on: two or three bytes
+    }
+    for (int u = 0; u < 0x80; ++u) {
+        const char self = static_cast<char>(u);
+        const std::string_view listed = characters.unitUtf8(static_cast<char16_t>(u));
+        const std::string_view shown = listed.empty() ? std::string_view(&self, 1) : listed;
+        tables.unitsAsciiCopied = tables.unitsAsciiCopied && listed.empty();
+        tables.unitQuoteFor[u] = std::any_of(shown.begin(), shown.end(), [](char ch) {
+            return isCsvQuoteFor(static_cast<unsigned char>(ch));
+        });
+        for (std::size_t f = 0; f < kFormats; ++f) {
+            const OutChar o = escaped(f, shown);
+            tables.unitChars[f][u] = o;
+            tables.unitAsciiWidest[f] = std::max<std::size_t>(tables.unitAsciiWidest[f], o.length);
+            tables.unitWidest[f] = std::max<std::size_t>(tables.unitWidest[f], o.length);
+        }
+    }
+    if (characters.listsUnits()) {
+        for (std::size_t u = 0x80; u < 0x10000; ++u) {
+            const std::string_view listed = characters.unitUtf8(static_cast<char16_t>(u));
+            for (std::size_t f = 0; f < kFormats && !listed.empty(); ++f) {
+                tables.unitWidest[f] =
+                    std::max<std::size_t>(tables.unitWidest[f], escaped(f, listed).length);
+            }
         }
     }
     return tables;
@@ -267,6 +326,165 @@ bool textNeedsQuotes(const OutTables& tables, std::string_view text) noexcept {
 // Longest piece of a text converted into one reservation; a long text is done piece by piece,
 // so that the buffer never has to hold more than a few of them.
 constexpr std::size_t kTextPiece = std::size_t{1} << 14;
+constexpr std::size_t kUnitPiece = kTextPiece / 2;
+
+// The unit of UTF-16LE bytes at unit i.
+inline char16_t unitAt(const unsigned char* p, std::size_t i) noexcept {
+    return static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+}
+
+// The code point of `units` units at p from unit i, moving i past it, as the reader takes them:
+// a pair of surrogates as one, an unpaired one as U+FFFD.
+inline char32_t nextUnitCodePoint(const unsigned char* p, std::size_t units,
+                                  std::size_t& i) noexcept {
+    const char32_t u = unitAt(p, i++);
+    if (u < 0xD800 || u > 0xDFFF) {
+        return u;
+    }
+    if (u <= 0xDBFF && i < units) {
+        const char32_t low = unitAt(p, i);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return 0xFFFD;
+}
+
+// The UTF-8 of a code point from 0x80 on, which no format escapes.
+inline char* putUtf8(char32_t c, char* out) noexcept {
+    if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Four units below 0x80 (little-endian in x) as their four low bytes.
+inline std::uint64_t packUnits(std::uint64_t x) noexcept {
+    const std::uint64_t y = x | (x >> 8);
+    return (y & 0xFFFF) | ((y >> 16) & 0xFFFF0000);
+}
+
+// Writes the units of a 16-bit text from unit i up to `stop` (or one past it, where a pair of
+// surrogates straddles it) as characters of format F at out, escaped, in one pass: the units
+// the characters list as their texts, the others as the characters they encode, as
+// Characters::unitsToUtf8 converts them. With quoteFor, also sets it non-zero when the text
+// holds a character that makes a csv field quoted. listing: the characters, when they list
+// units. W: the bytes copied for each unit below 0x80 that goes through the table.
+template <Format F, std::size_t W>
+inline char* appendUnits(const OutTables& tables, const Characters* listing, char* out,
+                         const unsigned char* p, std::size_t units, std::size_t& i,
+                         std::size_t stop, std::uint64_t* quoteFor) noexcept {
+    const std::array<OutChar, 0x80>& table = tables.unitChars[static_cast<std::size_t>(F)];
+    const std::array<OutChar, 0x80>& ascii = tables.ascii[static_cast<std::size_t>(F)];
+    const auto putAscii = [&table, &tables, quoteFor](char* to, char16_t u) {
+        const OutChar& o = table[u];
+        std::memcpy(to, o.bytes, W);
+        if (quoteFor != nullptr && tables.unitQuoteFor[u]) {
+            *quoteFor = 1;
+        }
+        return to + o.length;
+    };
+    const auto one = [&](char* to) {
+        const char16_t u = unitAt(p, i);
+        if (u < 0x80) {
+            ++i;
+            return putAscii(to, u);
+        }
+        if (listing != nullptr) {
+            if (const std::string_view listed = listing->unitUtf8(u); !listed.empty()) {
+                ++i;
+                for (const char ch : listed) {
+                    const auto c = static_cast<unsigned char>(ch);
+                    if (c >= 0x80) {
+                        *to++ = ch;
+                        continue;
+                    }
+                    const OutChar& o = ascii[c];
+                    std::memcpy(to, o.bytes, 8);  // no ASCII escape is longer
+                    to += o.length;
+                    if (quoteFor != nullptr && isCsvQuoteFor(c)) {
+                        *quoteFor = 1;
+                    }
+                }
+                return to;
+            }
+        }
+        return putUtf8(nextUnitCodePoint(p, units, i), to);
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        if (tables.unitsAsciiCopied) {
+            constexpr std::uint64_t kHigh = 0xFF80FF80FF80FF80ULL;
+            while (i + 8 <= stop) {
+                std::uint64_t a;
+                std::uint64_t b;
+                std::memcpy(&a, p + 2 * i, 8);
+                std::memcpy(&b, p + 2 * i + 8, 8);
+                if (((a | b) & kHigh) != 0) {
+                    // A unit from 0x80 on: these eight one at a time.
+                    for (const std::size_t until = i + 8; i < until;) {
+                        out = one(out);
+                    }
+                    continue;
+                }
+                const std::uint64_t x = packUnits(a) | packUnits(b) << 32;
+                if (quoteFor != nullptr) {
+                    *quoteFor |= csvQuoteIn(x);
+                }
+                if (allPlain<F>(x)) {
+                    std::memcpy(out, &x, 8);
+                    out += 8;
+                } else {
+                    for (std::size_t k = 0; k < 8; ++k) {
+                        out = putAscii(out, unitAt(p, i + k));
+                    }
+                }
+                i += 8;
+            }
+        }
+    }
+    while (i < stop) {
+        out = one(out);
+    }
+    return out;
+}
+
+// Whether a 16-bit text makes a csv field quoted once converted, its units taken as
+// appendUnits takes them.
+bool unitsNeedQuotes(const OutTables& tables, const Characters* listing, const unsigned char* p,
+                     std::size_t units) noexcept {
+    for (std::size_t i = 0; i < units;) {
+        const char16_t u = unitAt(p, i);
+        if (u < 0x80) {
+            if (tables.unitQuoteFor[u]) {
+                return true;
+            }
+            ++i;
+            continue;
+        }
+        const std::string_view listed =
+            listing != nullptr ? listing->unitUtf8(u) : std::string_view();
+        if (listed.empty()) {
+            nextUnitCodePoint(p, units, i);
+            continue;
+        }
+        if (csvNeedsQuotes(listed)) {
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -451,6 +669,12 @@ std::size_t OutputBuffer::convertedRoom(std::size_t n) const noexcept {
     return tables_->widest[static_cast<std::size_t>(F)] * n + kOutRoom;
 }
 
+template <Format F>
+std::size_t OutputBuffer::unitsRoom(std::size_t units) const noexcept {
+    // One unit more: a pair of surrogates may straddle the piece's end.
+    return tables_->unitWidest[static_cast<std::size_t>(F)] * (units + 1) + kOutRoom;
+}
+
 char* OutputBuffer::reserve(std::size_t n) {
     if (capacity_ - used_ < n) {
         flush();
@@ -571,6 +795,47 @@ char* OutputBuffer::appendTextField(char* out, std::string_view text, std::size_
     return out;
 }
 
+template <Format F>
+char* OutputBuffer::appendUnitsField(char* out, std::string_view text, std::size_t after) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t units = text.size() / 2;  // an odd last byte is no unit
+    const Characters* const listing = characters_->listsUnits() ? characters_.get() : nullptr;
+    std::size_t stop = std::min(units, kUnitPiece);
+    // As appendTextField decides it: found in the one pass, or looked for first in a text of
+    // several pieces.
+    const bool onePiece = stop == units;
+    bool quoted = F == Format::Csv && !onePiece && unitsNeedQuotes(*tables_, listing, p, units);
+    std::uint64_t found = 0;
+    std::uint64_t* const findQuote = F == Format::Csv && onePiece ? &found : nullptr;
+    if (quoted) {
+        *out++ = '"';
+    }
+    char* const textStart = out;
+    const bool narrow = tables_->unitAsciiWidest[static_cast<std::size_t>(F)] <= 8;
+    std::size_t i = 0;
+    for (;;) {
+        out = narrow
+                  ? appendUnits<F, 8>(*tables_, listing, out, p, units, i, stop, findQuote)
+                  : appendUnits<F, kOutRoom>(*tables_, listing, out, p, units, i, stop, findQuote);
+        if (i >= units) {
+            break;
+        }
+        commit(out);
+        stop = std::min(units, i + kUnitPiece);
+        out = reserve(unitsRoom<F>(stop - i) + 1 + after);
+    }
+    if (found != 0) {
+        std::memmove(textStart + 1, textStart, static_cast<std::size_t>(out - textStart));
+        *textStart = '"';
+        ++out;
+        quoted = true;
+    }
+    if (quoted) {
+        *out++ = '"';
+    }
+    return out;
+}
+
 std::string_view OutputBuffer::namedAfterKey(std::string_view name) {
     afterKey_.clear();
     const auto compose = [&](auto separators, Format f) {
@@ -658,6 +923,30 @@ void OutputBuffer::appendEntryRowAs(std::string_view prefix, std::uint32_t key,
                                     std::optional<std::string_view> name, std::string_view afterKey,
                                     std::string_view text, TextWidth width) {
     using S = Separators<F>;
+    if (width == TextWidth::Bits16) {
+        // The row's start and the text's first piece in one reservation, as appendRowAs has it.
+        const std::size_t piece = std::min(text.size() / 2, kUnitPiece);
+        const std::size_t room = 2 + unitsRoom<F>(piece) + S::lineEnd.size();
+        // Written out here rather than through startRow, which the 8-bit rows' path keeps
+        // inlined only while it has that one caller.
+        const std::size_t nameRoom = name ? 2 + convertedRoom<F>(name->size()) : 8;
+        char* out = reserve(prefix.size() + nameRoom + afterKey.size() + room);
+        std::memcpy(out, prefix.data(), prefix.size());
+        out += prefix.size();
+        if (name) {
+            // A name is at most 8 bytes: one piece.
+            out = appendTextField<F>(out, *name, afterKey.size() + room);
+        } else {
+            writeKeyText(key, out);
+            out += 8;
+        }
+        std::memcpy(out, afterKey.data(), afterKey.size());
+        out += afterKey.size();
+        out = appendUnitsField<F>(out, text, S::lineEnd.size());
+        std::memcpy(out, S::lineEnd.data(), S::lineEnd.size());
+        commit(out + S::lineEnd.size());
+        return;
+    }
     append(prefix);
     if (name) {
         // A name is at most 8 bytes: one piece.
@@ -669,13 +958,9 @@ void OutputBuffer::appendEntryRowAs(std::string_view prefix, std::uint32_t key,
         append(std::string_view(digits, sizeof digits));
     }
     append(afterKey);
-    if (width == TextWidth::Bits16) {
-        append(field(F, characters_ ? characters_->unitsToUtf8(text) : utf16LeToUtf8(text)));
-    } else {
-        const std::size_t piece = std::min(text.size(), kTextPiece);
-        char* out = reserve(2 + convertedRoom<F>(piece) + S::lineEnd.size());
-        commit(appendTextField<F>(out, text, S::lineEnd.size()));
-    }
+    const std::size_t piece = std::min(text.size(), kTextPiece);
+    char* out = reserve(2 + convertedRoom<F>(piece) + S::lineEnd.size());
+    commit(appendTextField<F>(out, text, S::lineEnd.size()));
     append(S::lineEnd);
 }
 

@@ -368,6 +368,14 @@ std::string Characters::unitsToUtf8(std::string_view bytes) const {
     return out;
 }
 
+std::string_view Characters::unitUtf8(char16_t unit) const noexcept {
+    if (!units_) {
+        return {};
+    }
+    const std::uint32_t slot = units_->slot[unit];
+    return slot == 0 ? std::string_view() : std::string_view(units_->listed[slot - 1].utf8);
+}
+
 char16_t* Characters::writeUnitsUtf16(const char* in, std::size_t n, char16_t* out) const noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(in);
     const std::size_t units = n / 2;

@@ -63,7 +63,7 @@ std::string readToEnd(int fd) {
 
 }  // namespace
 
-std::string readSourceFile(const std::string& path) {
+SourceBytes readSourceFile(const std::string& path) {
 #ifndef _WIN32
     // A pipe, a named pipe or a device (a shell's <(...)) has no size to read by: it is read to
     // its end, as standard input is.
@@ -74,7 +74,7 @@ std::string readSourceFile(const std::string& path) {
             throw ioErrorFromErrno(errno);
         }
         try {
-            std::string all = readToEnd(fd);
+            SourceBytes all{nullptr, readToEnd(fd)};
             ::close(fd);
             return all;
         } catch (...) {
@@ -83,8 +83,7 @@ std::string readSourceFile(const std::string& path) {
         }
     }
 #endif
-    const SharedBytes bytes = readWholeFile(path);
-    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return SourceBytes{readWholeFile(path), {}};
 }
 
 std::string readStandardInput() {

@@ -7,15 +7,27 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "layout_writer.h"
+#include "quorvel/bytes.h"
 
 namespace quorvel::build {
 
 // Standard input to its end. Throws IoError.
 std::string readStandardInput();
+// A source's bytes: a file's as the reader reads a file (not copied again), or what a pipe or
+// standard input gave.
+struct SourceBytes {
+    quorvel::SharedBytes file;
+    std::string read;
+    std::string_view text() const noexcept {
+        return file ? std::string_view(reinterpret_cast<const char*>(file->data()), file->size())
+                    : std::string_view(read);
+    }
+};
 // The whole file. Throws IoError.
-std::string readSourceFile(const std::string& path);
+SourceBytes readSourceFile(const std::string& path);
 
 // Whether two names (UTF-8) are one file once links are followed; false when either does not
 // exist.

@@ -1,6 +1,7 @@
 // Composes each layout's bytes in one pass, in file order.
 #include "layout_writer.h"
 
+#include <algorithm>
 #include <string>
 
 namespace quorvel::build {
@@ -56,14 +57,29 @@ void writeBlock(Layout layout, const BuiltTable& table, ByteSink& sink) {
     }
     head += "TKEY";
     putU32(head, static_cast<std::uint32_t>(recordSize(layout) * table.entries.size()));
-    for (const BuiltEntry& entry : table.entries) {
-        putU32(head, entry.textOffset);
-        if (keyedByName(layout)) {
-            for (int shift = 56; shift >= 0; shift -= 8) {
-                head += static_cast<char>((entry.name >> shift) & 0xFF);
+    // The records composed in place, a run of them at a time into the bytes' room.
+    const bool byName = keyedByName(layout);
+    const std::size_t size = recordSize(layout);
+    constexpr std::size_t kRun = 4096;
+    for (std::size_t first = 0; first < table.entries.size(); first += kRun) {
+        const std::size_t count = std::min(kRun, table.entries.size() - first);
+        std::size_t at = head.size();
+        head.resize(at + size * count);
+        char* const out = head.data();
+        for (std::size_t i = first; i < first + count; ++i) {
+            const BuiltEntry& entry = table.entries[i];
+            for (int b = 0; b < 4; ++b) {
+                out[at++] = static_cast<char>((entry.textOffset >> (8 * b)) & 0xFF);
             }
-        } else {
-            putU32(head, entry.key);
+            if (byName) {
+                for (int shift = 56; shift >= 0; shift -= 8) {
+                    out[at++] = static_cast<char>((entry.name >> shift) & 0xFF);
+                }
+            } else {
+                for (int b = 0; b < 4; ++b) {
+                    out[at++] = static_cast<char>((entry.key >> (8 * b)) & 0xFF);
+                }
+            }
         }
         if (head.size() >= (std::size_t{1} << 16)) {
             sink.write(head);

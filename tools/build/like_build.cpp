@@ -574,7 +574,8 @@ std::optional<std::string> buildLike(std::string_view source, SourceFormat forma
                                      const Characters& characters, const CharacterWriter& writer,
                                      std::string_view likeLabel, Problems& problems) {
     LikeCollector collector(like, characters, writer, likeLabel, problems);
-    readSource(format, source, problems, [&collector](SourceRow&& row) { collector.add(row); });
+    readSource(format, source, problems,
+               [&collector](const SourceRow& row) { collector.add(row); });
     return collector.finish(conventions);
 }
 

@@ -142,10 +142,10 @@ int run(const std::vector<std::string_view>& args) {
         }
         writeError(warnings);
     }
-    std::string source;
+    SourceBytes source;
     try {
         if (standardInput) {
-            source = readStandardInput();
+            source.read = readStandardInput();
         } else if (quorvel::FolderExists(options.source)) {
             return failure(label, "a folder, not a source");
         } else if (!quorvel::FileExists(options.source)) {
@@ -166,10 +166,10 @@ int run(const std::vector<std::string_view>& args) {
         Problems problems(options.mode == Mode::Check,
                           [&reports](const Problem& problem) { reports.add(problem); });
         if (like) {
-            likeBytes = buildLike(source, settings.format, *like, *conventions, characters, writer,
-                                  *options.like, problems);
+            likeBytes = buildLike(source.text(), settings.format, *like, *conventions, characters,
+                                  writer, *options.like, problems);
         } else {
-            file = buildFromSource(source, settings, writer, problems);
+            file = buildFromSource(source.text(), settings, writer, problems);
         }
     }
     if (!file && !likeBytes) {
@@ -178,7 +178,7 @@ int run(const std::vector<std::string_view>& args) {
     if (options.mode == Mode::Check) {
         return kStatusOk;
     }
-    source = std::string();  // its memory is not needed while the file is written
+    source = SourceBytes();  // its memory is not needed while the file is written
     like.reset();
     try {
         OutputFile out(*options.output);

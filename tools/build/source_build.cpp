@@ -9,7 +9,7 @@ std::optional<BuiltFile> buildFromSource(std::string_view source, const BuildSet
                                          const CharacterWriter& characters, Problems& problems) {
     TableCollector collector(settings.layout, characters, problems);
     readSource(settings.format, source, problems,
-               [&collector](SourceRow&& row) { collector.add(row); });
+               [&collector](const SourceRow& row) { collector.add(row); });
     BuiltFile file;
     file.tables = collector.finish();
     const std::vector<BlockSize> sizes = blockSizes(file.tables);

@@ -5,8 +5,14 @@
 #include <quorvel/source_text.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace quorvel::build {
 
@@ -39,20 +45,22 @@ void handOn(std::size_t line, std::size_t count, std::vector<std::string>& field
     sink(SourceRow{line, std::move(fields[0]), std::move(fields[1]), std::move(fields[2])});
 }
 
-// One tsv field without its escapes; what is wrong with it otherwise.
+// One tsv field without its escapes, into out (whose room is kept from row to row); what is
+// wrong with it otherwise. The runs between backslashes are copied as they stand.
 std::optional<std::string> unescapeTsv(std::string_view field, std::string& out) {
     out.clear();
-    out.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c != '\\') {
-            out += c;
-            continue;
+    for (std::size_t at = 0;;) {
+        const std::size_t slash = field.find('\\', at);
+        if (slash == std::string_view::npos) {
+            out.append(field.substr(at));
+            return std::nullopt;
         }
-        if (i + 1 == field.size()) {
+        out.append(field.substr(at, slash - at));
+        if (slash + 1 == field.size()) {
             return std::string("a backslash at the end of the field (write \\\\ for one)");
         }
-        const char e = field[++i];
+        const char e = field[slash + 1];
+        at = slash + 2;
         switch (e) {
             case '\\':
                 out += '\\';
@@ -71,47 +79,127 @@ std::optional<std::string> unescapeTsv(std::string_view field, std::string& out)
                        " (only \\\\, \\t, \\n and \\r)";
         }
     }
-    return std::nullopt;
+}
+
+// What one pass over a tsv line finds: where it ends (its line feed, or the source's end), its
+// tabs (how many, and where the first two are, from the line's start), its carriage returns
+// (how many, and whether the last byte is one) and whether it holds a backslash.
+struct LineMarks {
+    std::size_t end = 0;
+    std::size_t tabs = 0;
+    std::size_t tab[2] = {};
+    std::size_t carriageReturns = 0;
+    std::size_t lastCarriageReturn = 0;
+    bool backslash = false;
+};
+
+// Notes one of the bytes looked for at `at` from the line's start; true at the line feed.
+inline bool note(LineMarks& marks, std::size_t at, char c) noexcept {
+    switch (c) {
+        case '\n':
+            return true;
+        case '\t':
+            if (marks.tabs < 2) {
+                marks.tab[marks.tabs] = at;
+            }
+            ++marks.tabs;
+            break;
+        case '\r':
+            ++marks.carriageReturns;
+            marks.lastCarriageReturn = at;
+            break;
+        case '\\':
+            marks.backslash = true;
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+// The line that starts at `from`, in one pass: sixteen bytes at a time where the processor has
+// the instructions for it, only the bytes looked for taken one by one.
+LineMarks marksOf(std::string_view source, std::size_t from) noexcept {
+    LineMarks marks;
+    const char* const p = source.data();
+    const std::size_t n = source.size();
+    std::size_t i = from;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; n - i >= 16; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, lineFeed), _mm_cmpeq_epi8(x, tab)),
+            _mm_or_si128(_mm_cmpeq_epi8(x, carriageReturn), _mm_cmpeq_epi8(x, backslash)));
+        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(found)); bits != 0;
+             bits &= bits - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+            if (note(marks, at - from, p[at])) {
+                marks.end = at;
+                return marks;
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (note(marks, i - from, p[i])) {
+            marks.end = i;
+            return marks;
+        }
+    }
+    marks.end = n;
+    return marks;
 }
 
 }  // namespace
 
 void readTsv(std::string_view source, Problems& problems, const RowSink& sink) {
     source = withoutByteOrderMark(source);
-    std::vector<std::string> fields(3);
-    for (std::size_t line = 1; !source.empty() && !problems.done(); ++line) {
-        const std::size_t end = source.find('\n');
-        std::string_view text = source.substr(0, end);
-        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+    // One row for all lines: the sink keeps nothing of it, and its fields keep their room.
+    SourceRow row;
+    std::string* const fields[3] = {&row.table, &row.key, &row.text};
+    for (std::size_t line = 1, at = 0; at < source.size() && !problems.done(); ++line) {
+        const LineMarks marks = marksOf(source, at);
+        std::string_view text = source.substr(at, marks.end - at);
+        const bool lineFeed = marks.end < source.size();
+        at = marks.end + 1;
         // The dump writes a carriage return as \r: one before the line feed is a line end that
         // an editor or git's autocrlf wrote, and any other is refused, not taken into a text.
-        if (end != std::string_view::npos && text.ends_with('\r')) {
+        std::size_t carriageReturns = marks.carriageReturns;
+        if (lineFeed && text.ends_with('\r')) {
             text.remove_suffix(1);
+            --carriageReturns;
         }
-        if (text.find('\r') != std::string_view::npos) {
+        if (carriageReturns != 0) {
             problems.refuse(line,
                             "a carriage return that is not written \\r, nor before a line feed");
             continue;
         }
-        const std::size_t count =
-            1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t'));
+        const std::size_t count = 1 + marks.tabs;
         if (count != 3) {
             problems.refuse(line, fieldCount(count));
             continue;
         }
+        const std::string_view raw[3] = {
+            text.substr(0, marks.tab[0]),
+            text.substr(marks.tab[0] + 1, marks.tab[1] - marks.tab[0] - 1),
+            text.substr(marks.tab[1] + 1),
+        };
         bool bad = false;
-        for (std::size_t index = 0, at = 0; index < 3 && !bad; ++index) {
-            const std::size_t tab = text.find('\t', at);
-            const std::string_view raw =
-                text.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at);
-            if (const auto wrong = unescapeTsv(raw, fields[index])) {
+        for (std::size_t index = 0; index < 3 && !bad; ++index) {
+            if (!marks.backslash) {
+                fields[index]->assign(raw[index]);
+            } else if (const auto wrong = unescapeTsv(raw[index], *fields[index])) {
                 problems.refuse(line, std::string(kFieldNames[index]) + ": " + *wrong);
                 bad = true;
             }
-            at = tab + 1;
         }
         if (!bad) {
-            handOn(line, count, fields, problems, sink);
+            row.line = line;
+            sink(row);
         }
     }
 }

@@ -11,7 +11,9 @@
 
 namespace quorvel::build {
 
-using RowSink = std::function<void(SourceRow&& row)>;
+// A sink reads the row while it is called and keeps nothing of it: a reader may reuse the row's
+// strings, and their room, for the next.
+using RowSink = std::function<void(const SourceRow& row)>;
 
 void readTsv(std::string_view source, Problems& problems, const RowSink& sink);
 void readCsv(std::string_view source, Problems& problems, const RowSink& sink);

@@ -2,7 +2,9 @@
 #include "table_collector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include <quorvel/key_names.h>
@@ -27,17 +29,58 @@ std::string keyText(std::uint32_t key) {
     return text;
 }
 
+// Each byte's value as a hexadecimal digit, in either case; -1 for any other byte.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c) {
+        digits[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                    : -1);
+    }
+    return digits;
+}();
+
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+    return kHexDigits[static_cast<unsigned char>(c)];
+}
+
+// A table's entries in key order (keys as numbers, names by their bytes). The keys of a table
+// are all different, each given twice refused, so any sort gives the one order: a large table
+// by a radix sort, 16 bits a pass from the lowest (a pass where every entry has the same digit
+// skipped), linear in its size; a smaller one, for which the counts would cost more than the
+// entries, by std::sort.
+void sortEntries(std::vector<BuiltEntry>& entries, bool byName) {
+    const auto id = [byName](const BuiltEntry& e) -> std::uint64_t {
+        return byName ? e.name : e.key;
+    };
+    constexpr std::size_t kDigits = std::size_t{1} << 16;
+    if (entries.size() < kDigits) {
+        std::sort(entries.begin(), entries.end(),
+                  [&id](const BuiltEntry& a, const BuiltEntry& b) { return id(a) < id(b); });
+        return;
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
+    std::vector<BuiltEntry> sorted(entries.size());
+    std::vector<std::size_t> starts(kDigits);
+    for (int shift = 0; shift < (byName ? 64 : 32); shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const BuiltEntry& e : entries) {
+            ++starts[(id(e) >> shift) & 0xFFFF];
+        }
+        if (starts[(id(entries.front()) >> shift) & 0xFFFF] == entries.size()) {
+            continue;
+        }
+        std::size_t at = 0;
+        for (std::size_t& start : starts) {
+            const std::size_t count = start;
+            start = at;
+            at += count;
+        }
+        for (const BuiltEntry& e : entries) {
+            sorted[starts[(id(e) >> shift) & 0xFFFF]++] = e;
+        }
+        entries.swap(sorted);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -50,20 +93,121 @@ std::size_t TableCollector::SeededHash::operator()(std::uint64_t key) const noex
     return static_cast<std::size_t>(h ^ (h >> 33));
 }
 
+std::pair<std::size_t, bool> TableCollector::FirstLines::emplace(std::uint64_t id, std::size_t line,
+                                                                 const SeededHash& hash) {
+    if (2 * (size_ + 1) > slots_.size()) {
+        grow(hash);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash(id) & mask;; at = (at + 1) & mask) {
+        Slot& slot = slots_[at];
+        if (slot.line == 0) {
+            slot = Slot{id, line};
+            ++size_;
+            return {line, true};
+        }
+        if (slot.id == id) {
+            return {slot.line, false};
+        }
+    }
+}
+
+void TableCollector::FirstLines::grow(const SeededHash& hash) {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.line != 0) {
+            std::size_t at = hash(slot.id) & mask;
+            while (slots_[at].line != 0) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+}
+
+std::uint64_t TableCollector::SourceNames::hashOf(std::string_view name) const noexcept {
+    return mix_(std::hash<std::string_view>{}(name));
+}
+
+std::optional<std::size_t> TableCollector::SourceNames::find(std::string_view name) noexcept {
+    if (last_.name != 0 && names_[last_.name - 1] == name) {
+        return last_.table;
+    }
+    if (slots_.empty()) {
+        return std::nullopt;
+    }
+    const std::uint64_t hash = hashOf(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.name == 0) {
+            return std::nullopt;
+        }
+        if (slot.hash == hash && names_[slot.name - 1] == name) {
+            last_ = slot;
+            return slot.table;
+        }
+    }
+}
+
+void TableCollector::SourceNames::add(std::string_view name, std::size_t table) {
+    if (2 * (names_.size() + 1) > slots_.size()) {
+        grow();
+    }
+    names_.emplace_back(name);
+    const std::uint64_t hash = hashOf(name);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].name != 0) {
+        at = (at + 1) & mask;
+    }
+    // At most a u32 size's worth of tables (12 bytes each), and of names for them.
+    slots_[at] =
+        Slot{hash, static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(table)};
+}
+
+void TableCollector::SourceNames::grow() {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.name != 0) {
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].name != 0) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+}
+
+void TableCollector::SourceNames::clear() noexcept {
+    slots_.clear();
+    names_.clear();
+    last_ = Slot{};
+}
+
 TableCollector::TableCollector(Layout layout, const CharacterWriter& characters, Problems& problems)
     : layout_(layout), characters_(characters), problems_(problems) {
     std::random_device random;
     hash_.seed = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+    tableOfSource_.seed(hash_);
 }
 
 std::optional<std::string> TableCollector::name(std::size_t line, const char* field,
                                                 std::string_view utf8) {
+    std::string bytes;
+    if (characters_.encodeUtf8(utf8, bytes)) {
+        return checkedName(line, field, utf8, std::move(bytes));
+    }
+    bytes.clear();
     const std::string lead = std::string(field) + ": ";
     if (const auto bad = decodeUtf8(utf8, decoded_)) {
         problems_.refuse(line, lead + "not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
         return std::nullopt;
     }
-    std::string bytes;
     if (const auto unwritable = characters_.encode(decoded_, bytes)) {
         problems_.refuse(
             line, lead + describeCharacter(unwritable->character) + " (character " +
@@ -72,8 +216,13 @@ std::optional<std::string> TableCollector::name(std::size_t line, const char* fi
                                                   : "has no byte in " + characters_.description()));
         return std::nullopt;
     }
+    return checkedName(line, field, utf8, std::move(bytes));
+}
+
+std::optional<std::string> TableCollector::checkedName(std::size_t line, const char* field,
+                                                       std::string_view utf8, std::string bytes) {
     if (bytes.size() > kNameField) {
-        problems_.refuse(line, lead + "the name " + quoted(utf8) + " is " +
+        problems_.refuse(line, std::string(field) + ": the name " + quoted(utf8) + " is " +
                                    std::to_string(bytes.size()) +
                                    " bytes, longer than its 8-byte field");
         return std::nullopt;
@@ -84,10 +233,15 @@ std::optional<std::string> TableCollector::name(std::size_t line, const char* fi
 std::optional<std::uint32_t> TableCollector::hashKey(std::size_t line, std::string_view utf8) {
     std::uint32_t key = 0;
     bool digits = utf8.size() == 8;
-    for (std::size_t i = 0; digits && i < 8; ++i) {
-        const int d = hexDigit(utf8[i]);
-        digits = d >= 0;
-        key = (key << 4) | static_cast<std::uint32_t>(d < 0 ? 0 : d);
+    if (digits) {
+        // No branch a digit: a byte that is none leaves its -1's sign in `any`.
+        int any = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            const int d = hexDigit(utf8[i]);
+            any |= d;
+            key = (key << 4) | static_cast<std::uint32_t>(d & 0xF);
+        }
+        digits = any >= 0;
     }
     if (!digits) {
         problems_.refuse(line, "key: " + quoted(utf8) + " is not eight hexadecimal digits");
@@ -104,6 +258,13 @@ std::optional<std::uint32_t> TableCollector::keyOf(const SourceRow& row) {
 }
 
 bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& out) {
+    // The common case in one pass; anything else, and what is wrong, the slow way.
+    const std::size_t start = out.size();
+    if (wideTexts(layout_) ? utf8ToUtf16Le(utf8, out) : characters_.encodeUtf8(utf8, out)) {
+        warnTildes(line, utf8);
+        return true;
+    }
+    out.resize(start);
     if (const auto bad = decodeUtf8(utf8, decoded_)) {
         problems_.refuse(line, "text: not UTF-8 (byte " + std::to_string(*bad + 1) + ")");
         return false;
@@ -118,24 +279,36 @@ bool TableCollector::text(std::size_t line, std::string_view utf8, std::string& 
                                                   : "has no byte in " + characters_.description()));
         return false;
     }
-    const auto tildes = std::count(decoded_.begin(), decoded_.end(), U'~');
+    warnTildes(line, utf8);
+    return true;
+}
+
+void TableCollector::warnTildes(std::size_t line, std::string_view utf8) {
+    // In UTF-8 the byte of ~ stands for nothing else; a text holds few, so each is found by
+    // memchr from the one before.
+    std::size_t tildes = 0;
+    for (const char *at = utf8.data(), *const end = at + utf8.size();
+         (at = static_cast<const char*>(
+              std::memchr(at, '~', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+        ++tildes;
+    }
     if (tildes % 2 != 0) {
         problems_.warn(line, "warning: text: an odd number of ~ (" + std::to_string(tildes) +
                                  "), so a token is not closed");
     }
-    return true;
 }
 
 std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_view utf8) {
-    if (const auto known = tableOfSource_.find(std::string(utf8)); known != tableOfSource_.end()) {
-        return known->second;
+    if (const auto known = tableOfSource_.find(utf8)) {
+        return known;
     }
     auto bytes = name(line, "table", utf8);
     if (!bytes) {
         return std::nullopt;
     }
     if (const auto at = tableAt_.find(*bytes); at != tableAt_.end()) {
-        tableOfSource_.emplace(utf8, at->second);
+        tableOfSource_.add(utf8, at->second);
         return at->second;
     }
     if (holdsOneTable(layout_) && *bytes != kMain) {
@@ -157,9 +330,9 @@ std::optional<std::size_t> TableCollector::table(std::size_t line, std::string_v
                                  " fills its 8-byte field and is written without a zero byte");
     }
     tableAt_.emplace(*bytes, tables_.size());
-    tableOfSource_.emplace(utf8, tables_.size());
+    tableOfSource_.add(utf8, tables_.size());
     tables_.push_back(BuiltTable{std::move(*bytes), {}, {}, line, std::string(utf8)});
-    firstLines_.emplace_back(0, hash_);
+    firstLines_.emplace_back();
     return tables_.size() - 1;
 }
 
@@ -201,13 +374,13 @@ void TableCollector::add(const SourceRow& row) {
     }
     BuiltTable& table = tables_[*at];
     const std::uint64_t id = keyedByName(layout_) ? entry.name : entry.key;
-    const auto [first, fresh] = firstLines_[*at].emplace(id, row.line);
+    const auto [first, fresh] = firstLines_[*at].emplace(id, row.line, hash_);
     if (!fresh) {
         problems_.refuse(row.line, "key: " +
                                        (keyedByName(layout_) ? "the entry name " + quoted(row.key)
                                                              : keyText(entry.key)) +
                                        " twice in table " + quoted(table.shownName) +
-                                       " (first on line " + std::to_string(first->second) + ")");
+                                       " (first on line " + std::to_string(first) + ")");
         return;
     }
     const std::string_view terminator =
@@ -244,10 +417,7 @@ std::vector<BuiltTable> TableCollector::finish() {
     });
     const bool byName = keyedByName(layout_);
     for (BuiltTable& table : tables) {
-        std::stable_sort(table.entries.begin(), table.entries.end(),
-                         [byName](const BuiltEntry& a, const BuiltEntry& b) {
-                             return byName ? a.name < b.name : a.key < b.key;
-                         });
+        sortEntries(table.entries, byName);
     }
     return tables;
 }

@@ -2,10 +2,68 @@
 #include "text_encoding.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace quorvel::build {
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Of eight bytes, how many come before the first that is zero or past 0x7F (8 when none is):
+// the lowest lane flagged is always one.
+inline std::size_t asciiNoZero(std::uint64_t x) noexcept {
+    const std::uint64_t flagged = (x | ((x - kOnes) & ~x)) & kHighBits;
+    if constexpr (std::endian::native == std::endian::little) {
+        return flagged == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(flagged)) / 8;
+    } else {
+        return flagged == 0 ? 8 : 0;
+    }
+}
+
+// The code point of the UTF-8 sequence that starts with the byte p[i] >= 0x80, moving i past
+// it; -1 where it is not well-formed (decodeUtf8's rules: no surrogates, no overlong forms).
+inline std::int32_t nextMultiByte(const unsigned char* p, std::size_t n, std::size_t& i) noexcept {
+    const unsigned char c = p[i];
+    // Two bytes, the most common: a lead byte of no overlong form, one continuation.
+    if (c >= 0xC2 && c <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
+        i += 2;
+        return (c & 0x1F) << 6 | (p[i - 1] & 0x3F);
+    }
+    std::size_t length = 0;
+    std::int32_t value = 0;
+    std::int32_t least = 0;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2, value = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3, value = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4, value = c & 0x07, least = 0x10000;
+    } else {
+        return -1;
+    }
+    if (n - i < length) {
+        return -1;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80) {
+            return -1;
+        }
+        value = (value << 6) | (p[i + k] & 0x3F);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return -1;
+    }
+    i += length;
+    return value;
+}
+
+}  // namespace
 
 std::optional<std::size_t> decodeUtf8(std::string_view utf8, std::u32string& out) {
     out.clear();
@@ -100,6 +158,72 @@ CharacterWriter::CharacterWriter(const Characters& characters)
             longest_ = std::max(longest_, text.size());
         }
     }
+    if (several_.empty()) {
+        bmpByte_.assign(0x10000, 0);
+        for (const auto& [c, byte] : single_) {
+            if (c < 0x10000) {
+                bmpByte_[c] = byte;
+            }
+        }
+        asciiAsItself_ = true;
+        for (char32_t c = 1; c < 0x80; ++c) {
+            asciiAsItself_ = asciiAsItself_ && bmpByte_[c] == c;
+        }
+    }
+}
+
+bool CharacterWriter::encodeUtf8(std::string_view utf8, std::string& out) const {
+    if (!several_.empty()) {
+        return false;
+    }
+    // Every character takes one byte, and at least one of the text's.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (asciiAsItself_ && n - i >= 8) {
+            // The ASCII bytes up to the first other one copied as they are (all eight copied,
+            // the rest overwritten after: there is room for them).
+            std::uint64_t x;
+            std::memcpy(&x, p + i, 8);
+            const std::size_t ascii = asciiNoZero(x);
+            std::memcpy(to, p + i, 8);
+            to += ascii;
+            i += ascii;
+            if (ascii == 8) {
+                continue;
+            }
+        }
+        char32_t c = p[i];
+        if (c < 0x80) {
+            ++i;
+            if (asciiAsItself_ && c != 0) {
+                *to++ = static_cast<char>(c);
+                continue;
+            }
+        } else {
+            const std::int32_t value = nextMultiByte(p, n, i);
+            if (value < 0) {
+                return false;
+            }
+            c = static_cast<char32_t>(value);
+        }
+        unsigned char byte = 0;
+        if (c < 0x10000) {
+            byte = bmpByte_[c];
+        } else if (const auto at = single_.find(c); at != single_.end()) {
+            byte = at->second;
+        }
+        if (byte == 0) {
+            return false;
+        }
+        *to++ = static_cast<char>(byte);
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return true;
 }
 
 std::optional<unsigned char> CharacterWriter::byteFor(std::u32string_view text) const {
@@ -167,6 +291,64 @@ std::optional<Unwritable> CharacterWriter::encode(std::u32string_view text,
         }
     }
     return std::nullopt;
+}
+
+bool utf8ToUtf16Le(std::string_view utf8, std::string& out) {
+    // A byte of UTF-8 makes at most one unit: four bytes make two.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * utf8.size());
+    char* to = out.data() + start;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    const auto unit = [&to](std::uint32_t u) {
+        *to++ = static_cast<char>(u & 0xFF);
+        *to++ = static_cast<char>(u >> 8);
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n - i >= 8) {
+                // The ASCII bytes up to the first other one, each spread to the low half of a
+                // unit, four at a time (all eight written, the rest overwritten after).
+                std::uint64_t x;
+                std::memcpy(&x, p + i, 8);
+                const std::size_t ascii = asciiNoZero(x);
+                for (int half = 0; half < 2; ++half) {
+                    std::uint64_t w = (x >> (32 * half)) & 0xFFFFFFFF;
+                    w = (w | (w << 16)) & 0x0000FFFF0000FFFFULL;
+                    w = (w | (w << 8)) & 0x00FF00FF00FF00FFULL;
+                    std::memcpy(to + 8 * half, &w, 8);
+                }
+                to += 2 * ascii;
+                i += ascii;
+                if (ascii == 8) {
+                    continue;
+                }
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == 0) {
+                return false;
+            }
+            unit(c);
+            ++i;
+            continue;
+        }
+        const std::int32_t value = nextMultiByte(p, n, i);
+        if (value < 0) {
+            return false;
+        }
+        const auto v = static_cast<std::uint32_t>(value);
+        if (v < 0x10000) {
+            unit(v);
+        } else {
+            unit(0xD800 + ((v - 0x10000) >> 10));
+            unit(0xDC00 + ((v - 0x10000) & 0x3FF));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return true;
 }
 
 std::optional<Unwritable> encodeUtf16(std::u32string_view text, std::string& out) {

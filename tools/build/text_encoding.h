@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "build_model.h"
 #include "quorvel/characters.h"
@@ -39,6 +40,11 @@ public:
     // Appends the bytes of the text to out; on a character no byte (or run of bytes) shows,
     // returns it instead, out holding an unspecified part of the bytes.
     std::optional<Unwritable> encode(std::u32string_view text, std::string& out) const;
+    // The common case in one pass, UTF-8 straight to bytes: appends the bytes of the text and
+    // gives true, or gives false (out holding an unspecified part of them) where the text is not
+    // UTF-8, holds a character no byte shows, or the table has bytes that show several
+    // characters. decodeUtf8 and encode then give the same bytes, or say what is wrong.
+    bool encodeUtf8(std::string_view utf8, std::string& out) const;
 
     const std::string& description() const noexcept { return description_; }
 
@@ -51,9 +57,18 @@ private:
     std::unordered_map<char32_t, unsigned char> single_;
     std::unordered_map<std::u32string_view, unsigned char> several_;
     std::size_t longest_ = 1;
+    // single_ flat over the Basic Multilingual Plane, for encodeUtf8: each character's byte, 0
+    // for none (the zero byte is never written); and whether every character from 1 to 0x7F is
+    // its own byte, so that ASCII is copied as it stands.
+    std::vector<unsigned char> bmpByte_;
+    bool asciiAsItself_ = false;
 };
 
 // Appends the code points as UTF-16LE; the zero unit is refused as the zero byte is.
 std::optional<Unwritable> encodeUtf16(std::u32string_view text, std::string& out);
+// The same straight from UTF-8 in one pass: false (out holding an unspecified part of the
+// units) where the text is not UTF-8 or holds a zero character, which decodeUtf8 and
+// encodeUtf16 then report.
+bool utf8ToUtf16Le(std::string_view utf8, std::string& out);
 
 }  // namespace quorvel::build

@@ -161,6 +161,12 @@ private:
     // Worst case of the conversion of n bytes, with the spare bytes of the last store.
     template <Format F>
     std::size_t convertedRoom(std::size_t n) const noexcept;
+    // The same for a 16-bit text: its UTF-16LE units through the characters' listed units,
+    // converted and escaped in one pass, and the room of a piece of that many units.
+    template <Format F>
+    char* appendUnitsField(char* out, std::string_view text, std::size_t after);
+    template <Format F>
+    std::size_t unitsRoom(std::size_t units) const noexcept;
     // A row in source: its label, the table's suffix (the prefix) and the text, converted.
     // A row of any layout as a source text's entry (appendEntryRow's, in source).
     void appendSourceEntryRow(std::string_view prefix, std::uint32_t key,

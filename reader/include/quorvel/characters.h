@@ -101,6 +101,9 @@ public:
     // of a pair.
     std::string unitsToUtf8(std::string_view bytes) const;
     std::u16string unitsToUtf16(std::string_view bytes) const;
+    // A listed unit's text in UTF-8, empty for a unit the table does not list (a listed unit
+    // shows as one to four characters, never none): for a writer that converts units itself.
+    std::string_view unitUtf8(char16_t unit) const noexcept;
     // Writes the UTF-16 of the units in n bytes at out, which has room for unitsUtf16Room(n)
     // units; returns the end of what was written.
     char16_t* writeUnitsUtf16(const char* in, std::size_t n, char16_t* out) const noexcept;
