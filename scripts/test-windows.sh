@@ -164,20 +164,31 @@ while IFS= read -r row; do
 done <"$work/console.expected"
 grep -q 'й' "$work/console.expected" || fail "the console's check has no character outside Windows-1252"
 
+# Starts quorvel-hold-file.exe on FILE, which holds it open without sharing until let_go closes
+# its input (its log and input named after TAG): true once it says it holds the file.
+hold() {
+    local file=$1 tag=$2
+    mkfifo "$work/$tag-input"
+    "$wine" build-windows/tests/windows/quorvel-hold-file.exe "$file" <"$work/$tag-input" \
+        >"$work/$tag.out" 2>&1 &
+    holder=$!
+    exec 4>"$work/$tag-input"
+    for _ in $(seq 100); do
+        grep -q held "$work/$tag.out" 2>/dev/null && return 0
+        kill -0 $holder 2>/dev/null || break
+        sleep 0.1
+    done
+    grep -q held "$work/$tag.out"
+}
+let_go() {
+    exec 4>&-
+    wait $holder || fail "the holding program ended with status $?"
+}
+
 quorvel_stage "a file held open without sharing"
 held=$work/held.gxt
 cp samples/sample.gxt "$held"
-mkfifo "$work/hold-input"
-"$wine" build-windows/tests/windows/quorvel-hold-file.exe "$held" <"$work/hold-input" \
-    >"$work/hold.out" 2>&1 &
-holder=$!
-exec 4>"$work/hold-input"
-for _ in $(seq 100); do
-    grep -q held "$work/hold.out" 2>/dev/null && break
-    kill -0 $holder 2>/dev/null || break
-    sleep 0.1
-done
-if grep -q held "$work/hold.out"; then
+if hold "$held" hold; then
     status=0
     "$wine" "$windows_dump" "$held" >"$work/w.out" 2>"$work/w.err" || status=$?
     [ "$(cat "$work/w.err")" = "I/O error 32." ] && [ $status -eq 2 ] && [ ! -s "$work/w.out" ] ||
@@ -185,8 +196,7 @@ if grep -q held "$work/hold.out"; then
 else
     fail "the holding program did not hold the file: $(cat "$work/hold.out")"
 fi
-exec 4>&-
-wait $holder || fail "the holding program ended with status $?"
+let_go
 # Let go, it reads again.
 "$wine" "$windows_dump" "$held" >/dev/null || fail "the file once let go"
 
@@ -228,17 +238,7 @@ out_dir=$work/held-out
 mkdir "$out_dir"
 cp samples/sample.gxt "$out_dir/out.gxt"
 "$linux_dump" --all samples/sample.gxt >"$work/sample.tsv"
-mkfifo "$work/hold-out-input"
-"$wine" build-windows/tests/windows/quorvel-hold-file.exe "$out_dir/out.gxt" \
-    <"$work/hold-out-input" >"$work/hold-out.out" 2>&1 &
-holder=$!
-exec 4>"$work/hold-out-input"
-for _ in $(seq 100); do
-    grep -q held "$work/hold-out.out" 2>/dev/null && break
-    kill -0 $holder 2>/dev/null || break
-    sleep 0.1
-done
-if grep -q held "$work/hold-out.out"; then
+if hold "$out_dir/out.gxt" hold-out; then
     status=0
     "$wine" "$windows_build" --like samples/sample.gxt -o "$out_dir/out.gxt" "$work/sample.tsv" \
         >/dev/null 2>"$work/w.err" || status=$?
@@ -248,8 +248,7 @@ if grep -q held "$work/hold-out.out"; then
 else
     fail "the holding program did not hold OUT: $(cat "$work/hold-out.out")"
 fi
-exec 4>&-
-wait $holder || fail "the holding program ended with status $?"
+let_go
 "$linux_dump" --all samples/sample.gxt | sed 's/Welcome to Quorvel/Bienvenue/' >"$work/changed.tsv"
 "$wine" "$windows_build" --like samples/sample.gxt -o "$out_dir/out.gxt" "$work/changed.tsv" ||
     fail "a build over OUT once let go"
