@@ -460,11 +460,11 @@ TEST(Layouts, SharedSixteenBitTextsCostLinearWork) {
 // two bytes at a time from its start meets its first zero unit.
 TEST(Layouts, SixteenBitTextsEndAtTheirZeroUnit) {
     std::mt19937 random(7);
-    std::vector<unsigned char> texts(5000);
-    for (auto& byte : texts) {
-        byte = random() % 3 == 0 ? 0 : static_cast<unsigned char>('a' + random() % 26);
+    // 5000 bytes drawn, then three zero bytes, so that every text has its end.
+    std::vector<unsigned char> texts(5003, 0);
+    for (std::size_t i = 0; i < 5000; ++i) {
+        texts[i] = random() % 3 == 0 ? 0 : static_cast<unsigned char>('a' + random() % 26);
     }
-    texts.insert(texts.end(), {0, 0, 0});
     std::vector<std::uint32_t> offsets;
     for (int e = 0; e < 400; ++e) {
         offsets.push_back(static_cast<std::uint32_t>(random() % (texts.size() - 3)));
