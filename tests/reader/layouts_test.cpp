@@ -277,10 +277,11 @@ std::vector<LayoutCase> layoutCases() {
                      kNamedDirectory,
                      1,
                      {kBadDataOffset}});
+    const auto tdatSizeCutOff = [](GxtBuilder& b) {
+        b.namedKeyBlock({{0, "A"}}).raw("TDAT").zeros(3);
+    };
     cases.push_back({"TdatSizeCutOff",
-                     namedSecondTable([](GxtBuilder& b) {
-                         b.namedKeyBlock({{0, "A"}}).raw("TDAT").zeros(3);
-                     }),
+                     namedSecondTable(tdatSizeCutOff),
                      Layout::Named,
                      kNamedDirectory,
                      1,
