@@ -6,10 +6,9 @@ import subprocess
 
 # a11y.states is looked up at each call: a Wayland session replaces it.
 from . import accessible as a11y
-from . import xinput
 from .accessible import children, find, role
 from .session import TMP, Program, start, wait_until
-from .xprops import active_window, input_focus, window_title, windows_of
+from .xprops import active_window, window_title, windows_of
 
 
 class Viewer(Program):
@@ -60,7 +59,6 @@ class Viewer(Program):
         self.grid = wait_until(lambda: find(self.frame, "table"), "the grid")
         self.status_bar = wait_until(lambda: find(self.frame, "status bar"), "the status line")
         self.menu_bar = wait_until(lambda: find(self.frame, "menu bar", depth=1), "the menu bar")
-        xinput.keyboard_ready = self.keyboard_ready
         if not box:
             self.wait_active(self.window, "the main window to be active")
             wait_until(lambda: "focused" in a11y.states(self.list), "the list to have the focus")
@@ -120,20 +118,6 @@ class Viewer(Program):
 
     def list_focused(self):
         return "focused" in a11y.states(self.list)
-
-    def keyboard_ready(self):
-        """Whether a key sent now reaches the viewer's dialog, when one is shown: whether the X
-        server's input focus is on a window of the viewer's other than the main window. The
-        toolkit puts a dialog on the accessibility bus as it shows it, before the window manager
-        has mapped it and given it the focus; a key sent then goes to the window below, which the
-        dialog blocks, or to none, and is lost. The dialog's "active" state is no sure sign: in a
-        loaded run the open dialog, once its name had been typed (the name completer's list, which
-        takes the keyboard, shows as it is typed), was no longer reported active for the rest of
-        the case. With no dialog shown, or the viewer ended, nothing is waited for."""
-        if not self.running() or not self.dialogs():
-            return True
-        focus = input_focus()
-        return focus is not None and focus != self.window and focus in self.windows()
 
     def windows(self):
         return windows_of(self.process.pid)

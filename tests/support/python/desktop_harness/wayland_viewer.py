@@ -202,11 +202,6 @@ class WaylandViewer(Viewer):
     def arguments(self):
         return self.platform.split() if self.platform and self.platform.startswith("-") else []
 
-    def keyboard_ready(self):
-        # The X server this process speaks to is not the viewer's; held_key waits for the
-        # compositor's keyboard itself.
-        return True
-
     def _main_window(self):
         self.app = self.app or self._find_app()
         return self.app and find(self.app, "frame", self.TITLE, 1)

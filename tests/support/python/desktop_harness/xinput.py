@@ -2,24 +2,13 @@
 
 from .session import run, wait_until
 
-# Set by the viewer started last (Viewer.keyboard_ready): true once a key sent now reaches the
-# window that should take it. Keys and text wait for it.
-keyboard_ready = None
-
-
-def _wait_for_the_keyboard():
-    if keyboard_ready is not None:
-        wait_until(keyboard_ready, "the keyboard on the viewer's dialog")
-
 
 def key(*keys):
     """Presses each key (xdotool names: Down, alt+a, Return) in turn, as typed on a keyboard."""
-    _wait_for_the_keyboard()
     run(["xdotool", "key", "--delay", "40", *keys])
 
 
 def type_text(text, delay_ms=40):
-    _wait_for_the_keyboard()
     run(["xdotool", "type", "--delay", str(delay_ms), text])
 
 

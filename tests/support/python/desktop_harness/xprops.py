@@ -12,12 +12,6 @@ def active_window(run=x_run):
     return int(out) if out.isdigit() else None
 
 
-def input_focus(run=x_run):
-    """The window that has the X server's input focus, or None (no window, or the pointer's)."""
-    out = run(["xdotool", "getwindowfocus"], check=False).strip()
-    return int(out) if out.isdigit() else None
-
-
 def windows_of(pid, name=None, run=x_run):
     args = ["xdotool", "search", "--onlyvisible", "--pid", str(pid)]
     if name is not None:
